@@ -1,0 +1,66 @@
+#include "fieldconversions.h"
+
+#include "textutil.h"
+
+namespace {
+
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString ColorToCssHex(ColorValue value)
+{
+    const int red = int(value & 0xFF);
+    const int green = int((value >> 8) & 0xFF);
+    const int blue = int((value >> 16) & 0xFF);
+    static const char16_t digits[] = u"0123456789abcdef";
+    QString text(7, u'#');
+    int k = 1;
+    for (int byte : {red, green, blue}) {
+        text[k++] = QChar(digits[byte >> 4]);
+        text[k++] = QChar(digits[byte & 0xF]);
+    }
+    return text;
+}
+
+CssColor CssHexToColor(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    if (text.size() < 6)
+        return {CssColor::Kind::Unreadable, 0};
+    // Whatever stands before the last six characters is ignored: the "#" is optional.
+    const QStringView piece = QStringView(text).right(6);
+    int nibbles[6];
+    for (int k = 0; k < 6; ++k) {
+        nibbles[k] = hexDigitValue(piece[k]);
+        if (nibbles[k] < 0)
+            return {CssColor::Kind::Unreadable, 0};
+    }
+    const ColorValue red = ColorValue(nibbles[0] << 4 | nibbles[1]);
+    const ColorValue green = ColorValue(nibbles[2] << 4 | nibbles[3]);
+    const ColorValue blue = ColorValue(nibbles[4] << 4 | nibbles[5]);
+    return {CssColor::Kind::Value, red | green << 8 | blue << 16};
+}
+
+QString JoinFontFamily(const QStringList &fonts)
+{
+    return fonts.join(u',');
+}
+
+QStringList SplitFontFamily(const QString &text)
+{
+    if (isBlank(text))
+        return {};
+    return text.split(u',', Qt::KeepEmptyParts);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A colour value holds red in the lowest byte, green in the next and blue in the third
+// (0x00BBGGRR), as the colour swatches keep it.
+using ColorValue = quint32;
+
+struct CssColor
+{
+    enum class Kind {
+        NoColor,    // the empty text
+        Value,      // the last six characters are hexadecimal digits
+        Unreadable, // any other text, as a hand-edited file can hold
+    };
+    Kind kind = Kind::NoColor;
+    ColorValue value = 0;
+
+    bool operator==(const CssColor &) const = default;
+};
+
+QString ColorToCssHex(ColorValue value);
+CssColor CssHexToColor(const QString &text);
+QString JoinFontFamily(const QStringList &fonts);
+QStringList SplitFontFamily(const QString &text);

@@ -1,0 +1,360 @@
+#include "styletable.h"
+
+#include "textutil.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A decimal number split into its parts: value = (-1)^negative * digits * 10^exponent,
+// with digits free of leading zeros.
+struct DecimalNumber
+{
+    bool negative = false;
+    QString digits;
+    qint64 exponent = 0;
+};
+
+// Reads [sign] (digits [. [digits]] | . digits) [(e|E) [sign] digits], nothing more.
+bool parseDecimal(QStringView text, DecimalNumber *out)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    DecimalNumber number;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        number.negative = text[i] == u'-';
+        ++i;
+    }
+    qsizetype mantissaDigits = 0;
+    qint64 fractionDigits = 0;
+    while (i < n && isAsciiDigit(text[i])) {
+        number.digits.append(text[i]);
+        ++mantissaDigits;
+        ++i;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isAsciiDigit(text[i])) {
+            number.digits.append(text[i]);
+            ++mantissaDigits;
+            ++fractionDigits;
+            ++i;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    qint64 exponent = 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            negativeExponent = text[i] == u'-';
+            ++i;
+        }
+        qsizetype exponentDigits = 0;
+        while (i < n && isAsciiDigit(text[i])) {
+            // Saturate: any exponent this large already decides the result.
+            if (exponent < 1'000'000'000'000LL)
+                exponent = exponent * 10 + (text[i].unicode() - u'0');
+            ++exponentDigits;
+            ++i;
+        }
+        if (exponentDigits == 0)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return false;
+    if (out) {
+        qsizetype firstNonZero = 0;
+        while (firstNonZero < number.digits.size() && number.digits[firstNonZero] == u'0')
+            ++firstNonZero;
+        number.digits.remove(0, firstNonZero);
+        number.exponent = exponent - fractionDigits;
+        *out = std::move(number);
+    }
+    return true;
+}
+
+// Rounds to the nearest whole number, a half to the even neighbour. False when the
+// result lies outside the 32-bit range.
+bool roundToInt32(const DecimalNumber &number, qint32 *result)
+{
+    if (number.digits.isEmpty()) {
+        *result = 0;
+        return true;
+    }
+    const qint64 length = number.digits.size();
+    // Digits before the decimal point.
+    const qint64 integerLength = length + number.exponent;
+    if (integerLength > 10)
+        return false;
+    quint64 magnitude = 0;
+    if (integerLength > 0) {
+        for (qint64 k = 0; k < integerLength; ++k) {
+            const int digit = k < length ? number.digits[k].unicode() - u'0' : 0;
+            magnitude = magnitude * 10 + quint64(digit);
+        }
+    }
+    // The dropped fraction compared with one half.
+    int firstDropped = 0;
+    bool restNonZero = false;
+    if (integerLength >= 0) {
+        if (integerLength < length) {
+            firstDropped = number.digits[integerLength].unicode() - u'0';
+            for (qint64 k = integerLength + 1; k < length; ++k) {
+                if (number.digits[k] != u'0') {
+                    restNonZero = true;
+                    break;
+                }
+            }
+        }
+    } else {
+        // The number is below 0.1 in magnitude (the digits hold no leading zeros).
+        firstDropped = 0;
+    }
+    const bool roundUp = firstDropped > 5 || (firstDropped == 5 && (restNonZero || magnitude % 2 == 1));
+    if (roundUp)
+        ++magnitude;
+    const quint64 limit = number.negative ? quint64(std::numeric_limits<qint32>::max()) + 1
+                                          : quint64(std::numeric_limits<qint32>::max());
+    if (magnitude > limit)
+        return false;
+    *result = number.negative ? qint32(-qint64(magnitude)) : qint32(magnitude);
+    return true;
+}
+
+} // namespace
+
+StyleTable::StyleTable(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName,
+                          const QString &strFontFamily, const QString &strFontSize,
+                          const QString &strFontWeight, const QString &strFontStyle,
+                          const QString &strFontDecoration, const QString &strLineHeight,
+                          const QString &strLetterSpacing, const QString &strWordSpacing,
+                          const QString &strFontColor, const QString &strBGColor,
+                          const QString &strComment)
+{
+    StyleFields fields;
+    fields[FontFamily] = strFontFamily;
+    fields[FontSize] = strFontSize;
+    fields[FontWeight] = strFontWeight;
+    fields[FontStyle] = strFontStyle;
+    fields[FontDecoration] = strFontDecoration;
+    fields[LineHeight] = strLineHeight;
+    fields[LetterSpacing] = strLetterSpacing;
+    fields[WordSpacing] = strWordSpacing;
+    fields[FontColor] = strFontColor;
+    fields[BGColor] = strBGColor;
+    fields[Comment] = strComment;
+    return AddStyle(strHTMLTag, strStyleName, std::move(fields));
+}
+
+bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields)
+{
+    QString selector = JoinSelector(strHTMLTag, strStyleName);
+    QString key = foldKey(selector);
+    if (m_index.contains(key))
+        return false;
+    normalizeFields(fields);
+    const int position = Count();
+    emit rowsAboutToBeAppended(position, position);
+    m_rows.append(StyleRule(selector, fields));
+    m_index.insert(std::move(key), position);
+    emit rowsAppended(position, position);
+    return true;
+}
+
+bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
+                             const QString &strFontFamily, const QString &strFontSize,
+                             const QString &strFontWeight, const QString &strFontStyle,
+                             const QString &strFontDecoration, const QString &strLineHeight,
+                             const QString &strLetterSpacing, const QString &strWordSpacing,
+                             const QString &strFontColor, const QString &strBGColor,
+                             const QString &strComment)
+{
+    StyleFields fields;
+    fields[FontFamily] = strFontFamily;
+    fields[FontSize] = strFontSize;
+    fields[FontWeight] = strFontWeight;
+    fields[FontStyle] = strFontStyle;
+    fields[FontDecoration] = strFontDecoration;
+    fields[LineHeight] = strLineHeight;
+    fields[LetterSpacing] = strLetterSpacing;
+    fields[WordSpacing] = strWordSpacing;
+    fields[FontColor] = strFontColor;
+    fields[BGColor] = strBGColor;
+    fields[Comment] = strComment;
+    return ModifyStyle(strHTMLTag, strStyleName, std::move(fields));
+}
+
+bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields)
+{
+    if (m_selected < 0)
+        return false;
+    QString selector = JoinSelector(strHTMLTag, strStyleName);
+    StyleRule &rule = m_rows[m_selected];
+    const bool selectorChanges = rule.selector() != selector;
+    QString newKey;
+    // A change of letter case alone finds the selected row itself and is refused.
+    if (selectorChanges) {
+        newKey = foldKey(selector);
+        if (m_index.contains(newKey))
+            return false;
+    }
+    normalizeFields(fields);
+    if (selectorChanges) {
+        m_index.remove(foldKey(rule.selector()));
+        m_index.insert(std::move(newKey), m_selected);
+    }
+    rule = StyleRule(selector, fields);
+    emit rowChanged(m_selected);
+    return true;
+}
+
+void StyleTable::RemoveSelected()
+{
+    if (m_selected < 0)
+        return;
+    const int position = m_selected;
+    emit rowAboutToBeRemoved(position);
+    m_rows.removeAt(position);
+    rebuildIndex();
+    emit rowRemoved(position);
+    m_selected = -1;
+    selectRow(std::min(position, Count() - 1));
+}
+
+void StyleTable::Clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_index.clear();
+    const bool hadSelection = m_selected >= 0;
+    m_selected = -1;
+    emit resetDone();
+    if (hadSelection)
+        emit selectionChanged(-1);
+}
+
+const StyleRule *StyleTable::SelectedItem() const
+{
+    return m_selected >= 0 ? &m_rows.at(m_selected) : nullptr;
+}
+
+void StyleTable::selectRow(int index)
+{
+    if (index < 0 || index >= Count())
+        index = -1;
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    emit selectionChanged(index);
+}
+
+int StyleTable::FindItem(const QString &text) const
+{
+    return m_index.value(foldKey(text), -1);
+}
+
+void StyleTable::SortByColumn(int column)
+{
+    if (column < 1 || column > ColumnCount)
+        return;
+    m_sorted = true;
+    m_sortKey = column - 1;
+    m_sortOrder = m_sortOrder == 0 ? 1 : 0;
+
+    const qsizetype n = m_rows.size();
+    QList<QString> keys;
+    keys.reserve(n);
+    for (const StyleRule &rule : std::as_const(m_rows))
+        keys.append(rule.columnText(column).toString().toCaseFolded());
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    if (m_sortOrder == 0)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[b] < keys[a]; });
+
+    emit aboutToReset();
+    QList<StyleRule> sorted;
+    sorted.reserve(n);
+    int selected = -1;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (order[size_t(k)] == m_selected)
+            selected = int(k);
+        sorted.append(std::move(m_rows[order[size_t(k)]]));
+    }
+    m_rows = std::move(sorted);
+    rebuildIndex();
+    const bool selectionMoved = selected != m_selected;
+    m_selected = selected;
+    emit resetDone();
+    if (selectionMoved)
+        emit selectionChanged(m_selected);
+}
+
+SelectorParts StyleTable::SplitSelector(const QString &selector)
+{
+    const qsizetype dot = selector.indexOf(u'.');
+    if (dot < 0)
+        return {selector, QString()};
+    return {selector.left(dot), selector.mid(dot + 1)};
+}
+
+QString StyleTable::JoinSelector(const QString &strHTMLTag, const QString &strStyleName)
+{
+    return strHTMLTag + u'.' + strStyleName;
+}
+
+bool StyleTable::IsNumericText(QStringView text)
+{
+    return parseDecimal(trimSpaces(text), nullptr);
+}
+
+QString StyleTable::normalizeMeasure(const QString &value)
+{
+    DecimalNumber number;
+    if (!parseDecimal(trimSpaces(value), &number))
+        return value;
+    qint32 whole = 0;
+    // Outside the 32-bit range the text is kept as passed.
+    if (!roundToInt32(number, &whole))
+        return value;
+    return QString::number(whole);
+}
+
+QString StyleTable::foldKey(QStringView selector)
+{
+    return selector.toString().toCaseFolded();
+}
+
+void StyleTable::normalizeFields(StyleFields &fields)
+{
+    for (int field : {FontSize, LineHeight, LetterSpacing, WordSpacing})
+        fields[field] = normalizeMeasure(fields[field]);
+}
+
+void StyleTable::rebuildIndex()
+{
+    m_index.clear();
+    m_index.reserve(m_rows.size());
+    for (qsizetype k = 0; k < m_rows.size(); ++k)
+        m_index.insert(foldKey(m_rows[k].selector()), int(k));
+}

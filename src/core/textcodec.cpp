@@ -1,0 +1,149 @@
+#include "textcodec.h"
+
+namespace {
+
+// Characters of the bytes 0x80 to 0x9F; the five bytes that Windows-1252 leaves
+// unassigned map to the control character of the same number.
+constexpr char16_t highControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+int windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int k = 0; k < 32; ++k) {
+        if (highControls[k] == c)
+            return 0x80 + k;
+    }
+    return -1;
+}
+
+const char utf8Mark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+namespace TextCodec {
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype k = 0; k < bytes.size(); ++k) {
+        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        out[k] = (b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+bool encodeWindows1252(QStringView text, QByteArray *out)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *data = bytes.data();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const int b = windows1252Byte(text[k].unicode());
+        if (b < 0)
+            return false;
+        data[k] = char(b);
+    }
+    *out = std::move(bytes);
+    return true;
+}
+
+bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte)
+{
+    bool multi = false;
+    const qsizetype n = bytes.size();
+    qsizetype k = 0;
+    while (k < n) {
+        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        if (b < 0x80) {
+            ++k;
+            continue;
+        }
+        int length;
+        char32_t code;
+        char32_t minimum;
+        if ((b & 0xE0) == 0xC0) {
+            length = 2;
+            code = b & 0x1F;
+            minimum = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3;
+            code = b & 0x0F;
+            minimum = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4;
+            code = b & 0x07;
+            minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (k + length > n)
+            return false;
+        for (int j = 1; j < length; ++j) {
+            const unsigned char c = static_cast<unsigned char>(bytes[k + j]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        multi = true;
+        k += length;
+    }
+    if (hasMultiByte)
+        *hasMultiByte = multi;
+    return true;
+}
+
+QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
+{
+    QByteArrayView body(bytes);
+    *byteOrderMark = bytes.startsWith(utf8Mark);
+    if (*byteOrderMark)
+        body = body.sliced(3);
+    bool multi = false;
+    // A marked file is UTF-8 even without a multi-byte sequence. A marked file whose bytes
+    // are not valid UTF-8 is read byte for byte, so that saving it loses none of them.
+    if (isValidUtf8(body, &multi) && (multi || *byteOrderMark)) {
+        *encoding = FileEncoding::Utf8;
+        return QString::fromUtf8(body);
+    }
+    *encoding = FileEncoding::Windows1252;
+    return decodeWindows1252(body);
+}
+
+QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark)
+{
+    QByteArray bytes;
+    if (encoding != FileEncoding::Windows1252 || !encodeWindows1252(text, &bytes))
+        bytes = text.toUtf8();
+    if (byteOrderMark)
+        bytes.prepend(utf8Mark);
+    return bytes;
+}
+
+} // namespace TextCodec
+
+QStringView LineReader::readLine()
+{
+    const qsizetype start = m_pos;
+    const qsizetype n = m_text.size();
+    const char16_t *data = m_text.utf16();
+    qsizetype k = start;
+    while (k < n && data[k] != u'\n' && data[k] != u'\r')
+        ++k;
+    const QStringView line = m_text.sliced(start, k - start);
+    if (k < n) {
+        if (data[k] == u'\r' && k + 1 < n && data[k + 1] == u'\n')
+            k += 2;
+        else
+            k += 1;
+    }
+    m_pos = k;
+    return line;
+}

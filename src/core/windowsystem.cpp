@@ -1,0 +1,3 @@
+#include "windowsystem.h"
+
+WindowSystem::~WindowSystem() = default;
