@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Values match the message box flag numbers the program's messages are described with.
 enum class MsgButtons { Ok = 0, YesNoCancel = 3, YesNo = 4 };
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Information = 64 };
@@ -20,6 +22,30 @@ struct Message
     bool operator==(const Message &) const = default;
 };
 
+// What a file chooser is asked to show. The flag numbers keep their meanings:
+// 2052 the file need not exist, 6148 it must exist, 2054 ask before overwriting.
+struct FileChooserRequest
+{
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;
+    // "Description|pattern|Description|pattern..."
+    QString filter;
+    // Added, without its dot, to a typed name that has no extension.
+    QString defaultExtension;
+    int flags = 0;
+    // The full path the previous use returned; empty the first time.
+    QString initialPath;
+
+    bool operator==(const FileChooserRequest &) const = default;
+};
+
+struct FileChoice
+{
+    QString fileName;  // full path
+    QString fileTitle; // name without folder
+};
+
 // The window-system services that the core's commands use. The windows implement it
 // with Qt; tests implement it with scripted answers.
 class WindowSystem
@@ -28,4 +54,13 @@ public:
     virtual ~WindowSystem();
 
     virtual MsgAnswer showMessage(const Message &message) = 0;
+    // Empty when the user cancels or the chooser fails.
+    virtual std::optional<FileChoice> chooseFile(const FileChooserRequest &request) = 0;
+    virtual void setBusy(bool busy) = 0;
+    // Switches the main window's file-dependent controls, and moves the focus to the
+    // list when it becomes enabled.
+    virtual void setFileControlsEnabled(bool enabled) = 0;
+    virtual void showFileTitle(const QString &title) = 0;
+    // Ends the program at once, closing every window.
+    virtual void endProgram() = 0;
 };

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "windowsystem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Records every call and plays back scripted answers, in order. A message or chooser
+// that finds no scripted answer left is recorded as unexpected.
+class FakeWindowSystem : public WindowSystem
+{
+public:
+    QList<Message> messages;
+    QList<MsgAnswer> answers;
+
+    QList<FileChooserRequest> chooserRequests;
+    QList<std::optional<FileChoice>> choices;
+
+    QList<bool> controlSwitches;
+    QStringList fileTitles;
+    int busyDepth = 0;
+    int busyCalls = 0;
+    bool ended = false;
+    int unexpected = 0;
+    // Runs inside each message box, before it is answered; lets a test look at the state.
+    std::function<void(const Message &)> onMessage;
+
+    MsgAnswer showMessage(const Message &message) override
+    {
+        messages.append(message);
+        if (onMessage)
+            onMessage(message);
+        if (answers.isEmpty()) {
+            ++unexpected;
+            return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+        }
+        return answers.takeFirst();
+    }
+
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &request) override
+    {
+        chooserRequests.append(request);
+        if (choices.isEmpty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        return choices.takeFirst();
+    }
+
+    void setBusy(bool busy) override
+    {
+        busyDepth += busy ? 1 : -1;
+        if (busy)
+            ++busyCalls;
+    }
+
+    void setFileControlsEnabled(bool enabled) override { controlSwitches.append(enabled); }
+    void showFileTitle(const QString &title) override { fileTitles.append(title); }
+    void endProgram() override { ended = true; }
+};
