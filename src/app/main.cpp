@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "frmmain.h"
+#include "qtwindowsystem.h"
 #include "styletable.h"
 
 #include <QApplication>
@@ -9,7 +10,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     DocumentState doc;
     StyleTable table;
-    frmMain window(doc, table);
+    QtWindowSystem windows;
+    frmMain window(doc, table, windows);
+    windows.setMainWindow(&window);
+    window.load();
     window.show();
     return app.exec();
 }

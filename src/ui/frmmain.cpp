@@ -1,12 +1,450 @@
 #include "frmmain.h"
 
+#include "captionfont.h"
 #include "documentstate.h"
+#include "stylelistmodel.h"
 #include "styletable.h"
 
-frmMain::frmMain(DocumentState &doc, StyleTable &table, QWidget *parent)
-    : QMainWindow(parent)
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/orvanta-16.xpm"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/orvanta-32.xpm"), QSize(32, 32));
+    return icon;
+}
+
+} // namespace
+
+const QList<ControlPlace> &frmMain::layoutTable()
+{
+    static const QList<ControlPlace> table = {
+        {QStringLiteral("tbMain"), QString(), QRect(0, 0, clientWidthTwips, 360)},
+        {QStringLiteral("Label1"), QStringLiteral("Style sheet file name:"), QRect(120, 480, 1575, 255)},
+        {QStringLiteral("txtCurrentFileName"), QString(), QRect(1800, 480, 4575, 285)},
+        {QStringLiteral("Label2"), QStringLiteral("Font styles in the file:"), QRect(120, 840, 1575, 255)},
+        {QStringLiteral("lstvwStyle"), QString(), QRect(120, 1080, 6255, 2775)},
+        {QStringLiteral("cmdWrite"), QStringLiteral("&Write Additional CSS Information to the File..."),
+         QRect(2640, 3960, 3735, 375)},
+    };
+    return table;
+}
+
+frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
     , m_doc(doc)
     , m_table(table)
+    , m_windows(windows)
+    , m_commands(doc, table, windows)
 {
+    // The pictures live in this library; a program linking it statically must load them.
+    Q_INIT_RESOURCE(icons);
+    setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvanta"));
+    setWindowIcon(programIcon());
+
+    createControls();
+    createMenus();
+    createToolBar();
+    fitCaptionFont(this, [this] { return captionsFit(); });
+    placeControls();
+
+    // Centred on the screen when first shown.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::load()
+{
+    m_commands.startUp();
+    m_tbMain->setIconSize(QSize(16, 16));
+}
+
+void frmMain::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    m_tbMain = new QToolBar(client);
+    m_tbMain->setObjectName(QStringLiteral("tbMain"));
+    m_tbMain->setMovable(false);
+    m_tbMain->setFloatable(false);
+    m_tbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    m_line1 = new QFrame(client);
+    m_line1->setObjectName(QStringLiteral("Line1"));
+    m_line1->setAutoFillBackground(true);
+    m_line1->setBackgroundRole(QPalette::Dark);
+    m_line2 = new QFrame(client);
+    m_line2->setObjectName(QStringLiteral("Line2"));
+    m_line2->setAutoFillBackground(true);
+    m_line2->setBackgroundRole(QPalette::Light);
+
+    m_label1 = new QLabel(QStringLiteral("Style sheet file name:"), client);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+
+    m_txtCurrentFileName = new QLineEdit(client);
+    m_txtCurrentFileName->setObjectName(QStringLiteral("txtCurrentFileName"));
+    m_txtCurrentFileName->setReadOnly(true);
+    QPalette face = m_txtCurrentFileName->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    m_txtCurrentFileName->setPalette(face);
+    m_txtCurrentFileName->installEventFilter(this);
+
+    m_label2 = new QLabel(QStringLiteral("Font styles in the file:"), client);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+
+    m_model = new StyleListModel(m_table, this);
+    m_lstvwStyle = new QTreeView(client);
+    m_lstvwStyle->setObjectName(QStringLiteral("lstvwStyle"));
+    m_lstvwStyle->setModel(m_model);
+    m_lstvwStyle->setRootIsDecorated(false);
+    m_lstvwStyle->setItemsExpandable(false);
+    m_lstvwStyle->setUniformRowHeights(true);
+    m_lstvwStyle->setAllColumnsShowFocus(true);
+    m_lstvwStyle->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstvwStyle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lstvwStyle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lstvwStyle->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_lstvwStyle->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lstvwStyle->setSortingEnabled(false);
+    m_lstvwStyle->setTextElideMode(Qt::ElideRight);
+    QHeaderView *header = m_lstvwStyle->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int logical) { sortByColumn(logical + 1); });
+    m_lstvwStyle->installEventFilter(this);
+    m_lstvwStyle->viewport()->installEventFilter(this);
+
+    connect(m_lstvwStyle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_syncingSelection)
+                    m_table.selectRow(current.isValid() ? current.row() : -1);
+            });
+    connect(&m_table, &StyleTable::selectionChanged, this, [this] { syncSelectionToView(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncSelectionToView(); });
+
+    m_cmdWrite = new QPushButton(QStringLiteral("&Write Additional CSS Information to the File..."), client);
+    m_cmdWrite->setObjectName(QStringLiteral("cmdWrite"));
+    m_cmdWrite->setAutoDefault(false);
+    connect(m_cmdWrite, &QPushButton::clicked, this, &frmMain::writeAdditionalText);
+
+    // Tab order: the file name box, the list, the button, the tool bar.
+    setTabOrder(m_txtCurrentFileName, m_lstvwStyle);
+    setTabOrder(m_lstvwStyle, m_cmdWrite);
+    setTabOrder(m_cmdWrite, m_tbMain);
+}
+
+void frmMain::createMenus()
+{
+    m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    m_mnuFileNew = m_mnuFile->addAction(QStringLiteral("&New..."), this, [this] { m_commands.New(); });
+    m_mnuFileOpen = m_mnuFile->addAction(QStringLiteral("&Open..."), this, [this] { m_commands.Open(); });
+    m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator"));
+    m_mnuFileSave = m_mnuFile->addAction(QStringLiteral("&Save"), this, [this] { m_commands.Save(); });
+    m_mnuFileSaveAs = m_mnuFile->addAction(QStringLiteral("Save &As..."), this, [this] { m_commands.SaveAs(); });
+    m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator2"));
+    m_mnuFileExit = m_mnuFile->addAction(QStringLiteral("E&xit"), this, [this] { m_commands.Exit(); });
+
+    m_mnuStyle = menuBar()->addMenu(QStringLiteral("&Style"));
+    m_mnuStyle->setObjectName(QStringLiteral("mnuStyle"));
+    m_mnuStyleAdd = m_mnuStyle->addAction(QStringLiteral("&Add new style..."), this, &frmMain::addStyle);
+    m_mnuStyleModify = m_mnuStyle->addAction(QStringLiteral("&Modify selected style..."), this, &frmMain::modifyStyle);
+    m_mnuStyleRemove = m_mnuStyle->addAction(QStringLiteral("&Remove selected style"), this, &frmMain::removeStyle);
+    m_mnuStyle->addSeparator()->setObjectName(QStringLiteral("mnuStyleSeparator"));
+    m_mnuStyleWrite = m_mnuStyle->addAction(QStringLiteral("&Write additional CSS info...."), this,
+                                            &frmMain::writeAdditionalText);
+    connect(m_mnuStyle, &QMenu::aboutToShow, this, &frmMain::updateStyleMenu);
+
+    m_mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    m_mnuHelpAbout = m_mnuHelp->addAction(QStringLiteral("&About..."), this, &frmMain::showAbout);
+
+    const std::pair<QAction *, const char16_t *> names[] = {
+        {m_mnuFileNew, u"mnuFileNew"},         {m_mnuFileOpen, u"mnuFileOpen"},
+        {m_mnuFileSave, u"mnuFileSave"},       {m_mnuFileSaveAs, u"mnuFileSaveAs"},
+        {m_mnuFileExit, u"mnuFileExit"},       {m_mnuStyleAdd, u"mnuStyleAdd"},
+        {m_mnuStyleModify, u"mnuStyleModify"}, {m_mnuStyleRemove, u"mnuStyleRemove"},
+        {m_mnuStyleWrite, u"mnuStyleWrite"},   {m_mnuHelpAbout, u"mnuHelpAbout"},
+    };
+    for (const auto &[action, name] : names)
+        action->setObjectName(QString::fromUtf16(name));
+}
+
+void frmMain::createToolBar()
+{
+    struct Button
+    {
+        const char16_t *image;
+        const char16_t *tip;
+        void (frmMain::*run)();
+    };
+    const Button buttons[] = {
+        {u":/icons/new.xpm", u"New", nullptr},
+        {u":/icons/open.xpm", u"Open", nullptr},
+        {nullptr, nullptr, nullptr},
+        {u":/icons/save.xpm", u"Save", nullptr},
+        {nullptr, nullptr, nullptr},
+        {u":/icons/write.xpm", u"Write additional CSS info.", &frmMain::writeAdditionalText},
+    };
+    for (const Button &b : buttons) {
+        if (!b.image) {
+            m_toolButtons.append(m_tbMain->addSeparator());
+            continue;
+        }
+        QAction *action = m_tbMain->addAction(QIcon(QString::fromUtf16(b.image)), QString::fromUtf16(b.tip));
+        action->setToolTip(QString::fromUtf16(b.tip));
+        m_toolButtons.append(action);
+    }
+    connect(m_toolButtons[0], &QAction::triggered, this, [this] { m_commands.New(); });
+    connect(m_toolButtons[1], &QAction::triggered, this, [this] { m_commands.Open(); });
+    connect(m_toolButtons[3], &QAction::triggered, this, [this] { m_commands.Save(); });
+    connect(m_toolButtons[5], &QAction::triggered, this, &frmMain::writeAdditionalText);
+    for (int k = 0; k < m_toolButtons.size(); ++k)
+        m_toolButtons[k]->setObjectName(QStringLiteral("tbMainButton%1").arg(k + 1));
+}
+
+void frmMain::placeControls()
+{
+    for (const ControlPlace &place : layoutTable()) {
+        if (auto *w = centralWidget()->findChild<QWidget *>(place.name, Qt::FindDirectChildrenOnly))
+            w->setGeometry(Twips::toPixels(this, place.twips));
+    }
+    // The two lines run past both edges and draw an etched rule under the tool bar.
+    const int lineTop = Twips::toPixelsY(this, 360);
+    const int lineBottom = Twips::toPixelsY(this, 375);
+    const int width = Twips::toPixelsX(this, clientWidthTwips);
+    m_line1->setGeometry(0, lineTop, width, 1);
+    m_line2->setGeometry(0, std::max(lineBottom, lineTop + 1), width, 1);
+
+    QHeaderView *header = m_lstvwStyle->header();
+    for (int column = 1; column <= ColumnCount; ++column)
+        header->resizeSection(column - 1, Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column)));
+
+    const QSize client(width, Twips::toPixelsY(this, clientHeightTwips));
+    centralWidget()->setFixedSize(client);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+bool frmMain::captionsFit() const
+{
+    for (const ControlPlace &place : layoutTable()) {
+        if (place.caption.isEmpty())
+            continue;
+        const QRect r = Twips::toPixels(this, place.twips);
+        const auto *w = centralWidget()->findChild<QWidget *>(place.name);
+        if (!w)
+            return false;
+        if (const auto *button = qobject_cast<const QPushButton *>(w)) {
+            if (button->sizeHint().width() > r.width())
+                return false;
+        } else if (!textFits(w, place.caption, r.width() - 2)) {
+            return false;
+        }
+        if (w->fontMetrics().height() > r.height())
+            return false;
+    }
+    // Column headers with room for the sort indicator.
+    QHeaderView *header = m_lstvwStyle->header();
+    const bool shown = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
+    bool fit = true;
+    for (int column = 1; column <= ColumnCount && fit; ++column) {
+        const int width = Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column));
+        // sectionSizeFromContents counts the indicator only for the sorted section.
+        header->setSortIndicator(column - 1, Qt::AscendingOrder);
+        if (header->sectionSizeHint(column - 1) > width)
+            fit = false;
+    }
+    header->setSortIndicatorShown(shown);
+    return fit;
+}
+
+void frmMain::setFileControlsEnabled(bool enabled)
+{
+    m_txtCurrentFileName->setEnabled(enabled);
+    m_lstvwStyle->setEnabled(enabled);
+    m_cmdWrite->setEnabled(enabled);
+    m_mnuStyleAdd->setEnabled(enabled);
+    m_mnuStyleModify->setEnabled(enabled);
+    m_mnuStyleRemove->setEnabled(enabled);
+    m_mnuStyleWrite->setEnabled(enabled);
+    m_mnuFileSave->setEnabled(enabled);
+    m_mnuFileSaveAs->setEnabled(enabled);
+    m_toolButtons[3]->setEnabled(enabled);
+    m_toolButtons[5]->setEnabled(enabled);
+    if (m_lstvwStyle->isEnabled())
+        m_lstvwStyle->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::showFileTitle(const QString &title)
+{
+    m_txtCurrentFileName->setText(title);
+    m_txtCurrentFileName->setCursorPosition(0);
+}
+
+void frmMain::endProgram()
+{
+    m_ending = true;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this)
+            w->hide();
+    }
+    hide();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    m_commands.closeRequest();
+}
+
+void frmMain::updateStyleMenu()
+{
+    const bool rows = m_table.Count() > 0;
+    m_mnuStyleModify->setEnabled(rows);
+    m_mnuStyleRemove->setEnabled(rows);
+}
+
+void frmMain::addStyle()
+{
+    m_doc.intStyleEditMode = 1;
+    // The style editor opens here.
+}
+
+void frmMain::modifyStyle()
+{
+    m_doc.intStyleEditMode = 2;
+    // The style editor opens here.
+}
+
+void frmMain::removeStyle()
+{
+    if (!m_table.SelectedItem())
+        return;
+    const MsgAnswer answer = m_windows.showMessage(
+        Message{QStringLiteral("Are you sure you want to remove the selected style?"), MsgButtons::YesNo,
+                MsgIcon::Question, MsgDefault::First, QStringLiteral("Delete")});
+    if (answer != MsgAnswer::Yes)
+        return;
+    {
+        const BusyPointer busy(m_windows);
+        m_table.RemoveSelected();
+    }
+    m_commands.markChanged();
+}
+
+void frmMain::writeAdditionalText()
+{
+    // The additional text dialog opens here.
+}
+
+void frmMain::showAbout()
+{
+    // The About box opens here.
+}
+
+void frmMain::sortByColumn(int column)
+{
+    m_table.SortByColumn(column);
+    QHeaderView *header = m_lstvwStyle->header();
+    header->setSortIndicatorShown(m_table.Sorted());
+    header->setSortIndicator(m_table.SortKey(),
+                             m_table.SortOrder() == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void frmMain::syncSelectionToView()
+{
+    m_syncingSelection = true;
+    const int row = m_table.selectedIndex();
+    QItemSelectionModel *selection = m_lstvwStyle->selectionModel();
+    if (row < 0) {
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        const QModelIndex index = m_model->index(row, 0);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_lstvwStyle->scrollTo(index);
+    }
+    m_syncingSelection = false;
+}
+
+void frmMain::showStylePopup(const QPoint &globalPos)
+{
+    m_mnuStyle->popup(globalPos);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtCurrentFileName && event->type() == QEvent::MouseButtonPress) {
+        if (m_lstvwStyle->isEnabled())
+            m_lstvwStyle->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (watched == m_lstvwStyle && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (m_table.Count() > 0) {
+            if (key->key() == Qt::Key_Delete) {
+                removeStyle();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                modifyStyle();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched == m_lstvwStyle->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick && m_table.Count() > 0) {
+            modifyStyle();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                // The row under the pointer becomes the selected one, as a left click would.
+                const QModelIndex index = m_lstvwStyle->indexAt(mouse->position().toPoint());
+                if (index.isValid())
+                    m_table.selectRow(index.row());
+                showStylePopup(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,18 +1,104 @@
 #pragma once
 
+#include "filecommands.h"
+#include "twips.h"
+
 #include <QMainWindow>
 
 class DocumentState;
 class StyleTable;
+class StyleListModel;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QTreeView;
 
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    frmMain(DocumentState &doc, StyleTable &table, QWidget *parent = nullptr);
+    frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Client area and controls, in twips.
+    static constexpr int clientWidthTwips = 6495;
+    static constexpr int clientHeightTwips = 4575;
+    static const QList<ControlPlace> &layoutTable();
+
+    // The start-up steps, run once the window system reaches this window and before the
+    // window is first shown.
+    void load();
+
+    FileCommands &commands() { return m_commands; }
+
+    void setFileControlsEnabled(bool enabled);
+    void showFileTitle(const QString &title);
+    // Lets the window close, hides every window of the program.
+    void endProgram();
+
+    // The commands of the Style menu and the tool bar.
+    void addStyle();
+    void modifyStyle();
+    void removeStyle();
+    void writeAdditionalText();
+    void showAbout();
+    void sortByColumn(int column);
+
+    // The Style menu, as the menu bar and the pop-up show it.
+    QMenu *styleMenu() const { return m_mnuStyle; }
+    QTreeView *styleList() const { return m_lstvwStyle; }
+    StyleListModel *styleModel() const { return m_model; }
+
+    // True when every caption of the window is shown whole at its font.
+    bool captionsFit() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createControls();
+    void createMenus();
+    void createToolBar();
+    void placeControls();
+    void updateStyleMenu();
+    void syncSelectionToView();
+    void showStylePopup(const QPoint &globalPos);
+
     DocumentState &m_doc;
     StyleTable &m_table;
+    WindowSystem &m_windows;
+    FileCommands m_commands;
+    bool m_ending = false;
+    bool m_syncingSelection = false;
+
+    StyleListModel *m_model = nullptr;
+    QToolBar *m_tbMain = nullptr;
+    QFrame *m_line1 = nullptr;
+    QFrame *m_line2 = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLineEdit *m_txtCurrentFileName = nullptr;
+    QLabel *m_label2 = nullptr;
+    QTreeView *m_lstvwStyle = nullptr;
+    QPushButton *m_cmdWrite = nullptr;
+
+    QMenu *m_mnuFile = nullptr;
+    QMenu *m_mnuStyle = nullptr;
+    QMenu *m_mnuHelp = nullptr;
+    QAction *m_mnuFileNew = nullptr;
+    QAction *m_mnuFileOpen = nullptr;
+    QAction *m_mnuFileSave = nullptr;
+    QAction *m_mnuFileSaveAs = nullptr;
+    QAction *m_mnuFileExit = nullptr;
+    QAction *m_mnuStyleAdd = nullptr;
+    QAction *m_mnuStyleModify = nullptr;
+    QAction *m_mnuStyleRemove = nullptr;
+    QAction *m_mnuStyleWrite = nullptr;
+    QAction *m_mnuHelpAbout = nullptr;
+    QList<QAction *> m_toolButtons; // the tool bar's six buttons, separators included
 };

@@ -1,0 +1,182 @@
+#include "filecommands.h"
+
+#include "documentstate.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString cssExtension = QStringLiteral("css");
+
+Message question(const QString &text, MsgButtons buttons, MsgIcon icon, MsgDefault def,
+                 const QString &title)
+{
+    return Message{text, buttons, icon, def, title};
+}
+
+} // namespace
+
+const QString FileCommands::fileFilter = QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
+
+FileCommands::FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows)
+    : m_doc(doc)
+    , m_table(table)
+    , m_windows(windows)
+{
+}
+
+MsgAnswer FileCommands::ConfirmSave()
+{
+    if (!m_doc.blnFileOpened || m_doc.blnFileSaved)
+        return MsgAnswer::No;
+    const MsgAnswer answer = m_windows.showMessage(
+        question(QStringLiteral("Current file is NOT saved. Do you want to Save it?"),
+                 MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First,
+                 QStringLiteral("File")));
+    if (answer != MsgAnswer::Yes)
+        return answer;
+    if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
+        return MsgAnswer::Cancel;
+    m_doc.blnFileSaved = true;
+    return answer;
+}
+
+void FileCommands::New()
+{
+    if (ConfirmSave() == MsgAnswer::Cancel)
+        return;
+    FileChooserRequest request{FileChooserRequest::Mode::Open, QStringLiteral("New"), fileFilter,
+                               cssExtension, 2052, m_chooserPath};
+    m_chooserExtension = cssExtension;
+    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
+    if (!choice)
+        return;
+    m_chooserPath = choice->fileName;
+    if (QFileInfo::exists(choice->fileName)) {
+        const MsgAnswer overwrite = m_windows.showMessage(question(
+            QStringLiteral("The specified file already exists. Do you want to overwrite it?"),
+            MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, QStringLiteral("New")));
+        if (overwrite != MsgAnswer::Yes)
+            return;
+    }
+    m_doc.strFileTitle = choice->fileTitle;
+    m_doc.strFilePath = choice->fileName;
+    m_doc.blnFileOpened = true;
+    m_doc.blnFileSaved = true;
+    m_doc.strAdditionalCSS.clear();
+    m_doc.resetEncoding();
+    EnableFileControls(m_doc.blnFileOpened);
+    m_windows.showFileTitle(m_doc.strFileTitle);
+    m_table.Clear();
+}
+
+void FileCommands::Open()
+{
+    if (ConfirmSave() == MsgAnswer::Cancel)
+        return;
+    FileChooserRequest request{FileChooserRequest::Mode::Open, QStringLiteral("Open"), fileFilter,
+                               cssExtension, 6148, m_chooserPath};
+    m_chooserExtension = cssExtension;
+    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
+    if (!choice)
+        return;
+    m_chooserPath = choice->fileName;
+
+    m_doc.blnFileOpened = false;
+    m_doc.blnFileSaved = true;
+    EnableFileControls(m_doc.blnFileOpened);
+    m_doc.strFileTitle.clear();
+    m_doc.strFilePath.clear();
+    m_doc.strAdditionalCSS.clear();
+    m_doc.resetEncoding();
+    m_windows.showFileTitle(QString());
+    m_table.Clear();
+
+    bool loaded;
+    {
+        const BusyPointer busy(m_windows);
+        loaded = LoadStyleSheet(choice->fileName, m_table, m_doc);
+    }
+    if (loaded) {
+        m_doc.strFileTitle = choice->fileTitle;
+        m_doc.strFilePath = choice->fileName;
+        m_doc.blnFileOpened = true;
+        m_doc.blnFileSaved = true;
+        EnableFileControls(m_doc.blnFileOpened);
+        m_windows.showFileTitle(m_doc.strFileTitle);
+    } else {
+        m_windows.showMessage(question(QStringLiteral("Orvanta is unable to load specified file!\r\n"
+                                                      "The file is NOT Orvanta-compatible file!"),
+                                       MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
+                                       QStringLiteral("Open")));
+    }
+}
+
+bool FileCommands::saveWithBusyPointer()
+{
+    const BusyPointer busy(m_windows);
+    return SaveStyleSheet(m_table, m_doc, m_windows) == 1;
+}
+
+void FileCommands::Save()
+{
+    if (!m_doc.blnFileOpened)
+        return;
+    if (saveWithBusyPointer())
+        m_doc.blnFileSaved = true;
+}
+
+void FileCommands::SaveAs()
+{
+    if (!m_doc.blnFileOpened)
+        return;
+    FileChooserRequest request{FileChooserRequest::Mode::Save, QStringLiteral("Save As"),
+                               fileFilter, m_chooserExtension, 2054, m_chooserPath};
+    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
+    if (!choice)
+        return;
+    m_chooserPath = choice->fileName;
+    m_doc.strFileTitle = choice->fileTitle;
+    m_doc.strFilePath = choice->fileName;
+    m_windows.showFileTitle(m_doc.strFileTitle);
+    if (saveWithBusyPointer())
+        m_doc.blnFileSaved = true;
+}
+
+void FileCommands::Exit()
+{
+    if (ConfirmSave() == MsgAnswer::Cancel)
+        return;
+    const MsgAnswer answer = m_windows.showMessage(
+        question(QStringLiteral("Are you sure you want to Exit this application?"),
+                 MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, QStringLiteral("Exit")));
+    if (answer == MsgAnswer::Yes)
+        m_windows.endProgram();
+}
+
+bool FileCommands::closeRequest()
+{
+    Exit();
+    return false;
+}
+
+void FileCommands::EnableFileControls(bool enabled)
+{
+    m_windows.setFileControlsEnabled(enabled);
+}
+
+void FileCommands::startUp()
+{
+    const BusyPointer busy(m_windows);
+    m_doc.blnFileOpened = false;
+    m_doc.blnFileSaved = false;
+    m_doc.strAdditionalCSS.clear();
+    EnableFileControls(m_doc.blnFileOpened);
+}
+
+void FileCommands::markChanged()
+{
+    m_doc.blnFileSaved = false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "windowsystem.h"
+
+#include <QString>
+
+class DocumentState;
+class StyleTable;
+
+// The commands that act on the document as a whole, and the question that guards
+// unsaved changes. Every prompt goes through the window system, so a test can answer it.
+class FileCommands
+{
+public:
+    FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows);
+
+    static const QString fileFilter;
+
+    // Yes, No or Cancel. A Yes whose write fails becomes Cancel, so that the caller
+    // stops with the unsaved document still open.
+    MsgAnswer ConfirmSave();
+    void New();
+    void Open();
+    void Save();
+    void SaveAs();
+    void Exit();
+    // A close request of the main window never closes it by itself: false tells the
+    // window to stay. Yes to the exit question ends the program.
+    bool closeRequest();
+    void EnableFileControls(bool enabled);
+    void startUp();
+
+    // Record of a change to the document (a rule added, changed or removed, the
+    // additional text confirmed).
+    void markChanged();
+
+private:
+    bool saveWithBusyPointer();
+
+    DocumentState &m_doc;
+    StyleTable &m_table;
+    WindowSystem &m_windows;
+    // The one file chooser's state, shared by New, Open and Save As.
+    QString m_chooserPath;
+    QString m_chooserExtension;
+};
+
+// Turns the busy pointer on for its lifetime; every path out restores the pointer.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(WindowSystem &windows) : m_windows(windows) { m_windows.setBusy(true); }
+    ~BusyPointer() { m_windows.setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    WindowSystem &m_windows;
+};

@@ -1,0 +1,91 @@
+#include "stylelistmodel.h"
+
+#include "styletable.h"
+
+namespace {
+
+struct ColumnInfo
+{
+    const char16_t *header;
+    Qt::Alignment alignment;
+    int widthTwips;
+};
+
+const ColumnInfo columns[] = {
+    {u"Style Name", Qt::AlignLeft, 1000},      {u"Font Family", Qt::AlignLeft, 1200},
+    {u"Font Size", Qt::AlignRight, 1000},      {u"Font Weight", Qt::AlignHCenter, 1200},
+    {u"Font Style", Qt::AlignHCenter, 1000},   {u"Decoration", Qt::AlignHCenter, 1000},
+    {u"Line Height", Qt::AlignRight, 1200},    {u"Letter Spacing", Qt::AlignRight, 1400},
+    {u"Word Spacing", Qt::AlignRight, 1440},   {u"Color", Qt::AlignLeft, 1000},
+    {u"BG Color", Qt::AlignLeft, 1000},        {u"Comment", Qt::AlignLeft, 4000},
+};
+
+} // namespace
+
+StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_table(table)
+{
+    connect(&table, &StyleTable::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&table, &StyleTable::rowsAppended, this, [this] { endInsertRows(); });
+    connect(&table, &StyleTable::rowChanged, this, [this](int row) {
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    });
+    connect(&table, &StyleTable::rowAboutToBeRemoved, this,
+            [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&table, &StyleTable::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(&table, &StyleTable::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&table, &StyleTable::resetDone, this, [this] { endResetModel(); });
+}
+
+int StyleListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.Count();
+}
+
+int StyleListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant StyleListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_table.Count())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return m_table.row(index.row()).columnText(index.column() + 1).toString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columnAlignment(index.column() + 1) | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant StyleListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return headerText(section + 1);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(columnAlignment(section + 1) | Qt::AlignVCenter);
+    return {};
+}
+
+QString StyleListModel::headerText(int column)
+{
+    return QString::fromUtf16(columns[column - 1].header);
+}
+
+Qt::Alignment StyleListModel::columnAlignment(int column)
+{
+    return columns[column - 1].alignment;
+}
+
+int StyleListModel::columnWidthTwips(int column)
+{
+    return columns[column - 1].widthTwips;
+}

@@ -1,0 +1,89 @@
+// Renders the program's windows offscreen to PNG files, for looking at the layout:
+//   render-windows OUTDIR
+#include "documentstate.h"
+#include "frmmain.h"
+#include "styletable.h"
+#include "windowsystem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTextStream>
+
+namespace {
+
+// Answers nothing; switches the window's controls as the real window system does.
+class SilentWindowSystem : public WindowSystem
+{
+public:
+    frmMain *window = nullptr;
+    MsgAnswer showMessage(const Message &) override { return MsgAnswer::Cancel; }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    void setBusy(bool) override {}
+    void setFileControlsEnabled(bool enabled) override
+    {
+        if (window)
+            window->setFileControlsEnabled(enabled);
+    }
+    void showFileTitle(const QString &title) override
+    {
+        if (window)
+            window->showFileTitle(title);
+    }
+    void endProgram() override {}
+};
+
+bool save(QWidget *w, const QString &path)
+{
+    w->show();
+    QApplication::processEvents();
+    const bool ok = w->grab().save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(outDir);
+    bool ok = true;
+
+    {
+        DocumentState doc;
+        StyleTable table;
+        SilentWindowSystem windows;
+        frmMain window(doc, table, windows);
+        windows.window = &window;
+        window.load();
+        ok &= save(&window, outDir + QStringLiteral("/frmMain-empty.png"));
+    }
+    {
+        DocumentState doc;
+        StyleTable table;
+        SilentWindowSystem windows;
+        frmMain window(doc, table, windows);
+        windows.window = &window;
+        window.load();
+        table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial,Helvetica"),
+                       QStringLiteral("18"), QStringLiteral("bold"), {}, {}, {}, {}, {},
+                       QStringLiteral("#000080"), {}, QStringLiteral("Page title"));
+        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"), QStringLiteral("Times New Roman"),
+                       QStringLiteral("10"), {}, QStringLiteral("italic"), QStringLiteral("underline"),
+                       QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
+                       QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {});
+        table.AddStyle(QStringLiteral("td"), QStringLiteral("small"), QStringLiteral("Verdana"),
+                       QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells"));
+        doc.strFileTitle = QStringLiteral("site.css");
+        doc.blnFileOpened = true;
+        window.setFileControlsEnabled(true);
+        window.showFileTitle(doc.strFileTitle);
+        table.selectRow(1);
+        window.sortByColumn(1);
+        ok &= save(&window, outDir + QStringLiteral("/frmMain-rules.png"));
+    }
+    return ok ? 0 : 1;
+}
