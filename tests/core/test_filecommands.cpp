@@ -1,0 +1,419 @@
+#include "documentstate.h"
+#include "fakewindowsystem.h"
+#include "filecommands.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const Message saveQuestion{QStringLiteral("Current file is NOT saved. Do you want to Save it?"),
+                           MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First,
+                           QStringLiteral("File")};
+const Message exitQuestion{QStringLiteral("Are you sure you want to Exit this application?"),
+                           MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second,
+                           QStringLiteral("Exit")};
+const Message overwriteQuestion{
+    QStringLiteral("The specified file already exists. Do you want to overwrite it?"),
+    MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, QStringLiteral("New")};
+const Message loadFailure{QStringLiteral("Orvanta is unable to load specified file!\r\n"
+                                         "The file is NOT Orvanta-compatible file!"),
+                          MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, QStringLiteral("Open")};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+FileChoice choiceOf(const QString &path)
+{
+    return FileChoice{path, QFileInfo(path).fileName()};
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    DocumentState *m_doc = nullptr;
+    StyleTable *m_table = nullptr;
+    FakeWindowSystem *m_windows = nullptr;
+    FileCommands *m_commands = nullptr;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // A document that is open and changed, with one rule, as the user leaves it after an Add.
+    void makeChangedDocument(const QString &file)
+    {
+        m_windows->choices = {choiceOf(file)};
+        m_commands->New();
+        QVERIFY(m_doc->blnFileOpened);
+        m_table->AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial"),
+                          {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        m_commands->markChanged();
+        m_windows->messages.clear();
+        m_windows->chooserRequests.clear();
+        m_windows->controlSwitches.clear();
+        m_windows->fileTitles.clear();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_doc = new DocumentState;
+        m_table = new StyleTable;
+        m_windows = new FakeWindowSystem;
+        m_commands = new FileCommands(*m_doc, *m_table, *m_windows);
+        m_commands->startUp();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(m_windows->busyDepth, 0);
+        QCOMPARE(m_windows->unexpected, 0);
+        delete m_commands;
+        delete m_windows;
+        delete m_table;
+        delete m_doc;
+        m_dir.reset();
+    }
+
+    void startUp_disablesFileControlsAndAsksNothing()
+    {
+        QCOMPARE(m_windows->controlSwitches, QList<bool>{false});
+        QVERIFY(!m_doc->blnFileOpened);
+        QVERIFY(!m_doc->blnFileSaved);
+        QVERIFY(m_doc->strAdditionalCSS.isEmpty());
+        QCOMPARE(m_windows->busyCalls, 1);
+        QVERIFY(m_windows->messages.isEmpty());
+    }
+
+    void exitAtStart_asksOnlyTheExitQuestion_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("yes") << MsgAnswer::Yes << true;
+        QTest::newRow("no") << MsgAnswer::No << false;
+    }
+    void exitAtStart_asksOnlyTheExitQuestion()
+    {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(bool, ended);
+        m_windows->answers = {answer};
+        QVERIFY(!m_commands->closeRequest());
+        QCOMPARE(m_windows->messages, QList<Message>{exitQuestion});
+        QCOMPARE(m_windows->messages.first().flags(), 292);
+        QCOMPARE(m_windows->ended, ended);
+    }
+
+    void exitWithChangedDocument_data()
+    {
+        QTest::addColumn<MsgAnswer>("saveAnswer");
+        QTest::addColumn<bool>("exitAsked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << MsgAnswer::Yes << true << true;
+        QTest::newRow("no") << MsgAnswer::No << true << false;
+        QTest::newRow("cancel") << MsgAnswer::Cancel << false << false;
+    }
+    void exitWithChangedDocument()
+    {
+        QFETCH(MsgAnswer, saveAnswer);
+        QFETCH(bool, exitAsked);
+        QFETCH(bool, written);
+        const QString file = path(QStringLiteral("exit.css"));
+        makeChangedDocument(file);
+        m_windows->answers = {saveAnswer, MsgAnswer::No};
+        if (!exitAsked)
+            m_windows->answers.removeLast();
+        m_commands->Exit();
+        QList<Message> expected{saveQuestion};
+        if (exitAsked)
+            expected.append(exitQuestion);
+        QCOMPARE(m_windows->messages, expected);
+        QCOMPARE(m_windows->messages.first().flags(), 35);
+        QCOMPARE(QFile::exists(file), written);
+        QCOMPARE(m_doc->blnFileSaved, written);
+        QVERIFY(!m_windows->ended);
+    }
+
+    void newOverChangedDocument_data()
+    {
+        QTest::addColumn<MsgAnswer>("saveAnswer");
+        QTest::addColumn<bool>("chooserShown");
+        QTest::newRow("yes writes, then chooses") << MsgAnswer::Yes << true;
+        QTest::newRow("no chooses") << MsgAnswer::No << true;
+        QTest::newRow("cancel stops") << MsgAnswer::Cancel << false;
+    }
+    void newOverChangedDocument()
+    {
+        QFETCH(MsgAnswer, saveAnswer);
+        QFETCH(bool, chooserShown);
+        const QString file = path(QStringLiteral("changed.css"));
+        makeChangedDocument(file);
+        m_windows->answers = {saveAnswer};
+        // The user cancels the chooser: the document that was there stays open.
+        if (chooserShown)
+            m_windows->choices = {std::nullopt};
+        m_commands->New();
+        QCOMPARE(m_windows->messages, QList<Message>{saveQuestion});
+        QCOMPARE(m_windows->chooserRequests.size(), chooserShown ? 1 : 0);
+        QCOMPARE(QFile::exists(file), saveAnswer == MsgAnswer::Yes);
+        QCOMPARE(m_doc->blnFileSaved, saveAnswer == MsgAnswer::Yes);
+        QVERIFY(m_doc->blnFileOpened);
+        QCOMPARE(m_table->Count(), 1);
+        QCOMPARE(m_doc->strFilePath, file);
+    }
+
+    void newWithExistingFile_asksBeforeTakingItOver()
+    {
+        const QString file = path(QStringLiteral("existing.css"));
+        const QByteArray old("body {margin:0;}\r\n");
+        writeBytes(file, old);
+
+        m_windows->choices = {choiceOf(file)};
+        m_windows->answers = {MsgAnswer::No};
+        m_commands->New();
+        QCOMPARE(m_windows->messages, QList<Message>{overwriteQuestion});
+        QCOMPARE(m_windows->messages.first().flags(), 68);
+        QVERIFY(!m_doc->blnFileOpened);
+        QCOMPARE(m_windows->controlSwitches, QList<bool>{false});
+
+        m_table->AddStyle(QStringLiteral("p"), QStringLiteral("left"), {}, {}, {}, {}, {}, {}, {}, {},
+                          {}, {}, {});
+        m_doc->strAdditionalCSS = QStringLiteral("left over");
+        m_windows->messages.clear();
+        m_windows->choices = {choiceOf(file)};
+        m_windows->answers = {MsgAnswer::Yes};
+        m_commands->New();
+        QVERIFY(m_doc->blnFileOpened);
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(m_table->Count(), 0);
+        QVERIFY(m_doc->strAdditionalCSS.isEmpty());
+        QCOMPARE(m_doc->strFilePath, file);
+        QCOMPARE(m_doc->strFileTitle, QStringLiteral("existing.css"));
+        QCOMPARE(m_windows->fileTitles.last(), QStringLiteral("existing.css"));
+        QCOMPARE(m_windows->controlSwitches.last(), true);
+        // New writes nothing: the file on disk is as it was.
+        QCOMPARE(readBytes(file), old);
+
+        // The new document counts as saved: Exit asks only the exit question.
+        m_windows->messages.clear();
+        m_windows->answers = {MsgAnswer::Yes};
+        m_commands->Exit();
+        QCOMPARE(m_windows->messages, QList<Message>{exitQuestion});
+        QVERIFY(m_windows->ended);
+        QCOMPARE(readBytes(file), old);
+    }
+
+    void chooserRequests_carryTheirSettingsAndSharedPath()
+    {
+        const QString first = path(QStringLiteral("one.css"));
+        const QString second = path(QStringLiteral("two.css"));
+        m_windows->choices = {choiceOf(first)};
+        m_commands->New();
+        m_windows->choices = {std::nullopt};
+        m_commands->Open();
+        m_windows->choices = {choiceOf(second)};
+        m_commands->SaveAs();
+
+        const QString filter = QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
+        const QList<FileChooserRequest> expected{
+            {FileChooserRequest::Mode::Open, QStringLiteral("New"), filter, QStringLiteral("css"), 2052, QString()},
+            {FileChooserRequest::Mode::Open, QStringLiteral("Open"), filter, QStringLiteral("css"), 6148, first},
+            {FileChooserRequest::Mode::Save, QStringLiteral("Save As"), filter, QStringLiteral("css"), 2054, first},
+        };
+        QCOMPARE(m_windows->chooserRequests.size(), expected.size());
+        for (int k = 0; k < expected.size(); ++k)
+            QVERIFY2(m_windows->chooserRequests[k] == expected[k], qPrintable(QString::number(k)));
+        QCOMPARE(m_doc->strFilePath, second);
+        QVERIFY(QFile::exists(second));
+    }
+
+    void openOfRefusedFile_leavesNothingOpen_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("rowsLeft");
+        const QByteArray header = "/**Begin Orvanta*****************************************/\r\n"
+                                  "/**1.1**/\r\n"
+                                  "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n";
+        QTest::newRow("bad notice") << QByteArray("/**Begin Orvanta*****************************************/\r\n"
+                                                  "/**1.1**/\r\nnot the notice\r\n")
+                                    << 0;
+        QTest::newRow("fails after two rules")
+            << header + "a.one {font-family:A;} \r\nb.two {font-family:B;} \r\n\r\n" << 2;
+    }
+    void openOfRefusedFile_leavesNothingOpen()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, rowsLeft);
+        const QString good = path(QStringLiteral("good.css"));
+        makeChangedDocument(good);
+        const QString bad = path(QStringLiteral("bad.css"));
+        writeBytes(bad, content);
+        m_doc->strAdditionalCSS = QStringLiteral("old text");
+
+        m_windows->answers = {MsgAnswer::No, MsgAnswer::Ok};
+        m_windows->choices = {choiceOf(bad)};
+        QSignalSpy replaced(m_doc, &DocumentState::additionalTextReplaced);
+        m_commands->Open();
+
+        QCOMPARE(m_windows->messages, (QList<Message>{saveQuestion, loadFailure}));
+        QCOMPARE(m_windows->messages.last().flags(), 16);
+        QVERIFY(!m_doc->blnFileOpened);
+        QVERIFY(m_doc->strFilePath.isEmpty());
+        QVERIFY(m_doc->strFileTitle.isEmpty());
+        QVERIFY(m_doc->strAdditionalCSS.isEmpty());
+        QCOMPARE(m_windows->controlSwitches, QList<bool>{false});
+        QCOMPARE(m_windows->fileTitles, QStringList{QString()});
+        QCOMPARE(m_table->Count(), rowsLeft);
+        QCOMPARE(replaced.count(), 0);
+        // The unsaved document was dropped on No: nothing was written.
+        QVERIFY(!QFile::exists(good));
+    }
+
+    void openOfGoodFile_opensItSaved()
+    {
+        const QString file = path(QStringLiteral("site.css"));
+        writeBytes(file, "/**Begin Orvanta*****************************************/\r\n"
+                         "/**1.1**/\r\n"
+                         "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n"
+                         "h1.title {font-family:Arial;} \r\n"
+                         "/**End Orvanta*****************************************/\r\n"
+                         "body {margin:0;}\r\n");
+        m_windows->choices = {choiceOf(file)};
+        m_commands->Open();
+        QVERIFY(m_windows->messages.isEmpty());
+        QVERIFY(m_doc->blnFileOpened);
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(m_doc->strFilePath, file);
+        QCOMPARE(m_doc->strFileTitle, QStringLiteral("site.css"));
+        QCOMPARE(m_doc->strAdditionalCSS, QStringLiteral("body {margin:0;}\r\n"));
+        QCOMPARE(m_table->Count(), 1);
+        // Reset first (controls off), then on after the read.
+        QCOMPARE(m_windows->controlSwitches, (QList<bool>{false, false, true}));
+        QCOMPARE(m_windows->fileTitles, (QStringList{QString(), QStringLiteral("site.css")}));
+
+        // Saving it unchanged gives the same bytes back.
+        const QByteArray before = readBytes(file);
+        m_commands->Save();
+        QCOMPARE(readBytes(file), before);
+    }
+
+    void saveAsToFailingPlace_keepsTheNewNameForSave()
+    {
+        makeChangedDocument(path(QStringLiteral("first.css")));
+        const QString folder = path(QStringLiteral("later"));
+        const QString target = folder + QStringLiteral("/second.css");
+        m_windows->choices = {choiceOf(target)};
+        m_windows->answers = {MsgAnswer::Ok};
+        const int busyBefore = m_windows->busyCalls;
+        m_commands->SaveAs();
+        QCOMPARE(m_windows->messages, QList<Message>{saveFailureMessage()});
+        QVERIFY(!m_doc->blnFileSaved);
+        QCOMPARE(m_doc->strFilePath, target);
+        QCOMPARE(m_windows->fileTitles, QStringList{QStringLiteral("second.css")});
+        // The write ran under the busy pointer, which is back (checked in cleanup).
+        QCOMPARE(m_windows->busyCalls, busyBefore + 1);
+
+        // Once the folder exists, Save writes to the new path.
+        QVERIFY(QDir().mkpath(folder));
+        m_commands->Save();
+        QVERIFY(m_doc->blnFileSaved);
+        QVERIFY(readBytes(target).startsWith("/**Begin Orvanta"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("first.css"))));
+    }
+
+    void saveFailure_keepsTheSavedFlag_data()
+    {
+        QTest::addColumn<bool>("savedBefore");
+        QTest::newRow("changed") << false;
+        QTest::newRow("saved") << true;
+    }
+    void saveFailure_keepsTheSavedFlag()
+    {
+        QFETCH(bool, savedBefore);
+        makeChangedDocument(path(QStringLiteral("dir-target")));
+        QVERIFY(QDir().mkpath(m_doc->strFilePath));
+        m_doc->blnFileSaved = savedBefore;
+        m_windows->answers = {MsgAnswer::Ok};
+        m_commands->Save();
+        QCOMPARE(m_windows->messages, QList<Message>{saveFailureMessage()});
+        QCOMPARE(m_doc->blnFileSaved, savedBefore);
+    }
+
+    // A Yes whose write fails must not let New, Open or Exit drop the unsaved document.
+    void confirmSaveYesWithFailedWrite_stopsTheCommand_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("new") << 0;
+        QTest::newRow("open") << 1;
+        QTest::newRow("exit") << 2;
+    }
+    void confirmSaveYesWithFailedWrite_stopsTheCommand()
+    {
+        QFETCH(int, command);
+        makeChangedDocument(path(QStringLiteral("missing-folder/file.css")));
+        m_windows->answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+        if (command == 0)
+            m_commands->New();
+        else if (command == 1)
+            m_commands->Open();
+        else
+            m_commands->Exit();
+        QCOMPARE(m_windows->messages, (QList<Message>{saveQuestion, saveFailureMessage()}));
+        QVERIFY(m_windows->chooserRequests.isEmpty());
+        QVERIFY(!m_windows->ended);
+        QVERIFY(m_doc->blnFileOpened);
+        QVERIFY(!m_doc->blnFileSaved);
+        QCOMPARE(m_table->Count(), 1);
+    }
+
+    void confirmSave_asksOnlyForAnOpenChangedDocument()
+    {
+        QCOMPARE(m_commands->ConfirmSave(), MsgAnswer::No);
+        m_windows->choices = {choiceOf(path(QStringLiteral("s.css")))};
+        m_commands->New();
+        QCOMPARE(m_commands->ConfirmSave(), MsgAnswer::No);
+        // Sorting is no change.
+        m_table->SortByColumn(2);
+        QCOMPARE(m_commands->ConfirmSave(), MsgAnswer::No);
+        QVERIFY(m_windows->messages.isEmpty());
+        m_commands->markChanged();
+        m_windows->answers = {MsgAnswer::No};
+        QCOMPARE(m_commands->ConfirmSave(), MsgAnswer::No);
+        QCOMPARE(m_windows->messages, QList<Message>{saveQuestion});
+    }
+
+    void saveAndSaveAs_doNothingWithoutADocument()
+    {
+        m_commands->Save();
+        m_commands->SaveAs();
+        QVERIFY(m_windows->chooserRequests.isEmpty());
+        QVERIFY(m_windows->messages.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(FileCommandsTest)
+#include "test_filecommands.moc"
