@@ -16,8 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionHeader>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -30,6 +32,43 @@ QIcon programIcon()
     icon.addFile(QStringLiteral(":/icons/orvanta-32.xpm"), QSize(32, 32));
     return icon;
 }
+
+// Draws a column header's sort indicator as a small arrow above the middle of its text,
+// so that the text keeps the whole width of its column.
+class HeaderStyle : public QProxyStyle
+{
+public:
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (element == SE_HeaderLabel) {
+            const int margin = proxy()->pixelMetric(PM_HeaderMargin, option, widget);
+            return option->rect.adjusted(margin, 0, -margin, 0);
+        }
+        if (element == SE_HeaderArrow) {
+            const QRect r = option->rect;
+            return QRect(r.center().x() - 4, r.top() + 1, 9, 5);
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+        if (element != CE_Header || !header) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        proxy()->drawControl(CE_HeaderSection, header, painter, widget);
+        QStyleOptionHeader part = *header;
+        part.rect = subElementRect(SE_HeaderLabel, header, widget);
+        proxy()->drawControl(CE_HeaderLabel, &part, painter, widget);
+        if (header->sortIndicator != QStyleOptionHeader::None) {
+            part.rect = subElementRect(SE_HeaderArrow, header, widget);
+            proxy()->drawPrimitive(PE_IndicatorHeaderArrow, &part, painter, widget);
+        }
+    }
+};
 
 } // namespace
 
@@ -140,6 +179,9 @@ void frmMain::createControls()
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSortIndicatorShown(false);
+    auto *headerStyle = new HeaderStyle;
+    headerStyle->setParent(header);
+    header->setStyle(headerStyle);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int logical) { sortByColumn(logical + 1); });
     m_lstvwStyle->installEventFilter(this);
@@ -158,10 +200,9 @@ void frmMain::createControls()
     m_cmdWrite->setAutoDefault(false);
     connect(m_cmdWrite, &QPushButton::clicked, this, &frmMain::writeAdditionalText);
 
-    // Tab order: the file name box, the list, the button, the tool bar.
+    // Tab order: the file name box, the list, the button, then the tool bar.
     setTabOrder(m_txtCurrentFileName, m_lstvwStyle);
     setTabOrder(m_lstvwStyle, m_cmdWrite);
-    setTabOrder(m_cmdWrite, m_tbMain);
 }
 
 void frmMain::createMenus()
@@ -232,6 +273,15 @@ void frmMain::createToolBar()
     connect(m_toolButtons[5], &QAction::triggered, this, &frmMain::writeAdditionalText);
     for (int k = 0; k < m_toolButtons.size(); ++k)
         m_toolButtons[k]->setObjectName(QStringLiteral("tbMainButton%1").arg(k + 1));
+    // The tool bar is the last stop of the tab order.
+    QWidget *previous = m_cmdWrite;
+    for (QAction *action : std::as_const(m_toolButtons)) {
+        if (QWidget *button = action->isSeparator() ? nullptr : m_tbMain->widgetForAction(action)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
 }
 
 void frmMain::placeControls()
@@ -274,20 +324,15 @@ bool frmMain::captionsFit() const
         if (w->fontMetrics().height() > r.height())
             return false;
     }
-    // Column headers with room for the sort indicator.
-    QHeaderView *header = m_lstvwStyle->header();
-    const bool shown = header->isSortIndicatorShown();
-    header->setSortIndicatorShown(true);
-    bool fit = true;
-    for (int column = 1; column <= ColumnCount && fit; ++column) {
+    // Column headers: the sort indicator sits above the text and takes none of its room.
+    const QHeaderView *header = m_lstvwStyle->header();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 1; column <= ColumnCount; ++column) {
         const int width = Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column));
-        // sectionSizeFromContents counts the indicator only for the sorted section.
-        header->setSortIndicator(column - 1, Qt::AscendingOrder);
-        if (header->sectionSizeHint(column - 1) > width)
-            fit = false;
+        if (!textFits(header, StyleListModel::headerText(column), width - 2 * margin))
+            return false;
     }
-    header->setSortIndicatorShown(shown);
-    return fit;
+    return true;
 }
 
 void frmMain::setFileControlsEnabled(bool enabled)

@@ -1,0 +1,435 @@
+#include "documentstate.h"
+#include "frmmain.h"
+#include "stylelistmodel.h"
+#include "styletable.h"
+#include "windowtestsystem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+class FrmMainTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DocumentState> m_doc;
+    std::unique_ptr<StyleTable> m_table;
+    std::unique_ptr<WindowTestSystem> m_windows;
+    std::unique_ptr<frmMain> m_window;
+
+    template<typename T>
+    T *child(const QString &name) const
+    {
+        return m_window->findChild<T *>(name);
+    }
+    QAction *action(const QString &name) const { return child<QAction>(name); }
+    QTreeView *list() const { return m_window->styleList(); }
+
+    void openNewDocument()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("doc.css"));
+        m_windows->choices = {FileChoice{path, QStringLiteral("doc.css")}};
+        m_window->commands().New();
+        QVERIFY(m_doc->blnFileOpened);
+    }
+
+    void addRule(const QString &tag, const QString &name, const QString &size = {})
+    {
+        QVERIFY(m_table->AddStyle(tag, name, QStringLiteral("Arial"), size, {}, {}, {}, {}, {}, {}, {},
+                                  {}, {}));
+    }
+
+    QStringList shownSelectors() const
+    {
+        QStringList result;
+        const QAbstractItemModel *model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            result.append(model->index(row, 0).data().toString());
+        return result;
+    }
+
+    // The enabled state of every file-dependent control, in one list.
+    QList<bool> fileControlStates() const
+    {
+        return {child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->isEnabled(),
+                list()->isEnabled(),
+                child<QPushButton>(QStringLiteral("cmdWrite"))->isEnabled(),
+                action(QStringLiteral("mnuStyleAdd"))->isEnabled(),
+                action(QStringLiteral("mnuStyleModify"))->isEnabled(),
+                action(QStringLiteral("mnuStyleRemove"))->isEnabled(),
+                action(QStringLiteral("mnuStyleWrite"))->isEnabled(),
+                action(QStringLiteral("mnuFileSave"))->isEnabled(),
+                action(QStringLiteral("mnuFileSaveAs"))->isEnabled(),
+                action(QStringLiteral("tbMainButton4"))->isEnabled(),
+                action(QStringLiteral("tbMainButton6"))->isEnabled()};
+    }
+    QList<bool> alwaysOnStates() const
+    {
+        return {action(QStringLiteral("mnuFileNew"))->isEnabled(),
+                action(QStringLiteral("mnuFileOpen"))->isEnabled(),
+                action(QStringLiteral("mnuFileExit"))->isEnabled(),
+                action(QStringLiteral("mnuHelpAbout"))->isEnabled(),
+                action(QStringLiteral("tbMainButton1"))->isEnabled(),
+                action(QStringLiteral("tbMainButton2"))->isEnabled()};
+    }
+
+    void openStyleMenu()
+    {
+        // Opening the menu is what sets Modify and Remove.
+        emit m_window->styleMenu()->aboutToShow();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_doc = std::make_unique<DocumentState>();
+        m_table = std::make_unique<StyleTable>();
+        m_windows = std::make_unique<WindowTestSystem>();
+        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows);
+        m_windows->window = m_window.get();
+        m_window->load();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(m_windows->unexpected, 0);
+        QCOMPARE(m_windows->busyDepth, 0);
+        m_window.reset();
+        m_windows.reset();
+        m_table.reset();
+        m_doc.reset();
+        m_dir.reset();
+    }
+
+    void layout_followsTheTable()
+    {
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Orvanta"));
+        QVERIFY(!m_window->windowIcon().isNull());
+        QVERIFY(!m_window->windowIcon().pixmap(QSize(16, 16)).isNull());
+        QWidget *client = m_window->centralWidget();
+        QCOMPARE(client->size(), QSize(Twips::toPixelsX(m_window.get(), 6495), Twips::toPixelsY(m_window.get(), 4575)));
+        // A fixed border: the window cannot be resized.
+        QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+        QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        for (const ControlPlace &place : frmMain::layoutTable()) {
+            auto *w = client->findChild<QWidget *>(place.name);
+            QVERIFY2(w, qPrintable(place.name));
+            QCOMPARE(w->geometry(), Twips::toPixels(m_window.get(), place.twips));
+        }
+        QCOMPARE(child<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Style sheet file name:"));
+        QCOMPARE(child<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("Font styles in the file:"));
+        QCOMPARE(child<QPushButton>(QStringLiteral("cmdWrite"))->text(),
+                 QStringLiteral("&Write Additional CSS Information to the File..."));
+        QVERIFY(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->isReadOnly());
+        // The etched rule under the tool bar spans the client area's width.
+        QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->width(), client->width());
+        QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->y(), Twips::toPixelsY(m_window.get(), 360));
+    }
+
+    void captions_areFullyVisible()
+    {
+        QVERIFY(m_window->captionsFit());
+        for (const ControlPlace &place : frmMain::layoutTable()) {
+            if (place.caption.isEmpty())
+                continue;
+            auto *w = m_window->centralWidget()->findChild<QWidget *>(place.name);
+            QString shown = place.caption;
+            shown.remove(u'&');
+            QVERIFY2(w->fontMetrics().horizontalAdvance(shown) <= w->width(), qPrintable(place.name));
+            QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(place.name));
+        }
+        // Header texts keep their whole width while a sort indicator is shown.
+        QHeaderView *header = list()->header();
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(0, Qt::DescendingOrder);
+        for (int section = 0; section < ColumnCount; ++section) {
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const QString text = StyleListModel::headerText(section + 1);
+            QVERIFY2(header->fontMetrics().horizontalAdvance(text) <= label.width(), qPrintable(text));
+        }
+    }
+
+    void columns_haveTheirHeadersAlignmentsAndWidths()
+    {
+        const QStringList headers{u"Style Name"_s, u"Font Family"_s, u"Font Size"_s, u"Font Weight"_s, u"Font Style"_s,
+                                  u"Decoration"_s, u"Line Height"_s, u"Letter Spacing"_s, u"Word Spacing"_s, u"Color"_s,
+                                  u"BG Color"_s, u"Comment"_s};
+        const QList<int> widths{1000, 1200, 1000, 1200, 1000, 1000, 1200, 1400, 1440, 1000, 1000, 4000};
+        const QList<Qt::Alignment> aligns{Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignRight,
+                                          Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
+                                          Qt::AlignRight,   Qt::AlignRight,   Qt::AlignRight,
+                                          Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignLeft};
+        openNewDocument();
+        addRule(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("18"));
+        QAbstractItemModel *model = list()->model();
+        QCOMPARE(model->columnCount(), 12);
+        for (int c = 0; c < 12; ++c) {
+            QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(list()->header()->sectionSize(c), Twips::toPixelsX(m_window.get(), widths[c]));
+            const auto align = model->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+            QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
+        }
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("h1.title"));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("18"));
+        // Wider than the list: it scrolls sideways.
+        QVERIFY(list()->horizontalScrollBar()->maximum() > 0);
+    }
+
+    void menusAndToolBar_haveTheirEntries()
+    {
+        const QList<QAction *> bar = m_window->menuBar()->actions();
+        QStringList titles;
+        for (QAction *a : bar)
+            titles.append(a->text());
+        QCOMPARE(titles, (QStringList{u"&File"_s, u"&Style"_s, u"&Help"_s}));
+        auto entries = [](QMenu *menu) {
+            QStringList texts;
+            for (QAction *a : menu->actions())
+                texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+            return texts;
+        };
+        QCOMPARE(entries(bar[0]->menu()),
+                 (QStringList{u"&New..."_s, u"&Open..."_s, u"-"_s, u"&Save"_s, u"Save &As..."_s, u"-"_s, u"E&xit"_s}));
+        QCOMPARE(entries(bar[1]->menu()),
+                 (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s, u"&Remove selected style"_s, u"-"_s,
+                              u"&Write additional CSS info...."_s}));
+        QCOMPARE(entries(bar[2]->menu()), QStringList{u"&About..."_s});
+        for (QAction *a : bar[0]->menu()->actions() + bar[1]->menu()->actions())
+            QVERIFY(a->shortcut().isEmpty());
+
+        auto *toolBar = child<QToolBar>(QStringLiteral("tbMain"));
+        const QList<QAction *> buttons = toolBar->actions();
+        QCOMPARE(buttons.size(), 6);
+        QVERIFY(buttons[2]->isSeparator());
+        QVERIFY(buttons[4]->isSeparator());
+        const QStringList tips{u"New"_s, u"Open"_s, QString(), u"Save"_s, QString(), u"Write additional CSS info."_s};
+        for (int k : {0, 1, 3, 5}) {
+            QCOMPARE(buttons[k]->toolTip(), tips[k]);
+            QVERIFY(!buttons[k]->icon().pixmap(QSize(16, 16)).isNull());
+        }
+        QCOMPARE(toolBar->iconSize(), QSize(16, 16));
+        QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+
+    void fileControls_followTheDocument()
+    {
+        const QList<bool> off(11, false);
+        const QList<bool> on(11, true);
+        QCOMPARE(fileControlStates(), off);
+        QCOMPARE(alwaysOnStates(), QList<bool>(6, true));
+
+        openNewDocument();
+        QCOMPARE(fileControlStates(), on);
+        QCOMPARE(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->text(), QStringLiteral("doc.css"));
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+
+        // An open document with no rules: Modify and Remove follow the row count.
+        openStyleMenu();
+        QVERIFY(action(QStringLiteral("mnuStyleAdd"))->isEnabled());
+        QVERIFY(action(QStringLiteral("mnuStyleWrite"))->isEnabled());
+        QVERIFY(!action(QStringLiteral("mnuStyleModify"))->isEnabled());
+        QVERIFY(!action(QStringLiteral("mnuStyleRemove"))->isEnabled());
+        addRule(QStringLiteral("p"), QStringLiteral("x"));
+        openStyleMenu();
+        QVERIFY(action(QStringLiteral("mnuStyleModify"))->isEnabled());
+        QVERIFY(action(QStringLiteral("mnuStyleRemove"))->isEnabled());
+    }
+
+    void failedOpen_disablesTheControls_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("rowsLeft");
+        const QByteArray header = "/**Begin Orvanta*****************************************/\r\n"
+                                  "/**1.1**/\r\n"
+                                  "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n";
+        QTest::newRow("no rows left") << header + "\r\n" << false;
+        QTest::newRow("rows left") << header + "a.one {font-family:A;} \r\nbroken\r\n" << true;
+    }
+    void failedOpen_disablesTheControls()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, rowsLeft);
+        openNewDocument();
+        const QString bad = m_dir->filePath(QStringLiteral("bad.css"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        m_windows->choices = {FileChoice{bad, QStringLiteral("bad.css")}};
+        m_windows->answers = {MsgAnswer::Ok};
+        m_window->commands().Open();
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().title, QStringLiteral("Open"));
+        QCOMPARE(fileControlStates(), QList<bool>(11, false));
+        QVERIFY(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->text().isEmpty());
+        QCOMPARE(list()->model()->rowCount(), rowsLeft ? 1 : 0);
+        // Modify and Remove follow the row count alone, even with no document open.
+        openStyleMenu();
+        QCOMPARE(action(QStringLiteral("mnuStyleModify"))->isEnabled(), rowsLeft);
+        QCOMPARE(action(QStringLiteral("mnuStyleRemove"))->isEnabled(), rowsLeft);
+        QVERIFY(!action(QStringLiteral("mnuStyleAdd"))->isEnabled());
+    }
+
+    void deleteKey_asksBeforeRemoving()
+    {
+        openNewDocument();
+        addRule(QStringLiteral("a"), QStringLiteral("one"));
+        addRule(QStringLiteral("b"), QStringLiteral("two"));
+        addRule(QStringLiteral("c"), QStringLiteral("three"));
+        list()->setCurrentIndex(list()->model()->index(1, 0));
+        QCOMPARE(m_table->selectedIndex(), 1);
+        m_doc->blnFileSaved = true;
+
+        const Message removal{QStringLiteral("Are you sure you want to remove the selected style?"),
+                              MsgButtons::YesNo, MsgIcon::Question, MsgDefault::First,
+                              QStringLiteral("Delete")};
+        m_windows->answers = {MsgAnswer::No};
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(m_windows->messages, QList<Message>{removal});
+        QCOMPARE(m_windows->messages.first().flags(), 36);
+        QCOMPARE(shownSelectors(), (QStringList{u"a.one"_s, u"b.two"_s, u"c.three"_s}));
+        QVERIFY(m_doc->blnFileSaved);
+
+        m_windows->answers = {MsgAnswer::Yes};
+        const int busyBefore = m_windows->busyCalls;
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(shownSelectors(), (QStringList{u"a.one"_s, u"c.three"_s}));
+        QVERIFY(!m_doc->blnFileSaved);
+        QCOMPARE(m_windows->busyCalls, busyBefore + 1);
+        // The row that moved up is now the selected one, in the table and the list.
+        QCOMPARE(m_table->selectedIndex(), 1);
+        QCOMPARE(list()->currentIndex().row(), 1);
+    }
+
+    void enterAndDoubleClick_modify_onlyWithRows()
+    {
+        openNewDocument();
+        QTest::keyClick(list(), Qt::Key_Return);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(m_doc->intStyleEditMode, 0);
+        QVERIFY(m_windows->messages.isEmpty());
+
+        addRule(QStringLiteral("h1"), QStringLiteral("title"));
+        list()->setCurrentIndex(list()->model()->index(0, 0));
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(m_doc->intStyleEditMode, 2);
+        m_doc->intStyleEditMode = 0;
+        const QRect row = list()->visualRect(list()->model()->index(0, 0));
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(m_doc->intStyleEditMode, 2);
+        action(QStringLiteral("mnuStyleAdd"))->trigger();
+        QCOMPARE(m_doc->intStyleEditMode, 1);
+    }
+
+    void headerClicks_sortTheList()
+    {
+        openNewDocument();
+        addRule(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("9"));
+        addRule(QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("12"));
+        addRule(QStringLiteral("c"), QStringLiteral("x"), QStringLiteral("10"));
+        QHeaderView *header = list()->header();
+        const QPoint sizeHeader(header->sectionViewportPosition(2) + 5, header->height() / 2);
+        // The first click sorts descending; texts compare as texts.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeHeader);
+        QCOMPARE(shownSelectors(), (QStringList{u"a.x"_s, u"b.x"_s, u"c.x"_s}));
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeHeader);
+        QCOMPARE(shownSelectors(), (QStringList{u"c.x"_s, u"b.x"_s, u"a.x"_s}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Sorting is no change of the document.
+        QVERIFY(m_doc->blnFileSaved);
+    }
+
+    void rightClick_showsTheStyleMenuAtThePointer()
+    {
+        openNewDocument();
+        addRule(QStringLiteral("h1"), QStringLiteral("title"));
+        action(QStringLiteral("mnuStyleModify"))->setEnabled(false);
+        const QRect row = list()->visualRect(list()->model()->index(0, 0));
+        QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row.center());
+        QMenu *menu = m_window->styleMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->geometry().contains(list()->viewport()->mapToGlobal(row.center()))
+                || menu->pos() == list()->viewport()->mapToGlobal(row.center()));
+        QVERIFY(action(QStringLiteral("mnuStyleModify"))->isEnabled());
+        QCOMPARE(m_table->selectedIndex(), 0);
+        menu->hide();
+    }
+
+    void clickIntoFileNameBox_focusesTheList()
+    {
+        openNewDocument();
+        auto *box = child<QLineEdit>(QStringLiteral("txtCurrentFileName"));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+    }
+
+    void tabOrder_goesThroughTheControls()
+    {
+        openNewDocument();
+        // The next control that Tab reaches from each one.
+        auto next = [](QWidget *w) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible());
+            return w;
+        };
+        auto *box = child<QLineEdit>(QStringLiteral("txtCurrentFileName"));
+        auto *button = child<QPushButton>(QStringLiteral("cmdWrite"));
+        QCOMPARE(next(box), list());
+        QCOMPARE(next(list()), button);
+        QVERIFY(child<QToolBar>(QStringLiteral("tbMain"))->isAncestorOf(next(button)));
+    }
+
+    void closeBox_runsTheExitQuestions_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::newRow("no") << MsgAnswer::No << true;
+        QTest::newRow("yes") << MsgAnswer::Yes << false;
+    }
+    void closeBox_runsTheExitQuestions()
+    {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(bool, stillOpen);
+        m_windows->answers = {answer};
+        m_window->close();
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().title, QStringLiteral("Exit"));
+        QCOMPARE(m_window->isVisible(), stillOpen);
+        QCOMPARE(m_windows->ended, !stillOpen);
+    }
+};
+
+QTEST_MAIN(FrmMainTest)
+#include "test_frmmain.moc"
