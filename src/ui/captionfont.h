@@ -1,6 +1,11 @@
 #pragma once
 
+#include "twips.h"
+
+#include <QAbstractButton>
 #include <QFont>
+#include <QGroupBox>
+#include <QLabel>
 #include <QWidget>
 
 #include <functional>
@@ -24,4 +29,34 @@ inline bool textFits(const QWidget *w, const QString &text, int width)
     QString shown = text;
     shown.remove(u'&');
     return w->fontMetrics().horizontalAdvance(shown) <= width;
+}
+
+// True when the caption of the control fits the rectangle that the layout gives it:
+// buttons, check boxes and option buttons with their indicator, labels on as many lines
+// as their height holds, a frame's title within its width.
+inline bool captionFits(const QWidget *w, const QRect &r)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->wordWrap())
+            return label->heightForWidth(r.width()) <= r.height();
+        return textFits(label, label->text(), r.width() - 2) && label->fontMetrics().height() <= r.height();
+    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->sizeHint().width() <= r.width() && button->fontMetrics().height() <= r.height();
+    if (const auto *group = qobject_cast<const QGroupBox *>(w))
+        return textFits(group, group->title(), r.width() - 2 * group->fontMetrics().averageCharWidth());
+    return true;
+}
+
+// Every captioned control of a layout table, found by name under root.
+inline bool layoutCaptionsFit(const QWidget *window, const QWidget *root, const QList<ControlPlace> &places)
+{
+    for (const ControlPlace &place : places) {
+        if (place.caption.isEmpty())
+            continue;
+        const auto *w = root->findChild<const QWidget *>(place.name);
+        if (!w || !captionFits(w, Twips::toPixels(window, place.twips)))
+            return false;
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "captionfont.h"
 #include "documentstate.h"
+#include "frmnewstyle.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 
@@ -308,22 +309,8 @@ void frmMain::placeControls()
 
 bool frmMain::captionsFit() const
 {
-    for (const ControlPlace &place : layoutTable()) {
-        if (place.caption.isEmpty())
-            continue;
-        const QRect r = Twips::toPixels(this, place.twips);
-        const auto *w = centralWidget()->findChild<QWidget *>(place.name);
-        if (!w)
-            return false;
-        if (const auto *button = qobject_cast<const QPushButton *>(w)) {
-            if (button->sizeHint().width() > r.width())
-                return false;
-        } else if (!textFits(w, place.caption, r.width() - 2)) {
-            return false;
-        }
-        if (w->fontMetrics().height() > r.height())
-            return false;
-    }
+    if (!layoutCaptionsFit(this, centralWidget(), layoutTable()))
+        return false;
     // Column headers: the sort indicator sits above the text and takes none of its room.
     const QHeaderView *header = m_lstvwStyle->header();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
@@ -388,13 +375,18 @@ void frmMain::updateStyleMenu()
 void frmMain::addStyle()
 {
     m_doc.intStyleEditMode = 1;
-    // The style editor opens here.
+    frmNewStyle editor(m_doc, m_table, m_windows, this);
+    editor.exec();
 }
 
 void frmMain::modifyStyle()
 {
+    // With no row selected there is nothing to modify.
+    if (!m_table.SelectedItem())
+        return;
     m_doc.intStyleEditMode = 2;
-    // The style editor opens here.
+    frmNewStyle editor(m_doc, m_table, m_windows, this);
+    editor.exec();
 }
 
 void frmMain::removeStyle()

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-// Records every call and plays back scripted answers, in order. A message or chooser
+// Records every call and plays back scripted answers, in order. A question or chooser
 // that finds no scripted answer left is recorded as unexpected.
 class FakeWindowSystem : public WindowSystem
 {
@@ -34,6 +34,12 @@ public:
         messages.append(message);
         if (onMessage)
             onMessage(message);
+        // A box with one OK button has one answer; a script may name it or leave it out.
+        if (message.buttons == MsgButtons::Ok) {
+            if (!answers.isEmpty() && answers.first() == MsgAnswer::Ok)
+                answers.removeFirst();
+            return MsgAnswer::Ok;
+        }
         if (answers.isEmpty()) {
             ++unexpected;
             return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;

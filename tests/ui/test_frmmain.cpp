@@ -17,6 +17,8 @@
 #include <QStyleOptionHeader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -89,6 +91,19 @@ private:
                 action(QStringLiteral("mnuHelpAbout"))->isEnabled(),
                 action(QStringLiteral("tbMainButton1"))->isEnabled(),
                 action(QStringLiteral("tbMainButton2"))->isEnabled()};
+    }
+
+    // Answers the next modal dialog that opens by closing it, and records its caption.
+    void closeNextDialog(QStringList *captions)
+    {
+        QTimer::singleShot(0, this, [this, captions] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                captions->append(dialog->windowTitle());
+                dialog->reject();
+            } else {
+                closeNextDialog(captions);
+            }
+        });
     }
 
     void openStyleMenu()
@@ -338,15 +353,27 @@ private slots:
         QVERIFY(m_windows->messages.isEmpty());
 
         addRule(QStringLiteral("h1"), QStringLiteral("title"));
+        // Rows, but none selected: there is nothing to modify.
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(m_doc->intStyleEditMode, 0);
+
+        QStringList editors;
         list()->setCurrentIndex(list()->model()->index(0, 0));
+        closeNextDialog(&editors);
         QTest::keyClick(list(), Qt::Key_Return);
         QCOMPARE(m_doc->intStyleEditMode, 2);
         m_doc->intStyleEditMode = 0;
         const QRect row = list()->visualRect(list()->model()->index(0, 0));
+        closeNextDialog(&editors);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(m_doc->intStyleEditMode, 2);
+        closeNextDialog(&editors);
         action(QStringLiteral("mnuStyleAdd"))->trigger();
         QCOMPARE(m_doc->intStyleEditMode, 1);
+        QCOMPARE(editors, (QStringList{u"Modify Existing Style"_s, u"Modify Existing Style"_s, u"Add New Style"_s}));
+        // Cancel in the editor leaves the document as it was.
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(m_table->Count(), 1);
     }
 
     void headerClicks_sortTheList()

@@ -1,12 +1,15 @@
 // Renders the program's windows offscreen to PNG files, for looking at the layout:
 //   render-windows OUTDIR
 #include "documentstate.h"
+#include "frmfontsel.h"
 #include "frmmain.h"
+#include "frmnewstyle.h"
 #include "styletable.h"
 #include "windowsystem.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QPixmap>
 #include <QTextStream>
 
@@ -84,6 +87,33 @@ int main(int argc, char *argv[])
         table.selectRow(1);
         window.sortByColumn(1);
         ok &= save(&window, outDir + QStringLiteral("/frmMain-rules.png"));
+    }
+    {
+        DocumentState doc;
+        StyleTable table;
+        SilentWindowSystem windows;
+        doc.intStyleEditMode = 1;
+        frmNewStyle editor(doc, table, windows);
+        ok &= save(&editor, outDir + QStringLiteral("/frmNewStyle-add.png"));
+
+        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"), QStringLiteral("Times New Roman,Arial,serif"),
+                       QStringLiteral("10"), QStringLiteral("bold"), QStringLiteral("italic"),
+                       QStringLiteral("underline"), QStringLiteral("14"), QStringLiteral("normal"),
+                       QStringLiteral("2"), QStringLiteral("#ff8000"), QStringLiteral("#ffffcc"),
+                       QStringLiteral("Body text of notes"));
+        table.selectRow(0);
+        doc.intStyleEditMode = 2;
+        frmNewStyle modify(doc, table, windows);
+        ok &= save(&modify, outDir + QStringLiteral("/frmNewStyle-modify.png"));
+
+        QListWidget family;
+        family.addItems({QStringLiteral("Arial")});
+        frmFontSel picker(&family, QStringList{QStringLiteral("Arial"), QStringLiteral("Courier New"),
+                                               QStringLiteral("DejaVu Sans"), QStringLiteral("Georgia"),
+                                               QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
+                                               QStringLiteral("Verdana")},
+                          windows);
+        ok &= save(&picker, outDir + QStringLiteral("/frmFontSel.png"));
     }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,177 @@
+#include "frmfontsel.h"
+
+#include "captionfont.h"
+#include "filecommands.h"
+#include "textutil.h"
+#include "windowsystem.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+const QList<ControlPlace> &frmFontSel::layoutTable()
+{
+    static const QList<ControlPlace> table = {
+        {QStringLiteral("frmGroup"), QStringLiteral("Add Fonts"), QRect(120, 120, 3975, 3135)},
+        {QStringLiteral("optSelect"), QStringLiteral("Select Fonts from available system fonts."), QRect(240, 360, 3255, 255)},
+        {QStringLiteral("lstAvailableFontFamily"), QString(), QRect(600, 600, 3135, 1620)},
+        {QStringLiteral("optCustomFont"), QStringLiteral("Enter Custom Font name."), QRect(240, 2280, 3375, 255)},
+        {QStringLiteral("txtCustomFont"), QString(), QRect(600, 2520, 3135, 285)},
+        {QStringLiteral("cmdOK"), QStringLiteral("&OK"), QRect(1560, 3360, 1215, 375)},
+        {QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QRect(2880, 3360, 1215, 375)},
+    };
+    return table;
+}
+
+frmFontSel::frmFontSel(QListWidget *fontFamily, const QStringList &screenFonts, WindowSystem &windows,
+                       QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_fontFamily(fontFamily)
+    , m_screenFonts(screenFonts)
+    , m_windows(windows)
+{
+    setObjectName(QStringLiteral("frmFontSel"));
+    setWindowTitle(QStringLiteral("Add Fonts"));
+    setModal(true);
+    createControls();
+    fitCaptionFont(this, [this] { return captionsFit(); });
+    for (const ControlPlace &place : layoutTable()) {
+        if (auto *w = findChild<QWidget *>(place.name))
+            w->setGeometry(Twips::toPixels(this, place.twips));
+    }
+    setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+
+    const BusyPointer busy(m_windows);
+    FillAvailableFonts();
+}
+
+void frmFontSel::createControls()
+{
+    m_frmGroup = new QGroupBox(QStringLiteral("Add Fonts"), this);
+    m_frmGroup->setObjectName(QStringLiteral("frmGroup"));
+    m_optSelect = new QRadioButton(QStringLiteral("Select Fonts from available system fonts."), m_frmGroup);
+    m_optSelect->setObjectName(QStringLiteral("optSelect"));
+    m_lstAvailableFontFamily = new QListWidget(m_frmGroup);
+    m_lstAvailableFontFamily->setObjectName(QStringLiteral("lstAvailableFontFamily"));
+    // A click, or the space bar, selects an entry or clears it; the others keep their state.
+    m_lstAvailableFontFamily->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_optCustomFont = new QRadioButton(QStringLiteral("Enter Custom Font name."), m_frmGroup);
+    m_optCustomFont->setObjectName(QStringLiteral("optCustomFont"));
+    m_txtCustomFont = new QLineEdit(m_frmGroup);
+    m_txtCustomFont->setObjectName(QStringLiteral("txtCustomFont"));
+    m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setDefault(true);
+    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdCancel->setAutoDefault(false);
+
+    setTabOrder(m_optSelect, m_optCustomFont);
+    setTabOrder(m_optCustomFont, m_lstAvailableFontFamily);
+    setTabOrder(m_lstAvailableFontFamily, m_txtCustomFont);
+    setTabOrder(m_txtCustomFont, m_cmdOK);
+    setTabOrder(m_cmdOK, m_cmdCancel);
+
+    connect(m_optSelect, &QRadioButton::clicked, this, &frmFontSel::chooseSelect);
+    connect(m_optCustomFont, &QRadioButton::clicked, this, &frmFontSel::chooseCustom);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmFontSel::accept);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmFontSel::reject);
+
+    m_optSelect->setChecked(true);
+    chooseSelect();
+}
+
+bool frmFontSel::captionsFit() const
+{
+    for (const ControlPlace &place : layoutTable()) {
+        if (place.caption.isEmpty())
+            continue;
+        const auto *w = findChild<const QWidget *>(place.name);
+        if (!w || !captionFits(w, Twips::toPixels(this, place.twips)))
+            return false;
+    }
+    return true;
+}
+
+void frmFontSel::FillAvailableFonts()
+{
+    QString membership = QStringLiteral(":");
+    for (int k = 0; k < m_fontFamily->count(); ++k)
+        membership += m_fontFamily->item(k)->text() + u':';
+    QStringList offered;
+    for (const QString &name : std::as_const(m_screenFonts)) {
+        if (!membership.contains(u':' + name + u':'))
+            offered.append(name);
+    }
+    // The list keeps its entries in alphabetical order, letter case aside.
+    std::stable_sort(offered.begin(), offered.end(), [](const QString &a, const QString &b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    m_lstAvailableFontFamily->clear();
+    m_lstAvailableFontFamily->addItems(offered);
+    m_lstAvailableFontFamily->clearSelection();
+}
+
+void frmFontSel::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_optSelect->setChecked(true);
+    chooseSelect();
+    m_optSelect->setFocus(Qt::TabFocusReason);
+}
+
+void frmFontSel::chooseSelect()
+{
+    m_lstAvailableFontFamily->setEnabled(true);
+    m_txtCustomFont->setEnabled(false);
+}
+
+void frmFontSel::chooseCustom()
+{
+    m_txtCustomFont->setEnabled(true);
+    m_lstAvailableFontFamily->setEnabled(false);
+}
+
+void frmFontSel::inform(const QString &text)
+{
+    m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                                  QStringLiteral("Add Font")});
+}
+
+void frmFontSel::accept()
+{
+    if (m_optSelect->isChecked()) {
+        QStringList chosen;
+        for (int k = 0; k < m_lstAvailableFontFamily->count(); ++k) {
+            if (m_lstAvailableFontFamily->item(k)->isSelected())
+                chosen.append(m_lstAvailableFontFamily->item(k)->text());
+        }
+        if (chosen.isEmpty()) {
+            inform(QStringLiteral("You have to select at least one font!"));
+            return;
+        }
+        m_fontFamily->addItems(chosen);
+    } else {
+        const QString custom = trimmed(m_txtCustomFont->text());
+        if (custom.isEmpty()) {
+            inform(QStringLiteral("Please enter custom font name!"));
+            return;
+        }
+        for (int k = 0; k < m_fontFamily->count(); ++k) {
+            if (trimmed(m_fontFamily->item(k)->text()) == custom) {
+                inform(QStringLiteral("You cannot add duplicate font names!"));
+                if (m_txtCustomFont->isEnabled())
+                    m_txtCustomFont->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        m_fontFamily->addItem(m_txtCustomFont->text());
+    }
+    QDialog::accept();
+}

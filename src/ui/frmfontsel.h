@@ -1,0 +1,53 @@
+#pragma once
+
+#include "twips.h"
+
+#include <QDialog>
+
+class WindowSystem;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QPushButton;
+
+// Adds font names to the style editor's font family list: screen fonts that the list
+// does not hold yet, or one custom name.
+class frmFontSel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    frmFontSel(QListWidget *fontFamily, const QStringList &screenFonts, WindowSystem &windows,
+               QWidget *parent = nullptr);
+
+    static constexpr int clientWidthTwips = 4230;
+    static constexpr int clientHeightTwips = 3975;
+    // Places in twips: those inside the frame relative to the frame.
+    static const QList<ControlPlace> &layoutTable();
+
+    bool captionsFit() const;
+    void FillAvailableFonts();
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void chooseSelect();
+    void chooseCustom();
+    void inform(const QString &text);
+
+    QListWidget *m_fontFamily;
+    QStringList m_screenFonts;
+    WindowSystem &m_windows;
+
+    QGroupBox *m_frmGroup = nullptr;
+    QRadioButton *m_optSelect = nullptr;
+    QListWidget *m_lstAvailableFontFamily = nullptr;
+    QRadioButton *m_optCustomFont = nullptr;
+    QLineEdit *m_txtCustomFont = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+};

@@ -1,0 +1,525 @@
+#include "frmnewstyle.h"
+
+#include "captionfont.h"
+#include "colorswatch.h"
+#include "documentstate.h"
+#include "frmfontsel.h"
+#include "styletable.h"
+#include "textutil.h"
+#include "windowsystem.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left, top, width, height);
+}
+
+std::optional<QColor> runColorDialog(const QColor &start, QWidget *parent)
+{
+    const QColor chosen = QColorDialog::getColor(start, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+struct FieldCheck
+{
+    QWidget *control;
+    QString label;
+    QString text;
+    bool colonRefused;
+    bool commentMarksRefused;
+    bool spaceRefused;
+};
+
+} // namespace
+
+const QList<ControlPlace> &frmNewStyle::layoutTable()
+{
+    static const QList<ControlPlace> table = {
+        {QStringLiteral("Label7"), QStringLiteral("HTML Tag"), twips(120, 120, 855, 255)},
+        {QStringLiteral("Label1"), QStringLiteral("Style Name"), twips(1200, 120, 855, 255)},
+        {QStringLiteral("txtHTMLTag"), QString(), twips(120, 360, 975, 285)},
+        {QStringLiteral("txtStyleName"), QString(), twips(1200, 360, 2895, 285)},
+        {QStringLiteral("Label2"), QStringLiteral("Font Family"), twips(120, 720, 855, 255)},
+        {QStringLiteral("lstFontFamily"), QString(), twips(120, 960, 2535, 1230)},
+        {QStringLiteral("cmdAddFont"), QStringLiteral("&Add Font..."), twips(2760, 960, 1335, 255)},
+        {QStringLiteral("cmdRemoveFont"), QStringLiteral("&Remove Font"), twips(2760, 1200, 1335, 255)},
+        {QStringLiteral("cmdFontFamilyUp"), QStringLiteral("Move &Up"), twips(2760, 1680, 1335, 255)},
+        {QStringLiteral("cmdFontFamilyDown"), QStringLiteral("Move &Down"), twips(2760, 1920, 1335, 255)},
+        {QStringLiteral("Label5"), QStringLiteral("Font Weight"), twips(120, 2280, 975, 255)},
+        {QStringLiteral("Label3"), QStringLiteral("Font Style"), twips(1440, 2280, 855, 255)},
+        {QStringLiteral("Label6"), QStringLiteral("Font Decoration"), twips(2880, 2280, 1215, 255)},
+        {QStringLiteral("cboFontWeight"), QString(), twips(120, 2520, 1215, 315)},
+        {QStringLiteral("cboFontStyle"), QString(), twips(1440, 2520, 1335, 315)},
+        {QStringLiteral("cboFontDecoration"), QString(), twips(2880, 2520, 1215, 315)},
+        {QStringLiteral("Label9"), QStringLiteral("These values have to be either pt value or text (normal, etc.)"),
+         twips(120, 3000, 3975, 495)},
+        {QStringLiteral("Label4"), QStringLiteral("Font Size"), twips(120, 3480, 735, 255)},
+        {QStringLiteral("Label10"), QStringLiteral("Line Height"), twips(1080, 3480, 855, 255)},
+        {QStringLiteral("Label11"), QStringLiteral("Letter Sp."), twips(2280, 3480, 855, 255)},
+        {QStringLiteral("Label13"), QStringLiteral("Word Sp."), twips(3240, 3480, 855, 255)},
+        {QStringLiteral("txtFontSize"), QString(), twips(120, 3720, 855, 285)},
+        {QStringLiteral("txtLineHeight"), QString(), twips(1080, 3720, 855, 285)},
+        {QStringLiteral("txtLetterSpacing"), QString(), twips(2280, 3720, 855, 285)},
+        {QStringLiteral("txtWordSpacing"), QString(), twips(3240, 3720, 855, 285)},
+        {QStringLiteral("chkForeground"), QStringLiteral("Foreground"), twips(120, 4200, 1215, 255)},
+        {QStringLiteral("picColor"), QString(), twips(1440, 4200, 495, 285)},
+        {QStringLiteral("chkBackground"), QStringLiteral("Background"), twips(2280, 4200, 1215, 255)},
+        {QStringLiteral("picBGColor"), QString(), twips(3600, 4200, 495, 285)},
+        {QStringLiteral("Label8"), QStringLiteral("Comment"), twips(120, 4680, 735, 255)},
+        {QStringLiteral("txtComment"), QString(), twips(120, 4920, 3975, 285)},
+        {QStringLiteral("cmdOK"), QStringLiteral("&OK"), twips(1320, 5280, 1335, 375)},
+        {QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), twips(2760, 5280, 1335, 375)},
+    };
+    return table;
+}
+
+const QStringList &frmNewStyle::fontWeights()
+{
+    static const QStringList list{QString(), QStringLiteral("normal"), QStringLiteral("bold")};
+    return list;
+}
+
+const QStringList &frmNewStyle::fontStyles()
+{
+    static const QStringList list{QString(), QStringLiteral("normal"), QStringLiteral("italic"),
+                                  QStringLiteral("oblique")};
+    return list;
+}
+
+const QStringList &frmNewStyle::fontDecorations()
+{
+    static const QStringList list{QString(),
+                                  QStringLiteral("none"),
+                                  QStringLiteral("blink"),
+                                  QStringLiteral("line-through"),
+                                  QStringLiteral("overline"),
+                                  QStringLiteral("underline")};
+    return list;
+}
+
+frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_doc(doc)
+    , m_table(table)
+    , m_windows(windows)
+    , m_screenFonts(QFontDatabase::families())
+    , m_chooseColor(runColorDialog)
+{
+    setObjectName(QStringLiteral("frmNewStyle"));
+    setModal(true);
+    createControls();
+    fitCaptionFont(this, [this] { return captionsFit(); });
+    for (const ControlPlace &place : layoutTable()) {
+        if (auto *w = findChild<QWidget *>(place.name))
+            w->setGeometry(Twips::toPixels(this, place.twips));
+    }
+    setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+    load();
+}
+
+frmNewStyle::~frmNewStyle() = default;
+
+void frmNewStyle::createControls()
+{
+    auto label = [this](const QString &name) {
+        for (const ControlPlace &place : layoutTable()) {
+            if (place.name == name) {
+                auto *l = new QLabel(place.caption, this);
+                l->setObjectName(name);
+                return l;
+            }
+        }
+        return static_cast<QLabel *>(nullptr);
+    };
+    auto lineEdit = [this](const QString &name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    auto button = [this](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto combo = [this](const QString &name) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setEditable(false);
+        return c;
+    };
+
+    QLabel *labelHTMLTag = label(QStringLiteral("Label7"));
+    QLabel *labelStyleName = label(QStringLiteral("Label1"));
+    m_txtHTMLTag = lineEdit(QStringLiteral("txtHTMLTag"));
+    m_txtStyleName = lineEdit(QStringLiteral("txtStyleName"));
+    QLabel *labelFamily = label(QStringLiteral("Label2"));
+    m_lstFontFamily = new QListWidget(this);
+    m_lstFontFamily->setObjectName(QStringLiteral("lstFontFamily"));
+    m_lstFontFamily->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstFontFamily->setSortingEnabled(false);
+    m_cmdAddFont = button(QStringLiteral("cmdAddFont"), QStringLiteral("&Add Font..."));
+    m_cmdRemoveFont = button(QStringLiteral("cmdRemoveFont"), QStringLiteral("&Remove Font"));
+    m_cmdFontFamilyUp = button(QStringLiteral("cmdFontFamilyUp"), QStringLiteral("Move &Up"));
+    m_cmdFontFamilyDown = button(QStringLiteral("cmdFontFamilyDown"), QStringLiteral("Move &Down"));
+    QLabel *labelWeight = label(QStringLiteral("Label5"));
+    QLabel *labelStyle = label(QStringLiteral("Label3"));
+    QLabel *labelDecoration = label(QStringLiteral("Label6"));
+    m_cboFontWeight = combo(QStringLiteral("cboFontWeight"));
+    m_cboFontStyle = combo(QStringLiteral("cboFontStyle"));
+    m_cboFontDecoration = combo(QStringLiteral("cboFontDecoration"));
+    label(QStringLiteral("Label9"))->setWordWrap(true);
+    QLabel *labelSize = label(QStringLiteral("Label4"));
+    QLabel *labelLineHeight = label(QStringLiteral("Label10"));
+    QLabel *labelLetter = label(QStringLiteral("Label11"));
+    QLabel *labelWord = label(QStringLiteral("Label13"));
+    m_txtFontSize = lineEdit(QStringLiteral("txtFontSize"));
+    m_txtLineHeight = lineEdit(QStringLiteral("txtLineHeight"));
+    m_txtLetterSpacing = lineEdit(QStringLiteral("txtLetterSpacing"));
+    m_txtWordSpacing = lineEdit(QStringLiteral("txtWordSpacing"));
+    m_foreground.box = new QCheckBox(QStringLiteral("Foreground"), this);
+    m_foreground.box->setObjectName(QStringLiteral("chkForeground"));
+    m_foreground.swatch = new ColorSwatch(this);
+    m_foreground.swatch->setObjectName(QStringLiteral("picColor"));
+    m_background.box = new QCheckBox(QStringLiteral("Background"), this);
+    m_background.box->setObjectName(QStringLiteral("chkBackground"));
+    m_background.swatch = new ColorSwatch(this);
+    m_background.swatch->setObjectName(QStringLiteral("picBGColor"));
+    QLabel *labelComment = label(QStringLiteral("Label8"));
+    m_txtComment = lineEdit(QStringLiteral("txtComment"));
+    m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    m_cmdOK->setDefault(true);
+    m_cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+
+    // The labels name the control that follows them, for screen readers.
+    labelHTMLTag->setBuddy(m_txtHTMLTag);
+    labelStyleName->setBuddy(m_txtStyleName);
+    labelFamily->setBuddy(m_lstFontFamily);
+    labelWeight->setBuddy(m_cboFontWeight);
+    labelStyle->setBuddy(m_cboFontStyle);
+    labelDecoration->setBuddy(m_cboFontDecoration);
+    labelSize->setBuddy(m_txtFontSize);
+    labelLineHeight->setBuddy(m_txtLineHeight);
+    labelLetter->setBuddy(m_txtLetterSpacing);
+    labelWord->setBuddy(m_txtWordSpacing);
+    labelComment->setBuddy(m_txtComment);
+
+    const QList<QWidget *> order{m_txtHTMLTag,        m_txtStyleName,      m_lstFontFamily,
+                                 m_cmdAddFont,        m_cmdRemoveFont,     m_cmdFontFamilyUp,
+                                 m_cmdFontFamilyDown, m_cboFontWeight,     m_cboFontStyle,
+                                 m_cboFontDecoration, m_txtFontSize,       m_txtLineHeight,
+                                 m_txtLetterSpacing,  m_txtWordSpacing,    m_foreground.box,
+                                 m_foreground.swatch, m_background.box,    m_background.swatch,
+                                 m_txtComment,        m_cmdOK,             m_cmdCancel};
+    for (qsizetype k = 0; k + 1 < order.size(); ++k)
+        setTabOrder(order[k], order[k + 1]);
+
+    connect(m_cmdAddFont, &QPushButton::clicked, this, &frmNewStyle::addFont);
+    connect(m_cmdRemoveFont, &QPushButton::clicked, this, &frmNewStyle::removeFont);
+    connect(m_cmdFontFamilyUp, &QPushButton::clicked, this, &frmNewStyle::moveFontUp);
+    connect(m_cmdFontFamilyDown, &QPushButton::clicked, this, &frmNewStyle::moveFontDown);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmNewStyle::accept);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmNewStyle::reject);
+    for (ColorControls *controls : {&m_foreground, &m_background}) {
+        connect(controls->box, &QCheckBox::toggled, this, [controls](bool ticked) {
+            controls->swatch->setEnabled(ticked);
+            // Unticking drops a colour text kept from the file: OK then hands on no colour,
+            // and ticking again hands on the swatch's colour.
+            if (!ticked)
+                controls->keptText.reset();
+        });
+        connect(controls->swatch, &ColorSwatch::clicked, this, [this, controls] { pickColor(*controls); });
+    }
+}
+
+bool frmNewStyle::captionsFit() const
+{
+    return layoutCaptionsFit(this, this, layoutTable());
+}
+
+void frmNewStyle::load()
+{
+    m_windows.setBusy(true);
+    QString selector;
+    StyleFields fields;
+    const StyleRule *rule = m_doc.intStyleEditMode == 2 ? m_table.SelectedItem() : nullptr;
+    if (rule) {
+        setWindowTitle(QStringLiteral("Modify Existing Style"));
+        selector = rule->selector().toString();
+        fields = rule->fields();
+    } else {
+        setWindowTitle(QStringLiteral("Add New Style"));
+    }
+    const SelectorParts parts = StyleTable::SplitSelector(selector);
+    m_txtHTMLTag->setText(parts.htmlTag);
+    m_txtStyleName->setText(parts.styleName);
+    const std::pair<QLineEdit *, int> measures[] = {{m_txtFontSize, FontSize},
+                                                    {m_txtLineHeight, LineHeight},
+                                                    {m_txtLetterSpacing, LetterSpacing},
+                                                    {m_txtWordSpacing, WordSpacing}};
+    for (const auto &[box, field] : measures)
+        box->setText(isBlank(fields[field]) ? QString() : fields[field]);
+    m_txtComment->setText(fields[Comment]);
+    for (QLineEdit *box : {m_txtHTMLTag, m_txtStyleName, m_txtFontSize, m_txtLineHeight,
+                           m_txtLetterSpacing, m_txtWordSpacing, m_txtComment})
+        box->setCursorPosition(0);
+    FillFontFamilyList(fields[FontFamily]);
+    FillFontWeightList(fields[FontWeight]);
+    FillFontStyleList(fields[FontStyle]);
+    FillDecorationList(fields[FontDecoration]);
+    SetForegroundColor(fields[FontColor]);
+    SetBackgroundColor(fields[BGColor]);
+    m_windows.setBusy(false);
+}
+
+void frmNewStyle::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_txtHTMLTag->setFocus(Qt::TabFocusReason);
+}
+
+void frmNewStyle::FillFontFamilyList(const QString &text)
+{
+    m_lstFontFamily->addItems(SplitFontFamily(text));
+    m_lstFontFamily->setCurrentRow(-1);
+    m_lstFontFamily->clearSelection();
+}
+
+void frmNewStyle::fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text)
+{
+    list->addItems(vocabulary);
+    list->setCurrentIndex(0);
+    if (isBlank(text))
+        return;
+    qsizetype found = vocabulary.indexOf(text);
+    // A keyword from a hand-edited file that the list does not offer stays selectable, so
+    // that OK without a change hands it back.
+    if (found < 0) {
+        list->addItem(text);
+        found = list->count() - 1;
+    }
+    list->setCurrentIndex(int(found));
+}
+
+void frmNewStyle::FillFontWeightList(const QString &text)
+{
+    fillKeywordList(m_cboFontWeight, fontWeights(), text);
+}
+
+void frmNewStyle::FillFontStyleList(const QString &text)
+{
+    fillKeywordList(m_cboFontStyle, fontStyles(), text);
+}
+
+void frmNewStyle::FillDecorationList(const QString &text)
+{
+    fillKeywordList(m_cboFontDecoration, fontDecorations(), text);
+}
+
+void frmNewStyle::setColor(ColorControls &controls, const QString &text, ColorValue defaultValue)
+{
+    const CssColor color = CssHexToColor(text);
+    controls.keptText.reset();
+    switch (color.kind) {
+    case CssColor::Kind::Value:
+        controls.swatch->setColorValue(color.value);
+        break;
+    case CssColor::Kind::NoColor:
+        controls.swatch->setColorValue(defaultValue);
+        break;
+    case CssColor::Kind::Unreadable: {
+        // Shown as the colour it names where Qt can read it ("red", "#f80").
+        const QColor named = QColor::fromString(trimmed(text));
+        controls.swatch->setColorValue(named.isValid() ? ColorSwatch::fromQColor(named) : defaultValue);
+        break;
+    }
+    }
+    const bool ticked = color.kind != CssColor::Kind::NoColor;
+    controls.box->setChecked(ticked);
+    controls.swatch->setEnabled(ticked);
+    if (color.kind == CssColor::Kind::Unreadable)
+        controls.keptText = text;
+}
+
+void frmNewStyle::SetForegroundColor(const QString &text)
+{
+    setColor(m_foreground, text, 0x000000);
+}
+
+void frmNewStyle::SetBackgroundColor(const QString &text)
+{
+    setColor(m_background, text, 0xFFFFFF);
+}
+
+QString frmNewStyle::colorText(const ColorControls &controls) const
+{
+    if (!controls.box->isChecked())
+        return {};
+    if (controls.keptText)
+        return *controls.keptText;
+    return ColorToCssHex(controls.swatch->colorValue());
+}
+
+void frmNewStyle::pickColor(ColorControls &controls)
+{
+    if (!controls.swatch->isEnabled())
+        return;
+    const std::optional<QColor> chosen = m_chooseColor(m_chooserColor, this);
+    if (!chosen || !chosen->isValid())
+        return;
+    m_chooserColor = *chosen;
+    controls.keptText.reset();
+    controls.swatch->setColorValue(ColorSwatch::fromQColor(*chosen));
+}
+
+void frmNewStyle::addFont()
+{
+    frmFontSel picker(m_lstFontFamily, m_screenFonts, m_windows, this);
+    picker.exec();
+}
+
+void frmNewStyle::removeFont()
+{
+    QListWidgetItem *item = m_lstFontFamily->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    m_windows.setBusy(true);
+    delete item;
+    m_lstFontFamily->setCurrentRow(-1);
+    m_lstFontFamily->clearSelection();
+    m_windows.setBusy(false);
+}
+
+void frmNewStyle::moveFontUp()
+{
+    const int row = m_lstFontFamily->currentRow();
+    if (row <= 0 || !m_lstFontFamily->item(row)->isSelected())
+        return;
+    QListWidgetItem *item = m_lstFontFamily->takeItem(row);
+    m_lstFontFamily->insertItem(row - 1, item);
+    m_lstFontFamily->setCurrentRow(row - 1);
+}
+
+void frmNewStyle::moveFontDown()
+{
+    const int row = m_lstFontFamily->currentRow();
+    if (row < 0 || row >= m_lstFontFamily->count() - 1 || !m_lstFontFamily->item(row)->isSelected())
+        return;
+    QListWidgetItem *item = m_lstFontFamily->takeItem(row);
+    m_lstFontFamily->insertItem(row + 1, item);
+    m_lstFontFamily->setCurrentRow(row + 1);
+}
+
+bool frmNewStyle::refuseUnsavableText()
+{
+    QList<FieldCheck> checks;
+    checks.append({m_txtHTMLTag, QStringLiteral("HTML Tag"), trimmed(m_txtHTMLTag->text()), false, false, true});
+    checks.append({m_txtStyleName, QStringLiteral("Style Name"), trimmed(m_txtStyleName->text()), false, false, true});
+    for (int k = 0; k < m_lstFontFamily->count(); ++k)
+        checks.append({m_lstFontFamily, QStringLiteral("Font Family"), m_lstFontFamily->item(k)->text(), true, false, false});
+    checks.append({m_txtFontSize, QStringLiteral("Font Size"), trimmed(m_txtFontSize->text()), true, false, false});
+    checks.append({m_cboFontWeight, QStringLiteral("Font Weight"), trimmed(m_cboFontWeight->currentText()), true, false, false});
+    checks.append({m_cboFontStyle, QStringLiteral("Font Style"), trimmed(m_cboFontStyle->currentText()), true, false, false});
+    checks.append({m_cboFontDecoration, QStringLiteral("Font Decoration"), trimmed(m_cboFontDecoration->currentText()), true, false, false});
+    checks.append({m_txtLineHeight, QStringLiteral("Line Height"), trimmed(m_txtLineHeight->text()), true, false, false});
+    checks.append({m_txtLetterSpacing, QStringLiteral("Letter Spacing"), trimmed(m_txtLetterSpacing->text()), true, false, false});
+    checks.append({m_txtWordSpacing, QStringLiteral("Word Spacing"), trimmed(m_txtWordSpacing->text()), true, false, false});
+    checks.append({m_txtComment, QStringLiteral("Comment"), trimmed(m_txtComment->text()), false, true, false});
+
+    for (const FieldCheck &check : std::as_const(checks)) {
+        QString what;
+        for (const char16_t *c : {u";", u"{", u"}"}) {
+            if (check.text.contains(QStringView(c))) {
+                what = u'"' + QString::fromUtf16(c) + u'"';
+                break;
+            }
+        }
+        if (what.isEmpty() && (check.text.contains(u'\n') || check.text.contains(u'\r')))
+            what = QStringLiteral("a line break");
+        if (what.isEmpty() && check.colonRefused && check.text.contains(u':'))
+            what = QStringLiteral("\":\"");
+        if (what.isEmpty() && check.commentMarksRefused) {
+            if (check.text.contains(u"/*"))
+                what = QStringLiteral("\"/*\"");
+            else if (check.text.contains(u"*/"))
+                what = QStringLiteral("\"*/\"");
+        }
+        if (what.isEmpty() && check.spaceRefused && check.text.contains(u' '))
+            what = QStringLiteral("a space");
+        if (what.isEmpty())
+            continue;
+        m_windows.showMessage(Message{QStringLiteral("%1 cannot contain %2: the style sheet file could not keep it.")
+                                          .arg(check.label, what),
+                                      MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                                      QStringLiteral("Add New Style")});
+        check.control->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void frmNewStyle::accept()
+{
+    auto inform = [this](const QString &text) {
+        m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                                      QStringLiteral("Add New Style")});
+    };
+    if (isBlank(m_txtStyleName->text())) {
+        inform(QStringLiteral("Style Name is required."));
+        return;
+    }
+    if (m_lstFontFamily->count() == 0) {
+        inform(QStringLiteral("At least one Font has to be added to Font Family."));
+        return;
+    }
+    if (refuseUnsavableText())
+        return;
+
+    QStringList fonts;
+    for (int k = 0; k < m_lstFontFamily->count(); ++k)
+        fonts.append(m_lstFontFamily->item(k)->text());
+    StyleFields fields;
+    fields[FontFamily] = JoinFontFamily(fonts);
+    fields[FontSize] = trimmed(m_txtFontSize->text());
+    fields[FontWeight] = trimmed(m_cboFontWeight->currentText());
+    fields[FontStyle] = trimmed(m_cboFontStyle->currentText());
+    fields[FontDecoration] = trimmed(m_cboFontDecoration->currentText());
+    fields[LineHeight] = trimmed(m_txtLineHeight->text());
+    fields[LetterSpacing] = trimmed(m_txtLetterSpacing->text());
+    fields[WordSpacing] = trimmed(m_txtWordSpacing->text());
+    fields[FontColor] = colorText(m_foreground);
+    fields[BGColor] = colorText(m_background);
+    fields[Comment] = trimmed(m_txtComment->text());
+    const QString tag = trimmed(m_txtHTMLTag->text());
+    const QString name = trimmed(m_txtStyleName->text());
+
+    bool stored = false;
+    if (m_doc.intStyleEditMode == 1) {
+        stored = m_table.AddStyle(tag, name, fields);
+        if (stored)
+            m_table.selectRow(m_table.Count() - 1);
+    } else if (m_doc.intStyleEditMode == 2) {
+        stored = m_table.ModifyStyle(tag, name, fields);
+    }
+    if (!stored) {
+        inform(QStringLiteral("You cannot have duplicate Style names!"));
+        if (m_txtStyleName->isEnabled())
+            m_txtStyleName->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_doc.blnFileSaved = false;
+    QDialog::accept();
+}

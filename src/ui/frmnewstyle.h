@@ -1,0 +1,112 @@
+#pragma once
+
+#include "fieldconversions.h"
+#include "twips.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class ColorSwatch;
+class DocumentState;
+class StyleTable;
+class WindowSystem;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The style editor: adds a rule (edit mode 1) or changes the selected one (edit mode 2).
+class frmNewStyle : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Picks a colour, starting on the given one; empty when the user cancels.
+    using ColorChooser = std::function<std::optional<QColor>(const QColor &start, QWidget *parent)>;
+
+    frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent = nullptr);
+    ~frmNewStyle() override;
+
+    static constexpr int clientWidthTwips = 4215;
+    static constexpr int clientHeightTwips = 5895;
+    static const QList<ControlPlace> &layoutTable();
+    static const QStringList &fontWeights();
+    static const QStringList &fontStyles();
+    static const QStringList &fontDecorations();
+
+    // The screen fonts that the font picker offers, and the colour chooser; tests set them.
+    void setScreenFonts(const QStringList &fonts) { m_screenFonts = fonts; }
+    void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
+
+    QListWidget *fontFamilyList() const { return m_lstFontFamily; }
+    bool captionsFit() const;
+
+    void FillFontFamilyList(const QString &text);
+    void FillFontWeightList(const QString &text);
+    void FillFontStyleList(const QString &text);
+    void FillDecorationList(const QString &text);
+    void SetForegroundColor(const QString &text);
+    void SetBackgroundColor(const QString &text);
+
+    void addFont();
+    void removeFont();
+    void moveFontUp();
+    void moveFontDown();
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct ColorControls;
+    void createControls();
+    void load();
+    void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
+    void setColor(ColorControls &controls, const QString &text, ColorValue defaultValue);
+    QString colorText(const ColorControls &controls) const;
+    void pickColor(ColorControls &controls);
+    // The first text of the rule that the file could not give back unchanged; shows why.
+    bool refuseUnsavableText();
+
+    DocumentState &m_doc;
+    StyleTable &m_table;
+    WindowSystem &m_windows;
+    QStringList m_screenFonts;
+    ColorChooser m_chooseColor;
+    // The colour chooser's own current colour: the colour last chosen while this editor
+    // is open, black the first time.
+    QColor m_chooserColor = Qt::black;
+
+    QLineEdit *m_txtHTMLTag = nullptr;
+    QLineEdit *m_txtStyleName = nullptr;
+    QListWidget *m_lstFontFamily = nullptr;
+    QPushButton *m_cmdAddFont = nullptr;
+    QPushButton *m_cmdRemoveFont = nullptr;
+    QPushButton *m_cmdFontFamilyUp = nullptr;
+    QPushButton *m_cmdFontFamilyDown = nullptr;
+    QComboBox *m_cboFontWeight = nullptr;
+    QComboBox *m_cboFontStyle = nullptr;
+    QComboBox *m_cboFontDecoration = nullptr;
+    QLineEdit *m_txtFontSize = nullptr;
+    QLineEdit *m_txtLineHeight = nullptr;
+    QLineEdit *m_txtLetterSpacing = nullptr;
+    QLineEdit *m_txtWordSpacing = nullptr;
+    QLineEdit *m_txtComment = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+
+    struct ColorControls
+    {
+        QCheckBox *box = nullptr;
+        ColorSwatch *swatch = nullptr;
+        // A colour text from the file that names no colour value; handed back unchanged
+        // until the user picks a colour or unticks the box.
+        std::optional<QString> keptText;
+    };
+    ColorControls m_foreground;
+    ColorControls m_background;
+};

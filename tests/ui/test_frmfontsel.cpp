@@ -1,0 +1,260 @@
+#include "fakewindowsystem.h"
+#include "frmfontsel.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+class FrmFontSelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QStringList m_screenFonts{u"Verdana"_s, u"Arial"_s, u"Tahoma"_s, u"courier"_s, u"Courier New"_s};
+    std::unique_ptr<FakeWindowSystem> m_windows;
+    std::unique_ptr<QListWidget> m_editorList;
+    std::unique_ptr<frmFontSel> m_picker;
+
+    template<typename T>
+    T *child(const QString &name) const
+    {
+        T *w = m_picker->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QListWidget *available() const { return child<QListWidget>(u"lstAvailableFontFamily"_s); }
+    QStringList offered() const
+    {
+        QStringList result;
+        for (int k = 0; k < available()->count(); ++k)
+            result.append(available()->item(k)->text());
+        return result;
+    }
+    QStringList editorEntries() const
+    {
+        QStringList result;
+        for (int k = 0; k < m_editorList->count(); ++k)
+            result.append(m_editorList->item(k)->text());
+        return result;
+    }
+
+    void openPicker(const QStringList &editorEntries)
+    {
+        m_editorList = std::make_unique<QListWidget>();
+        m_editorList->addItems(editorEntries);
+        m_picker = std::make_unique<frmFontSel>(m_editorList.get(), m_screenFonts, *m_windows);
+        m_picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
+    }
+
+    void clickEntry(const QString &text)
+    {
+        const QList<QListWidgetItem *> items = available()->findItems(text, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        const QRect r = available()->visualItemRect(items.first());
+        QTest::mouseClick(available()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    Message addFontMessage(const QString &text) const
+    {
+        return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, u"Add Font"_s};
+    }
+
+private slots:
+    void init() { m_windows = std::make_unique<FakeWindowSystem>(); }
+
+    void cleanup()
+    {
+        m_picker.reset();
+        m_editorList.reset();
+        QCOMPARE(m_windows->unexpected, 0);
+        QCOMPARE(m_windows->busyDepth, 0);
+    }
+
+    void layout_followsTheTable()
+    {
+        openPicker({});
+        QCOMPARE(m_picker->windowTitle(), u"Add Fonts"_s);
+        QCOMPARE(m_picker->size(), QSize(Twips::toPixelsX(m_picker.get(), 4230), Twips::toPixelsY(m_picker.get(), 3975)));
+        QCOMPARE(m_picker->minimumSize(), m_picker->maximumSize());
+        auto *frame = child<QGroupBox>(u"frmGroup"_s);
+        QCOMPARE(frame->title(), u"Add Fonts"_s);
+        for (const ControlPlace &place : frmFontSel::layoutTable()) {
+            auto *w = m_picker->findChild<QWidget *>(place.name);
+            QVERIFY2(w, qPrintable(place.name));
+            QCOMPARE(w->geometry(), Twips::toPixels(m_picker.get(), place.twips));
+            if (place.name == u"optSelect" || place.name == u"optCustomFont" || place.name == u"txtCustomFont"
+                || place.name == u"lstAvailableFontFamily")
+                QCOMPARE(w->parentWidget(), frame);
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                QCOMPARE(b->text(), place.caption);
+        }
+        QVERIFY(m_picker->captionsFit());
+        QVERIFY(child<QPushButton>(u"cmdOK"_s)->isDefault());
+        QVERIFY(m_windows->busyCalls >= 1);
+    }
+
+    void opening_selectsTheListPath()
+    {
+        openPicker({});
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(u"optSelect"_s));
+        QVERIFY(child<QRadioButton>(u"optSelect"_s)->isChecked());
+        QVERIFY(available()->isEnabled());
+        QVERIFY(!child<QLineEdit>(u"txtCustomFont"_s)->isEnabled());
+        QVERIFY(available()->selectedItems().isEmpty());
+        QVERIFY(child<QLineEdit>(u"txtCustomFont"_s)->text().isEmpty());
+        // The tab order as set; Qt's Tab then skips the option button that is not selected.
+        const QStringList order{u"optSelect"_s, u"optCustomFont"_s, u"lstAvailableFontFamily"_s,
+                                u"txtCustomFont"_s, u"cmdOK"_s, u"cmdCancel"_s};
+        QWidget *w = child<QWidget>(order.first());
+        for (qsizetype k = 1; k < order.size(); ++k) {
+            do
+                w = w->nextInFocusChain();
+            while (!order.contains(w->objectName()));
+            QCOMPARE(w->objectName(), order[k]);
+        }
+    }
+
+    void offeredFonts_leaveOutTheEditorsEntries_data()
+    {
+        QTest::addColumn<QStringList>("editor");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty list offers all, sorted")
+            << QStringList() << QStringList{u"Arial"_s, u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+        QTest::newRow("exact name hidden")
+            << QStringList{u"Arial"_s} << QStringList{u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+        QTest::newRow("other case or blanks do not hide")
+            << QStringList{u"arial"_s, u" Tahoma"_s}
+            << QStringList{u"Arial"_s, u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+        QTest::newRow("a name inside another entry does not hide")
+            << QStringList{u"Courier New Bold"_s}
+            << QStringList{u"Arial"_s, u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+    }
+    void offeredFonts_leaveOutTheEditorsEntries()
+    {
+        QFETCH(QStringList, editor);
+        QFETCH(QStringList, expected);
+        openPicker(editor);
+        QCOMPARE(offered(), expected);
+    }
+
+    void listPath_appendsInAlphabeticalOrder()
+    {
+        openPicker({u"serif"_s});
+        clickEntry(u"Verdana"_s);
+        clickEntry(u"Arial"_s);
+        clickEntry(u"Tahoma"_s);
+        clickEntry(u"courier"_s);
+        // A second click clears an entry, the others keep their state.
+        clickEntry(u"courier"_s);
+        QCOMPARE(available()->selectedItems().size(), 3);
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(editorEntries(), (QStringList{u"serif"_s, u"Arial"_s, u"Tahoma"_s, u"Verdana"_s}));
+        QCOMPARE(m_picker->result(), int(QDialog::Accepted));
+
+        // The next opening no longer offers them.
+        m_picker = std::make_unique<frmFontSel>(m_editorList.get(), m_screenFonts, *m_windows);
+        QCOMPARE(offered(), (QStringList{u"courier"_s, u"Courier New"_s}));
+    }
+
+    void listPath_withNothingSelected_says()
+    {
+        openPicker(m_screenFonts);
+        QVERIFY(offered().isEmpty());
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(m_windows->messages, QList<Message>{addFontMessage(u"You have to select at least one font!"_s)});
+        QCOMPARE(m_windows->messages.first().flags(), 64);
+        QVERIFY(m_picker->isVisible());
+        QCOMPARE(editorEntries(), m_screenFonts);
+    }
+
+    void customPath_data()
+    {
+        QTest::addColumn<QStringList>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("blanks around a present name")
+            << QStringList{u"Arial"_s} << u"  Arial "_s << u"You cannot add duplicate font names!"_s
+            << QStringList{u"Arial"_s};
+        QTest::newRow("present name with blanks")
+            << QStringList{u" Arial "_s} << u"Arial"_s << u"You cannot add duplicate font names!"_s
+            << QStringList{u" Arial "_s};
+        QTest::newRow("other letter case is appended")
+            << QStringList{u"Arial"_s} << u"arial"_s << QString() << QStringList{u"Arial"_s, u"arial"_s};
+        QTest::newRow("typed blanks are kept")
+            << QStringList{u"Arial"_s} << u"  My Font  "_s << QString() << QStringList{u"Arial"_s, u"  My Font  "_s};
+        QTest::newRow("blank name") << QStringList() << u"   "_s << u"Please enter custom font name!"_s
+                                    << QStringList();
+    }
+    void customPath()
+    {
+        QFETCH(QStringList, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QStringList, after);
+        openPicker(editor);
+        child<QRadioButton>(u"optCustomFont"_s)->click();
+        QVERIFY(!available()->isEnabled());
+        auto *box = child<QLineEdit>(u"txtCustomFont"_s);
+        QVERIFY(box->isEnabled());
+        box->setText(typed);
+        child<QPushButton>(u"cmdOK"_s)->setFocus();
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(editorEntries(), after);
+        if (message.isEmpty()) {
+            QVERIFY(m_windows->messages.isEmpty());
+            QCOMPARE(m_picker->result(), int(QDialog::Accepted));
+            return;
+        }
+        QCOMPARE(m_windows->messages, QList<Message>{addFontMessage(message)});
+        QVERIFY(m_picker->isVisible());
+        QCOMPARE(box->text(), typed);
+        // The duplicate message moves the focus to the name; the blank one does not.
+        const bool toBox = message.startsWith(u"You cannot");
+        QCOMPARE(QApplication::focusWidget() == box, toBox);
+    }
+
+    void options_decideWhatOkTakes()
+    {
+        openPicker({});
+        clickEntry(u"Tahoma"_s);
+        child<QRadioButton>(u"optCustomFont"_s)->click();
+        child<QLineEdit>(u"txtCustomFont"_s)->setText(u"Mine"_s);
+        // Switching keeps the selection and the typed text.
+        QCOMPARE(available()->selectedItems().size(), 1);
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(editorEntries(), QStringList{u"Mine"_s});
+
+        m_picker = std::make_unique<frmFontSel>(m_editorList.get(), m_screenFonts, *m_windows);
+        m_picker->show();
+        clickEntry(u"Tahoma"_s);
+        child<QRadioButton>(u"optCustomFont"_s)->click();
+        child<QLineEdit>(u"txtCustomFont"_s)->setText(u"Other"_s);
+        child<QRadioButton>(u"optSelect"_s)->click();
+        QVERIFY(!child<QLineEdit>(u"txtCustomFont"_s)->isEnabled());
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(editorEntries(), (QStringList{u"Mine"_s, u"Tahoma"_s}));
+    }
+
+    void cancel_leavesTheEditorsList()
+    {
+        openPicker({u"Arial"_s});
+        clickEntry(u"Tahoma"_s);
+        QTest::keyClick(m_picker.get(), Qt::Key_Escape);
+        QCOMPARE(m_picker->result(), int(QDialog::Rejected));
+        QCOMPARE(editorEntries(), QStringList{u"Arial"_s});
+    }
+};
+
+QTEST_MAIN(FrmFontSelTest)
+#include "test_frmfontsel.moc"
