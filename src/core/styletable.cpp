@@ -232,9 +232,11 @@ void StyleTable::RemoveSelected()
     const int position = m_selected;
     emit rowAboutToBeRemoved(position);
     m_rows.removeAt(position);
+    // The selected row is gone: listeners of rowRemoved must not find a selection that
+    // names another row, or one past the end.
+    m_selected = -1;
     rebuildIndex();
     emit rowRemoved(position);
-    m_selected = -1;
     selectRow(std::min(position, Count() - 1));
 }
 

@@ -1,0 +1,340 @@
+#include "documentstate.h"
+#include "fakewindowsystem.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray header("/**Begin Orvanta*****************************************/\r\n"
+                        "/**1.1**/\r\n"
+                        "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
+const QByteArray endLine("/**End Orvanta*****************************************/\r\n");
+
+QByteArray highBytes()
+{
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList rowTexts(const StyleRule &rule)
+{
+    QStringList texts{rule.selector().toString()};
+    for (int field = 1; field <= FieldCount; ++field)
+        texts.append(rule.field(field).toString());
+    return texts;
+}
+
+QList<QStringList> allRows(const StyleTable &table)
+{
+    QList<QStringList> rows;
+    for (const StyleRule &rule : table.rows())
+        rows.append(rowTexts(rule));
+    return rows;
+}
+
+StyleFields fieldsFrom(const QStringList &texts)
+{
+    StyleFields fields;
+    for (int field = 1; field <= FieldCount && field <= texts.size(); ++field)
+        fields[field] = texts[field - 1];
+    return fields;
+}
+
+} // namespace
+
+// A file read and written again, as Open and then Save do it.
+class RoundTripTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString newPath() { return m_dir.filePath(QStringLiteral("doc%1.css").arg(++m_files)); }
+
+    static bool save(const StyleTable &table, const DocumentState &doc)
+    {
+        FakeWindowSystem windows;
+        return SaveStyleSheet(table, doc, windows) == 1 && windows.messages.isEmpty();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // A file in the form the program writes comes back byte for byte, in its own encoding.
+    void bytesComeBack_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray high = highBytes();
+        QTest::newRow("ASCII, with control characters")
+            << QByteArray(header + "p.x {font-family:Arial;font-size:12pt;} /* a\tb */ \r\n" + endLine
+                          + "body {}\r\n\x01\x7f\t\r\n");
+        QTest::newRow("Windows-1252 with every byte from 0x80 to 0xFF")
+            << QByteArray(header + "p.\xe9\xff {font-family:" + high + ";} /* " + high + " */ \r\n" + endLine
+                          + "/* " + high + " */\r\n");
+        const QByteArray utf8Body = header
+                                    + "p.\xce\xa9\xce\xbc {font-family:\xe4\xb8\xad\xe6\x96\x87;"
+                                      "font-style:\xc5\x82;} /* \xf0\x9f\x98\x80 \xc3\xa9 */ \r\n"
+                                    + endLine + "/* \xe2\x82\xac */\r\n";
+        QTest::newRow("UTF-8") << utf8Body;
+        QTest::newRow("UTF-8 with the mark") << QByteArray("\xef\xbb\xbf" + utf8Body);
+        QTest::newRow("the mark and ASCII alone")
+            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:A;} \r\n" + endLine);
+        QTest::newRow("the mark, then bytes that are not UTF-8")
+            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:" + high + ";} \r\n" + endLine + high
+                          + "\r\n");
+        QTest::newRow("empty section") << QByteArray(header + endLine);
+    }
+    void bytesComeBack()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = newPath();
+        QVERIFY(writeBytes(path, bytes));
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(path, table, doc));
+        doc.strFilePath = path;
+        QVERIFY(save(table, doc));
+        QCOMPARE(readBytes(path), bytes);
+    }
+
+    // Any line end is read; every line is written back with CR LF, and the text before the
+    // section follows it.
+    void lineEndsComeBackAsCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray crlf("/* top */\r\n" + header + "p.a {font-family:A;} \r\n" + endLine + "body {}\r\n");
+        QTest::newRow("CR LF") << crlf;
+        QTest::newRow("LF") << QByteArray(crlf).replace("\r\n", "\n");
+        QTest::newRow("CR") << QByteArray(crlf).replace("\r\n", "\r");
+        QTest::newRow("no break at the end") << crlf.chopped(2);
+    }
+    void lineEndsComeBackAsCrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray written(header + "p.a {font-family:A;} \r\n" + endLine + "/* top */\r\nbody {}\r\n");
+        const QString path = newPath();
+        QVERIFY(writeBytes(path, bytes));
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(path, table, doc));
+        doc.strFilePath = path;
+        QVERIFY(save(table, doc));
+        QCOMPARE(readBytes(path), written);
+    }
+
+    // A document keeps its encoding through an edit, unless the edit brings in a character
+    // that Windows-1252 cannot hold: then it becomes UTF-8 without the mark.
+    void editedDocumentEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray windows(header + endLine + "/* \x80 */\r\n");
+        QTest::newRow("Windows-1252 with e acute stays")
+            << windows << QStringLiteral("\u00e9")
+            << QByteArray(header + "p.x {font-family:;} /* \xe9 */ \r\n" + endLine + "/* \x80 */\r\n");
+        QTest::newRow("Windows-1252 with l with stroke becomes UTF-8")
+            << windows << QStringLiteral("\u0142")
+            << QByteArray(header + "p.x {font-family:;} /* \xc5\x82 */ \r\n" + endLine
+                          + "/* \xe2\x82\xac */\r\n");
+        QTest::newRow("Windows-1252 with Chinese becomes UTF-8")
+            << windows << QStringLiteral("\u4e2d")
+            << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine
+                          + "/* \xe2\x82\xac */\r\n");
+        const QByteArray utf8(header + endLine + "/* \xc3\xa9 */\r\n");
+        QTest::newRow("UTF-8 stays UTF-8 though Windows-1252 could hold it")
+            << utf8 << QStringLiteral("\u00fc")
+            << QByteArray(header + "p.x {font-family:;} /* \xc3\xbc */ \r\n" + endLine + "/* \xc3\xa9 */\r\n");
+        QTest::newRow("the mark stays")
+            << QByteArray("\xef\xbb\xbf" + header + endLine) << QStringLiteral("\u00e9")
+            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:;} /* \xc3\xa9 */ \r\n" + endLine);
+        QTest::newRow("a file without the section") << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac")
+                                                     << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n"
+                                                                   + endLine + "/* \xe9 */\r\n");
+    }
+    void editedDocumentEncoding()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, comment);
+        QFETCH(QByteArray, written);
+        const QString path = newPath();
+        QVERIFY(writeBytes(path, original));
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(path, table, doc));
+        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                               comment));
+        doc.strFilePath = path;
+        QVERIFY(save(table, doc));
+        QCOMPARE(readBytes(path), written);
+
+        // Nothing was lost: the file reads back as the document was.
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(path, back, backDoc));
+        QCOMPARE(allRows(back), allRows(table));
+        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+    }
+
+    // A table free of the characters the format cannot carry reads back row for row.
+    void rowsComeBack()
+    {
+        StyleTable table;
+        const QList<QStringList> rows{
+            {QStringLiteral("h1.title"), QStringLiteral("Arial,Helvetica"), QStringLiteral("18"),
+             QStringLiteral("bold"), {}, {}, {}, {}, {}, QStringLiteral("#000080"), {},
+             QStringLiteral("Page title")},
+            {QStringLiteral(".note"), QStringLiteral("  Times New Roman ,serif "), QStringLiteral("-3"),
+             QStringLiteral("700"), QStringLiteral("optional"), QStringLiteral("underline overline"),
+             QStringLiteral("normal"), QStringLiteral("1.5em"), QStringLiteral("99999999999"),
+             QStringLiteral("#333333"), QStringLiteral("#FFFFCC"), QStringLiteral("see: the other note")},
+            {QStringLiteral("div.box.wide"), {}, QStringLiteral("x-small"), {}, {}, {}, QStringLiteral("0"), {},
+             {}, {}, {}, {}},
+            {QStringLiteral("p.\u00e9\u0142\u4e2d"), QStringLiteral("\u5b8b\u4f53"), {}, {},
+             QStringLiteral("\titalic"), {}, {}, {}, {}, {}, {}, QStringLiteral("\u03a9 \U0001F600 a*b/c")},
+            {QStringLiteral("."), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+        };
+        for (const QStringList &row : rows) {
+            const SelectorParts parts = StyleTable::SplitSelector(row.first());
+            QVERIFY(table.AddStyle(parts.htmlTag, parts.styleName, fieldsFrom(row.mid(1))));
+        }
+        QCOMPARE(allRows(table), rows);
+        table.SortByColumn(3);
+
+        DocumentState doc;
+        doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\n"
+                                              "/**Begin Orvanta*****************************************/\r\n"
+                                              "\r\n");
+        doc.strFilePath = newPath();
+        QVERIFY(save(table, doc));
+
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        QCOMPARE(allRows(back), allRows(table));
+        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+    }
+
+    // What the format cannot carry, and what comes back instead. An empty result means
+    // that the written file cannot be read.
+    void lossyTexts_data()
+    {
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QStringList>("readBack");
+        auto row = [](const QString &selector, std::initializer_list<std::pair<int, QString>> values) {
+            QStringList texts(FieldCount + 1);
+            texts[0] = selector;
+            for (const auto &[field, text] : values)
+                texts[field] = text;
+            return texts;
+        };
+        const QString px = QStringLiteral("p.x");
+        QTest::newRow("typed pt goes, then the number is rounded")
+            << row(px, {{FontSize, QStringLiteral("12pt")}, {LineHeight, QStringLiteral("1.5pt")},
+                        {WordSpacing, QStringLiteral("optimal")}})
+            << row(px, {{FontSize, QStringLiteral("12")}, {LineHeight, QStringLiteral("2")},
+                        {WordSpacing, QStringLiteral("oimal")}});
+        QTest::newRow("spaces around optional texts and the comment go")
+            << row(px, {{FontWeight, QStringLiteral(" bold ")}, {Comment, QStringLiteral("  c  ")}})
+            << row(px, {{FontWeight, QStringLiteral("bold")}, {Comment, QStringLiteral("c")}});
+        QTest::newRow("semicolon in the comment") << row(px, {{Comment, QStringLiteral("a;b")}}) << QStringList();
+        QTest::newRow("semicolon in the comment after a colon")
+            << row(px, {{Comment, QStringLiteral("note: a;b")}}) << row(px, {{Comment, QStringLiteral("b")}});
+        QTest::newRow("semicolon in the font family")
+            << row(px, {{FontFamily, QStringLiteral("a;b")}}) << QStringList();
+        QTest::newRow("colon in a value") << row(px, {{FontFamily, QStringLiteral("a:b")}})
+                                          << row(px, {{FontFamily, QStringLiteral("a")}});
+        QTest::newRow("braces and comment markers")
+            << row(px, {{FontFamily, QStringLiteral("{a}")}, {Comment, QStringLiteral("/* x */ {y}")}})
+            << row(px, {{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("x  y")}});
+        QTest::newRow("space in the selector") << row(QStringLiteral("p.my class"), {})
+                                               << row(QStringLiteral("p.my"), {});
+        QTest::newRow("selector beginning with a space") << row(QStringLiteral(" p.x"), {}) << QStringList();
+    }
+    void lossyTexts()
+    {
+        QFETCH(QStringList, row);
+        QFETCH(QStringList, readBack);
+        StyleTable table;
+        const SelectorParts parts = StyleTable::SplitSelector(row.first());
+        QVERIFY(table.AddStyle(parts.htmlTag, parts.styleName, fieldsFrom(row.mid(1))));
+        QCOMPARE(rowTexts(table.row(0)), row);
+        DocumentState doc;
+        doc.strFilePath = newPath();
+        QVERIFY(save(table, doc));
+
+        StyleTable back;
+        DocumentState backDoc;
+        const bool read = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        QCOMPARE(read, !readBack.isEmpty());
+        if (read)
+            QCOMPARE(allRows(back), QList<QStringList>{readBack});
+        else
+            QCOMPARE(back.Count(), 0);
+    }
+
+    void additionalTextGetsItsLastBreak()
+    {
+        StyleTable table;
+        DocumentState doc;
+        doc.strAdditionalCSS = QStringLiteral("a {}\nb {}");
+        doc.strFilePath = newPath();
+        QVERIFY(save(table, doc));
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        QCOMPARE(backDoc.strAdditionalCSS, QStringLiteral("a {}\r\nb {}\r\n"));
+    }
+
+    // More rows than a 16-bit count holds, and positions in a line beyond 32,767.
+    void largeDocumentsComeBack()
+    {
+        StyleTable table;
+        const int rows = 40000;
+        for (int k = 0; k < rows; ++k) {
+            QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("r%1").arg(k), QStringLiteral("Arial"),
+                                   QString::number(k), {}, {}, {}, {}, {}, {}, {}, {}, {}));
+        }
+        const QString longName(40000, u'n');
+        const QString longFamily(40000, u'f');
+        QVERIFY(table.AddStyle(QStringLiteral("td"), longName, longFamily, QStringLiteral("9"), {}, {}, {}, {},
+                               {}, {}, {}, {}, longFamily));
+        DocumentState doc;
+        doc.strAdditionalCSS = QStringLiteral("body {}\r\n");
+        doc.strFilePath = newPath();
+        QVERIFY(save(table, doc));
+        QCOMPARE(readBytes(doc.strFilePath).count("\r\n"), rows + 1 + 4 + 1);
+
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        QCOMPARE(back.Count(), rows + 1);
+        QCOMPARE(allRows(back), allRows(table));
+        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+    }
+};
+
+QTEST_GUILESS_MAIN(RoundTripTest)
+#include "test_roundtrip.moc"

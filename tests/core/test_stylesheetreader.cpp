@@ -1,0 +1,478 @@
+#include "documentstate.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray beginLine("/**Begin Orvanta*****************************************/");
+const QByteArray endLine("/**End Orvanta*****************************************/");
+const QByteArray versionLine("/**1.1**/");
+const QByteArray noticeLine("/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/");
+const QByteArray header = beginLine + "\r\n" + versionLine + "\r\n" + noticeLine + "\r\n";
+
+QStringList rowTexts(const StyleRule &rule)
+{
+    QStringList texts{rule.selector().toString()};
+    for (int field = 1; field <= FieldCount; ++field)
+        texts.append(rule.field(field).toString());
+    return texts;
+}
+
+QStringList selectors(const StyleTable &table)
+{
+    QStringList result;
+    for (const StyleRule &rule : table.rows())
+        result.append(rule.selector().toString());
+    return result;
+}
+
+// A selector and fields 1 to 11, empty where the list gives nothing.
+QStringList row(const QString &selector, QStringList fields = {})
+{
+    while (fields.size() < FieldCount)
+        fields.append(QString());
+    return QStringList{selector} + fields;
+}
+
+QStringList fieldTexts(const StyleFields &fields)
+{
+    QStringList texts;
+    for (int field = 1; field <= FieldCount; ++field)
+        texts.append(fields[field]);
+    return texts;
+}
+
+// The eleven field texts, empty where not given.
+QStringList fieldList(std::initializer_list<std::pair<int, QString>> values)
+{
+    QStringList texts(FieldCount);
+    for (const auto &[field, text] : values)
+        texts[field - 1] = text;
+    return texts;
+}
+
+} // namespace
+
+// How a style sheet file becomes rows and additional text, and when a read fails.
+class StyleSheetReaderTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString fileWith(const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("read%1.css").arg(++m_files));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void workedExample()
+    {
+        StyleTable table;
+        DocumentState doc;
+        QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
+        QVERIFY(LoadStyleSheet(QStringLiteral(ORVANTA_FIXTURES "/worked-example.css"), table, doc));
+        QCOMPARE(table.Count(), 3);
+        QCOMPARE(rowTexts(table.row(0)),
+                 row(QStringLiteral("h1.title"),
+                     {QStringLiteral("Arial,Helvetica"), QStringLiteral("18"), QStringLiteral("bold"), {}, {},
+                      {}, {}, {}, QStringLiteral("#000080"), {}, QStringLiteral("Page title")}));
+        QCOMPARE(rowTexts(table.row(1)),
+                 row(QStringLiteral("p.note"),
+                     {QStringLiteral("Times New Roman"), QStringLiteral("10"), {}, QStringLiteral("italic"),
+                      QStringLiteral("underline"), QStringLiteral("14"), QStringLiteral("normal"),
+                      QStringLiteral("2"), QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {}}));
+        QCOMPARE(rowTexts(table.row(2)),
+                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana"), QStringLiteral("x-small"), {}, {},
+                                                  {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells")}));
+        const QString additional = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}\r\n");
+        QCOMPARE(doc.strAdditionalCSS, additional);
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.first().first().toString(), additional);
+        QCOMPARE(doc.encoding, FileEncoding::Windows1252);
+        QCOMPARE(doc.byteOrderMark, false);
+    }
+
+    // The declaration text of one rule line, from the style name on.
+    void parseStyleRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("worked example")
+            << QStringLiteral("title {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;"
+                              "color:#000080;} /* Page title */ ")
+            << fieldList({{FontFamily, QStringLiteral("Arial,Helvetica")},
+                          {FontSize, QStringLiteral("18")},
+                          {FontWeight, QStringLiteral("bold")},
+                          {FontColor, QStringLiteral("#000080")},
+                          {Comment, QStringLiteral("Page title")}});
+        QTest::newRow("all ten names")
+            << QStringLiteral("x {font-family:a;font-size:1pt;font-weight:b;font-style:c;text-decoration:d;"
+                              "line-height:2pt;letter-spacing:3pt;word-spacing:4pt;color:e;"
+                              "background-color:f;} ")
+            << QStringList{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                           QStringLiteral("e"), QStringLiteral("f"), QString()};
+        QTest::newRow("no semicolon: all of it is the comment")
+            << QStringLiteral("x {font-family:Arial}")
+            << fieldList({{Comment, QStringLiteral("font-family:Arial")}});
+        QTest::newRow("a space before the name hides it")
+            << QStringLiteral("x {font-family:Arial; font-size:12pt;}")
+            << fieldList({{FontFamily, QStringLiteral("Arial")}});
+        QTest::newRow("names count letter case") << QStringLiteral("x {Font-Size:12pt;COLOR:red;}")
+                                                 << fieldList({});
+        QTest::newRow("unknown names are ignored") << QStringLiteral("x {margin:0;font-weight:bold;}")
+                                                   << fieldList({{FontWeight, QStringLiteral("bold")}});
+        QTest::newRow("upper-case PT stays")
+            << QStringLiteral("x {font-size:12PT;line-height:3Pt;letter-spacing:1PTpt;}")
+            << fieldList({{FontSize, QStringLiteral("12PT")},
+                          {LineHeight, QStringLiteral("3Pt")},
+                          {LetterSpacing, QStringLiteral("1PT")}});
+        QTest::newRow("values are not trimmed") << QStringLiteral("x {font-size: 12pt;font-style: italic ;}")
+                                                << fieldList({{FontSize, QStringLiteral(" 12")},
+                                                              {FontStyle, QStringLiteral(" italic ")}});
+        QTest::newRow("every pt of a measure goes, and only there")
+            << QStringLiteral("x {word-spacing:optimal;letter-spacing:1ptpt;font-style:optional;"
+                              "line-height:pptt;font-family:Opt pt;}")
+            << fieldList({{WordSpacing, QStringLiteral("oimal")},
+                          {LetterSpacing, QStringLiteral("1")},
+                          {FontStyle, QStringLiteral("optional")},
+                          {LineHeight, QStringLiteral("pt")},
+                          {FontFamily, QStringLiteral("Opt pt")}});
+        QTest::newRow("a later piece replaces an earlier one")
+            << QStringLiteral("x {color:red;font-size:1pt;color:blue;}")
+            << fieldList({{FontSize, QStringLiteral("1")}, {FontColor, QStringLiteral("blue")}});
+        QTest::newRow("a value ends at the next colon")
+            << QStringLiteral("x {font-family:a:b:c;color:#fff:x;}")
+            << fieldList({{FontFamily, QStringLiteral("a")}, {FontColor, QStringLiteral("#fff")}});
+        QTest::newRow("empty values") << QStringLiteral("x {font-family:;color:;}") << fieldList({});
+        QTest::newRow("a comment keeps its colons")
+            << QStringLiteral("x {font-family:a;} /* note: see below */ ")
+            << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("note: see below")}});
+        QTest::newRow("comment markers and braces go")
+            << QStringLiteral("x {font-family:a;} /* one /* {two} */ three */ ")
+            << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("one  two  three")}});
+        QTest::newRow("braces inside a value go") << QStringLiteral("x {font-family:a{b}c;}")
+                                                  << fieldList({{FontFamily, QStringLiteral("abc")}});
+        QTest::newRow("text before the first brace is skipped")
+            << QStringLiteral("x;y:z {font-family:a;}") << fieldList({{FontFamily, QStringLiteral("a")}});
+        QTest::newRow("tabs are not trimmed from the comment")
+            << QStringLiteral("x {font-family:a;} /*\tc\t*/ ")
+            << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("\tc\t")}});
+        QTest::newRow("spaces alone are a comment") << QStringLiteral("x {   }") << fieldList({});
+        QTest::newRow("comment without braces after it") << QStringLiteral("x { /* c */")
+                                                         << fieldList({{Comment, QStringLiteral("c")}});
+    }
+    void parseStyleRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, fields);
+        StyleFields parsed;
+        QVERIFY(ParseStyleRule(text, parsed));
+        QCOMPARE(fieldTexts(parsed), fields);
+    }
+
+    void parseStyleRule_failures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no brace") << QStringLiteral("x font-family:a;");
+        QTest::newRow("nothing left after the braces") << QStringLiteral("x {}");
+        QTest::newRow("braces alone") << QStringLiteral("x {}}{");
+        QTest::newRow("empty piece") << QStringLiteral("x {font-family:a;;}");
+        QTest::newRow("first piece empty") << QStringLiteral("x {;}");
+        QTest::newRow("piece of spaces") << QStringLiteral("x {font-family:a; ;}");
+        QTest::newRow("stray word") << QStringLiteral("x {font-family:a;bold;}");
+        QTest::newRow("semicolon in the comment") << QStringLiteral("x {font-family:a;} /* a;b */ ");
+    }
+    void parseStyleRule_failures()
+    {
+        QFETCH(QString, text);
+        StyleFields parsed;
+        QVERIFY(!ParseStyleRule(text, parsed));
+    }
+
+    // Fields that no piece names keep what they held; the comment is always set.
+    void parseStyleRule_keepsUnnamedFields()
+    {
+        StyleFields fields;
+        for (int field = 1; field <= FieldCount; ++field)
+            fields[field] = QStringLiteral("kept");
+        QVERIFY(ParseStyleRule(u"x {color:red;}", fields));
+        QStringList expected(FieldCount, QStringLiteral("kept"));
+        expected[FontColor - 1] = QStringLiteral("red");
+        expected[Comment - 1] = QString();
+        QCOMPARE(fieldTexts(fields), expected);
+    }
+
+    void readsFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("selectors");
+        QTest::addColumn<QString>("additional");
+        const QByteArray rules("p.a {font-family:A;} \r\np.b {font-family:B;} \r\n");
+        const QStringList ab{QStringLiteral("p.a"), QStringLiteral("p.b")};
+
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QString();
+        QTest::newRow("no section: every line is additional text")
+            << QByteArray("body {margin:0;}\r\np {}") << QStringList()
+            << QStringLiteral("body {margin:0;}\r\np {}\r\n");
+        QTest::newRow("Begin marker on the last line")
+            << QByteArray("body {}\r\n" + beginLine) << QStringList() << QStringLiteral("body {}\r\n");
+        QTest::newRow("Begin marker with a trailing space is text")
+            << QByteArray("a\r\n" + beginLine + " \r\n" + versionLine + "\r\n" + noticeLine + "\r\n" + rules
+                          + endLine + "\r\n")
+            << QStringList()
+            << QString::fromLatin1("a\r\n" + beginLine + " \r\n" + versionLine + "\r\n" + noticeLine + "\r\n"
+                                   + rules + endLine + "\r\n");
+        QByteArray lowerBegin = beginLine;
+        lowerBegin.replace("Begin", "begin");
+        QTest::newRow("Begin marker in other case is text")
+            << QByteArray(lowerBegin + "\r\n" + versionLine + "\r\n") << QStringList()
+            << QString::fromLatin1(lowerBegin + "\r\n" + versionLine + "\r\n");
+        QTest::newRow("no rules") << QByteArray(header + endLine + "\r\n") << QStringList() << QString();
+        QTest::newRow("preamble and tail")
+            << QByteArray("/* top */\r\n\r\n" + header + rules + endLine + "\r\nbody {}\r\n") << ab
+            << QStringLiteral("/* top */\r\n\r\nbody {}\r\n");
+        QTest::newRow("any version line that is not blank")
+            << QByteArray(beginLine + "\r\n/**9.9**/\r\n" + noticeLine + "\r\n" + rules) << ab << QString();
+        QTest::newRow("a tab is not a blank version line")
+            << QByteArray(beginLine + "\r\n\t\r\n" + noticeLine + "\r\n" + rules) << ab << QString();
+        QTest::newRow("no End marker: rules to the end") << QByteArray(header + rules) << ab << QString();
+        QTest::newRow("second section is tail")
+            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine + "\r\n" + header
+                          + "p.b {font-family:B;} \r\n" + endLine + "\r\n")
+            << QStringList{QStringLiteral("p.a")}
+            << QString::fromLatin1(header + "p.b {font-family:B;} \r\n" + endLine + "\r\n");
+        QTest::newRow("tail lines are not examined")
+            << QByteArray(header + endLine + "\r\nnot a rule\r\n\r\n" + endLine) << QStringList()
+            << QString::fromLatin1("not a rule\r\n\r\n" + endLine + "\r\n");
+        QTest::newRow("duplicate selectors: the first counts")
+            << QByteArray(header + "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\np.b {} /* x */ \r\n")
+            << ab << QString();
+        QTest::newRow("last line without terminator")
+            << QByteArray(header + rules + endLine + "\r\nbody {}") << ab << QStringLiteral("body {}\r\n");
+        QTest::newRow("selector with an empty tag and dotted name")
+            << QByteArray(header + ".note {font-family:A;} \r\ndiv.box.wide {font-family:B;} \r\n")
+            << QStringList{QStringLiteral(".note"), QStringLiteral("div.box.wide")} << QString();
+        QTest::newRow("head ends at the first space")
+            << QByteArray(header + "p.my class {font-family:A;} \r\n") << QStringList{QStringLiteral("p.my")}
+            << QString();
+
+        QByteArray lf = QByteArray("/* top */\n" + header + rules + endLine + "\nbody {}\n").replace("\r\n", "\n");
+        QTest::newRow("LF line ends") << lf << ab << QStringLiteral("/* top */\r\nbody {}\r\n");
+        QByteArray cr = QByteArray(lf).replace('\n', '\r');
+        QTest::newRow("CR line ends") << cr << ab << QStringLiteral("/* top */\r\nbody {}\r\n");
+        QTest::newRow("mixed line ends")
+            << QByteArray("a\n" + beginLine + "\r" + versionLine + "\r\n" + noticeLine
+                          + "\np.a {font-family:A;} \rp.b {font-family:B;} \n" + endLine + "\r\rb")
+            << ab << QStringLiteral("a\r\n\r\nb\r\n");
+        QTest::newRow("blank lines in the tail")
+            << QByteArray(header + endLine + "\n\n\r\n\r") << QStringList()
+            << QStringLiteral("\r\n\r\n\r\n");
+        QTest::newRow("UTF-8 with the mark")
+            << QByteArray("\xef\xbb\xbf" + header + "p.\xc3\xa9t\xc3\xa9 {font-family:A;} \r\n" + endLine
+                          + "\r\n\xe2\x82\xac")
+            << QStringList{QStringLiteral("p.\u00e9t\u00e9")} << QStringLiteral("\u20ac\r\n");
+        QTest::newRow("Windows-1252")
+            << QByteArray(header + "p.\xe9t\xe9 {font-family:A;} \r\n" + endLine + "\r\n\x80")
+            << QStringList{QStringLiteral("p.\u00e9t\u00e9")} << QStringLiteral("\u20ac\r\n");
+    }
+    void readsFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, selectors);
+        QFETCH(QString, additional);
+        StyleTable table;
+        DocumentState doc;
+        QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
+        QVERIFY(LoadStyleSheet(fileWith(bytes), table, doc));
+        QCOMPARE(::selectors(table), selectors);
+        QCOMPARE(doc.strAdditionalCSS, additional);
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.first().first().toString(), additional);
+    }
+
+    // Of two rule lines with the same selector the first one's fields count.
+    void duplicateRuleLines_firstOneCounts()
+    {
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(fileWith(header + "p.a {font-family:First;} \r\nP.a {font-family:Second;} \r\n"),
+                               table, doc));
+        QCOMPARE(table.Count(), 1);
+        QCOMPARE(rowTexts(table.row(0)), row(QStringLiteral("p.a"), {QStringLiteral("First")}));
+    }
+
+    // The third rule line of the worked example reads the same whatever came before it.
+    void ruleLine_startsBlank()
+    {
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(fileWith(header
+                                        + "p.full {font-family:F;font-size:1pt;font-weight:w;font-style:s;"
+                                          "text-decoration:d;line-height:2pt;letter-spacing:3pt;"
+                                          "word-spacing:4pt;color:c;background-color:b;} /* c */ \r\n"
+                                          "td.small {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n"),
+                               table, doc));
+        QCOMPARE(table.Count(), 2);
+        QCOMPARE(rowTexts(table.row(1)),
+                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana"), QStringLiteral("x-small"), {}, {},
+                                                  {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells")}));
+    }
+
+    // Values go to the table as read, and the table applies its numeric rule.
+    void measureValues_passThroughTheTable()
+    {
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(fileWith(header
+                                        + "p.x {font-size: 12.5pt;line-height:1e1pt;letter-spacing:12PT;"
+                                          "word-spacing:99999999999pt;font-weight:700;} \r\n"),
+                               table, doc));
+        QCOMPARE(rowTexts(table.row(0)),
+                 row(QStringLiteral("p.x"), {{}, QStringLiteral("12"), QStringLiteral("700"), {}, {},
+                                             QStringLiteral("10"), QStringLiteral("12PT"),
+                                             QStringLiteral("99999999999")}));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("left");
+        const QByteArray good("p.a {font-family:A;} \r\n");
+        const QStringList a{QStringLiteral("p.a")};
+        QTest::newRow("blank version line") << QByteArray(beginLine + "\r\n   \r\n" + noticeLine + "\r\n" + good)
+                                            << QStringList();
+        QTest::newRow("empty version line") << QByteArray(beginLine + "\r\n\r\n" + noticeLine + "\r\n" + good)
+                                            << QStringList();
+        QTest::newRow("file ends after the version line") << QByteArray(beginLine + "\r\n" + versionLine + "\r\n")
+                                                          << QStringList();
+        QTest::newRow("notice line with a trailing space")
+            << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + noticeLine + " \r\n" + good)
+            << QStringList();
+        QTest::newRow("notice line in other case")
+            << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + noticeLine.toLower() + "\r\n" + good)
+            << QStringList();
+        QTest::newRow("notice line missing") << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + good)
+                                             << QStringList();
+        QTest::newRow("blank line among the rules") << QByteArray(header + good + "\r\n" + endLine + "\r\n") << a;
+        QTest::newRow("rule line of spaces") << QByteArray(header + good + "   \r\n") << a;
+        QTest::newRow("rule line without a space") << QByteArray(header + good + "p.b{font-family:B;}\r\n") << a;
+        QTest::newRow("no dot before the first space") << QByteArray(header + good + "pb {font-family:B;} \r\n")
+                                                       << a;
+        QTest::newRow("dot only after the first space")
+            << QByteArray(header + good + "p b.c {font-family:B;} \r\n") << a;
+        QTest::newRow("rule line begins with a space")
+            << QByteArray(header + good + " p.b {font-family:B;} \r\n") << a;
+        QTest::newRow("no brace") << QByteArray(header + good + "p.b font-family:B; \r\n") << a;
+        QTest::newRow("nothing inside the braces") << QByteArray(header + good + "p.x {}\r\n") << a;
+        QTest::newRow("empty piece") << QByteArray(header + good + "p.x {font-family:A;;} \r\n") << a;
+        QTest::newRow("stray word") << QByteArray(header + good + "p.x {bold;font-family:A;} \r\n") << a;
+        QTest::newRow("semicolon in the comment")
+            << QByteArray(header + good + "p.x {font-family:A;} /* a;b */ \r\n") << a;
+        QTest::newRow("End marker with a trailing space") << QByteArray(header + good + endLine + " \r\n") << a;
+        QByteArray lowerEnd = endLine;
+        lowerEnd.replace("End", "end");
+        QTest::newRow("End marker in other case") << QByteArray(header + good + lowerEnd + "\r\nbody {}\r\n")
+                                                  << a;
+        QTest::newRow("failure after a duplicate")
+            << QByteArray(header + good + "P.A {font-family:B;} \r\np.b {font-family:C;} \r\nbad\r\n")
+            << QStringList{QStringLiteral("p.a"), QStringLiteral("p.b")};
+    }
+    // A failed read keeps the rows read before it and changes nothing else of the document.
+    void failures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, left);
+        StyleTable table;
+        DocumentState doc;
+        doc.strAdditionalCSS = QStringLiteral("before");
+        doc.encoding = FileEncoding::Utf8;
+        doc.byteOrderMark = true;
+        QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
+        QVERIFY(!LoadStyleSheet(fileWith(bytes), table, doc));
+        QCOMPARE(selectors(table), left);
+        QCOMPARE(doc.strAdditionalCSS, QStringLiteral("before"));
+        QCOMPARE(doc.encoding, FileEncoding::Utf8);
+        QCOMPARE(doc.byteOrderMark, true);
+        QCOMPARE(replaced.size(), 0);
+    }
+
+    void failureInTheFifthRuleLine_keepsTheFirstFour()
+    {
+        StyleTable table;
+        DocumentState doc;
+        QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
+        QVERIFY(!LoadStyleSheet(QStringLiteral(ORVANTA_FIXTURES "/fifth-rule-line-fails.css"), table, doc));
+        // The third line repeats the second's selector and was dropped.
+        QCOMPARE(table.Count(), 3);
+        QCOMPARE(rowTexts(table.row(0)),
+                 row(QStringLiteral("h1.title"), {QStringLiteral("Arial"), QStringLiteral("18")}));
+        QCOMPARE(rowTexts(table.row(1)),
+                 row(QStringLiteral("p.note"), {QStringLiteral("Times"), {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                                QStringLiteral("the first p.note counts")}));
+        QCOMPARE(rowTexts(table.row(2)), row(QStringLiteral("td.small"), {QStringLiteral("Verdana")}));
+        QVERIFY(doc.strAdditionalCSS.isEmpty());
+        QCOMPARE(replaced.size(), 0);
+    }
+
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << QStringLiteral("missing.css");
+        QTest::newRow("missing folder") << QStringLiteral("missing/styles.css");
+        QTest::newRow("a folder") << QStringLiteral(".");
+        QTest::newRow("empty path") << QString();
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QString, name);
+        StyleTable table;
+        DocumentState doc;
+        QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
+        QVERIFY(!LoadStyleSheet(name.isEmpty() ? name : m_dir.filePath(name), table, doc));
+        QCOMPARE(table.Count(), 0);
+        QVERIFY(doc.strAdditionalCSS.isEmpty());
+        QCOMPARE(replaced.size(), 0);
+    }
+
+    // Without a listener the notification has no effect; every listener hears it once.
+    void notification_reachesEveryListener()
+    {
+        const QString path = fileWith("body {}\r\n");
+        {
+            StyleTable table;
+            DocumentState doc;
+            QVERIFY(LoadStyleSheet(path, table, doc));
+            QCOMPARE(doc.strAdditionalCSS, QStringLiteral("body {}\r\n"));
+        }
+        StyleTable table;
+        DocumentState doc;
+        QSignalSpy first(&doc, &DocumentState::additionalTextReplaced);
+        QSignalSpy second(&doc, &DocumentState::additionalTextReplaced);
+        QString seenInside;
+        QObject::connect(&doc, &DocumentState::additionalTextReplaced, &doc,
+                         [&](const QString &) { seenInside = doc.strAdditionalCSS; });
+        QVERIFY(LoadStyleSheet(path, table, doc));
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        // The text is in place by the time the listeners hear of it.
+        QCOMPARE(seenInside, QStringLiteral("body {}\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StyleSheetReaderTest)
+#include "test_stylesheetreader.moc"

@@ -1,0 +1,370 @@
+#include "documentstate.h"
+#include "fakewindowsystem.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray sectionStart("/**Begin Orvanta*****************************************/\r\n"
+                              "/**1.1**/\r\n"
+                              "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
+const QByteArray sectionEnd("/**End Orvanta*****************************************/\r\n");
+
+// The writer's failure message, exactly as the user sees it.
+const Message saveFailure{QStringLiteral("Fatal error has occured.\r\n"
+                                         "Orvanta is unable to Save the file.\r\n"
+                                         "Check if the file is read-only."),
+                          MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, QStringLiteral("Error")};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
+{
+    StyleFields fields;
+    for (const auto &[field, text] : values)
+        fields[field] = text;
+    return fields;
+}
+
+// The worked example of the file format: three rules and two lines of additional text.
+void fillWorkedExample(StyleTable &table, DocumentState &doc)
+{
+    table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial,Helvetica"),
+                   QStringLiteral("18"), QStringLiteral("bold"), {}, {}, {}, {}, {},
+                   QStringLiteral("#000080"), {}, QStringLiteral("Page title"));
+    table.AddStyle(QStringLiteral("p"), QStringLiteral("note"), QStringLiteral("Times New Roman"),
+                   QStringLiteral("10"), {}, QStringLiteral("italic"), QStringLiteral("underline"),
+                   QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
+                   QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {});
+    table.AddStyle(QStringLiteral("td"), QStringLiteral("small"), QStringLiteral("Verdana"),
+                   QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells"));
+    doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}");
+}
+
+// Makes a file or folder immutable for as long as it lives; even root cannot change it then.
+class Immutable
+{
+public:
+    explicit Immutable(const QString &path) : m_path(path)
+    {
+        m_set = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~Immutable()
+    {
+        if (m_set)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+};
+
+} // namespace
+
+// The file the writer produces from the table and the additional text, and how it fails.
+class StyleSheetWriterTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Writes and returns the file's bytes; the write must succeed without a message.
+    QByteArray save(const StyleTable &table, DocumentState &doc, const QString &name)
+    {
+        doc.strFilePath = path(name);
+        FakeWindowSystem windows;
+        const int result = SaveStyleSheet(table, doc, windows);
+        if (result != 1 || !windows.messages.isEmpty())
+            return QByteArray("<write failed>");
+        return readBytes(doc.strFilePath);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void workedExample()
+    {
+        StyleTable table;
+        DocumentState doc;
+        fillWorkedExample(table, doc);
+        QFile fixture(QStringLiteral(ORVANTA_FIXTURES "/worked-example.css"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QCOMPARE(save(table, doc, QStringLiteral("example.css")), fixture.readAll());
+    }
+
+    void emptyDocument_isFourLines()
+    {
+        StyleTable table;
+        DocumentState doc;
+        QCOMPARE(save(table, doc, QStringLiteral("empty.css")), sectionStart + sectionEnd);
+    }
+
+    void ruleLine_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<StyleFields>("fields");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("only the font family") << QStringLiteral("p.x")
+                                              << fieldsOf({{FontFamily, QStringLiteral("Arial")}})
+                                              << QStringLiteral("p.x {font-family:Arial;} ");
+        QTest::newRow("empty font family is still written") << QStringLiteral("p.x") << StyleFields()
+                                                            << QStringLiteral("p.x {font-family:;} ");
+        StyleFields blank;
+        for (int field = FontSize; field <= Comment; ++field)
+            blank[field] = QStringLiteral("   ");
+        QTest::newRow("blank properties and comment are left out")
+            << QStringLiteral(".note") << blank << QStringLiteral(".note {font-family:;} ");
+        QTest::newRow("font family and selector are not trimmed")
+            << QStringLiteral(" p.x ") << fieldsOf({{FontFamily, QStringLiteral("  Arial , serif ")}})
+            << QStringLiteral(" p.x  {font-family:  Arial , serif ;} ");
+
+        StyleFields all;
+        all[FontFamily] = QStringLiteral("Verdana");
+        all[FontSize] = QStringLiteral("1");
+        all[FontWeight] = QStringLiteral("2");
+        all[FontStyle] = QStringLiteral("3");
+        all[FontDecoration] = QStringLiteral("4");
+        all[LineHeight] = QStringLiteral("5");
+        all[LetterSpacing] = QStringLiteral("6");
+        all[WordSpacing] = QStringLiteral("7");
+        all[FontColor] = QStringLiteral("8");
+        all[BGColor] = QStringLiteral("9");
+        all[Comment] = QStringLiteral("10");
+        QTest::newRow("every property, in order, pt on the measures only")
+            << QStringLiteral("div.box.wide") << all
+            << QStringLiteral("div.box.wide {font-family:Verdana;font-size:1pt;font-weight:2;font-style:3;"
+                              "text-decoration:4;line-height:5pt;letter-spacing:6pt;word-spacing:7pt;"
+                              "color:8;background-color:9;} /* 10 */ ");
+
+        QTest::newRow("numeric size") << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("12")}})
+                                      << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
+        QTest::newRow("typed pt is not doubled") << QStringLiteral("p.x")
+                                                 << fieldsOf({{FontSize, QStringLiteral("12pt")}})
+                                                 << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
+        QTest::newRow("size keyword") << QStringLiteral("p.x")
+                                      << fieldsOf({{FontSize, QStringLiteral("x-small")}})
+                                      << QStringLiteral("p.x {font-family:;font-size:x-small;} ");
+        QTest::newRow("numeric weight gets no pt") << QStringLiteral("p.x")
+                                                   << fieldsOf({{FontWeight, QStringLiteral("700")}})
+                                                   << QStringLiteral("p.x {font-family:;font-weight:700;} ");
+        QTest::newRow("leading space of a weight") << QStringLiteral("p.x")
+                                                   << fieldsOf({{FontWeight, QStringLiteral(" bold")}})
+                                                   << QStringLiteral("p.x {font-family:;font-weight:bold;} ");
+        QTest::newRow("pt is decided on the trimmed text")
+            << QStringLiteral("p.x") << fieldsOf({{LineHeight, QStringLiteral("  1e10 ")}})
+            << QStringLiteral("p.x {font-family:;line-height:1e10pt;} ");
+        QTest::newRow("negative spacing") << QStringLiteral("p.x")
+                                          << fieldsOf({{LetterSpacing, QStringLiteral("-3")}})
+                                          << QStringLiteral("p.x {font-family:;letter-spacing:-3pt;} ");
+        QTest::newRow("a tab is kept and stops the number")
+            << QStringLiteral("p.x") << fieldsOf({{WordSpacing, QStringLiteral("\t2")}})
+            << QStringLiteral("p.x {font-family:;word-spacing:\t2;} ");
+        QTest::newRow("a tab alone is not blank")
+            << QStringLiteral("p.x") << fieldsOf({{FontStyle, QStringLiteral("\t")}})
+            << QStringLiteral("p.x {font-family:;font-style:\t;} ");
+        QTest::newRow("numeric colour gets no pt") << QStringLiteral("p.x")
+                                                   << fieldsOf({{FontColor, QStringLiteral("123456")}})
+                                                   << QStringLiteral("p.x {font-family:;color:123456;} ");
+        QTest::newRow("comment is trimmed") << QStringLiteral("p.x")
+                                            << fieldsOf({{Comment, QStringLiteral("  12.5 and more  ")}})
+                                            << QStringLiteral("p.x {font-family:;} /* 12.5 and more */ ");
+        QTest::newRow("other characters pass through")
+            << QStringLiteral("p.\u00e9") << fieldsOf({{FontFamily, QStringLiteral("\u4e2d\u6587")},
+                                                       {FontDecoration, QStringLiteral("\u0142")}})
+            << QStringLiteral("p.\u00e9 {font-family:\u4e2d\u6587;text-decoration:\u0142;} ");
+    }
+    void ruleLine()
+    {
+        QFETCH(QString, selector);
+        QFETCH(StyleFields, fields);
+        QFETCH(QString, line);
+        QCOMPARE(StyleSheetFormat::ruleLine(StyleRule(selector, fields)), line);
+
+        // The same line in a written file, between the section's lines. None of these
+        // fields is changed by the table's numeric rule.
+        StyleTable table;
+        QVERIFY(table.AddStyle(StyleTable::SplitSelector(selector).htmlTag,
+                               StyleTable::SplitSelector(selector).styleName, fields));
+        QVERIFY(table.row(0).fields() == fields);
+        DocumentState doc;
+        doc.encoding = FileEncoding::Utf8;
+        QCOMPARE(save(table, doc, QStringLiteral("rule.css")),
+                 sectionStart + line.toUtf8() + "\r\n" + sectionEnd);
+    }
+
+    // The additional text is written as it is, line breaks and all, and nothing follows it.
+    void additionalText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF lines") << QStringLiteral("body {margin:0;}\r\np {}\r\n");
+        QTest::newRow("no break at the end") << QStringLiteral("a:hover {color:#ff0000;}");
+        QTest::newRow("LF and CR breaks stay") << QStringLiteral("a\nb\rc\r\n");
+        QTest::newRow("the section's own lines")
+            << QStringLiteral("/**Begin Orvanta*****************************************/\r\n/**1.1**/\r\n");
+        QTest::newRow("a break alone") << QStringLiteral("\r\n");
+    }
+    void additionalText()
+    {
+        QFETCH(QString, text);
+        StyleTable table;
+        DocumentState doc;
+        doc.strAdditionalCSS = text;
+        QCOMPARE(save(table, doc, QStringLiteral("additional.css")), sectionStart + sectionEnd + text.toLatin1());
+    }
+
+    // Sorting changes the order of the rule lines and nothing else.
+    void sortedTable_changesOnlyTheOrder()
+    {
+        StyleTable table;
+        DocumentState doc;
+        fillWorkedExample(table, doc);
+        const QList<QByteArray> before = save(table, doc, QStringLiteral("unsorted.css")).split('\n');
+        table.SortByColumn(3); // font size, descending as text: x-small, 18, 10
+        const QList<QByteArray> after = save(table, doc, QStringLiteral("sorted.css")).split('\n');
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.mid(0, 3), before.mid(0, 3));
+        QCOMPARE(after.mid(6), before.mid(6));
+        QCOMPARE(after.mid(3, 3), (QList<QByteArray>{before[5], before[3], before[4]}));
+    }
+
+    // A new document is written in Windows-1252 unless it holds a character that
+    // Windows-1252 cannot represent; then the whole file is UTF-8, without the mark.
+    void newDocumentEncoding_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("euro and e acute fit Windows-1252")
+            << QStringLiteral("\u20ac \u00e9") << QByteArray("\x80 \xe9");
+        QTest::newRow("l with stroke makes it UTF-8")
+            << QStringLiteral("\u20ac \u0142") << QByteArray("\xe2\x82\xac \xc5\x82");
+        QTest::newRow("Chinese makes it UTF-8") << QStringLiteral("\u00e9\u4e2d")
+                                                << QByteArray("\xc3\xa9\xe4\xb8\xad");
+    }
+    void newDocumentEncoding()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QByteArray, written);
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), fieldsOf({{Comment, comment}})));
+        doc.strAdditionalCSS = comment;
+        QCOMPARE(save(table, doc, QStringLiteral("encoding.css")),
+                 sectionStart + "p.x {font-family:;} /* " + written + " */ \r\n" + sectionEnd + written);
+    }
+
+    // A successful write replaces the whole old file, keeps its permissions and leaves no
+    // other file behind.
+    void write_replacesTheOldFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("styles.css"));
+        QVERIFY(writeBytes(file, QByteArray(10000, 'x')));
+        const QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(file, permissions));
+
+        StyleTable table;
+        DocumentState doc;
+        doc.strFilePath = file;
+        FakeWindowSystem windows;
+        QCOMPARE(SaveStyleSheet(table, doc, windows), 1);
+        QVERIFY(windows.messages.isEmpty());
+        QCOMPARE(readBytes(file), sectionStart + sectionEnd);
+        // The user bits depend on who runs the test; the file's own mode is what must stay.
+        const QFileDevice::Permissions mode = QFileDevice::Permissions::fromInt(0x7077);
+        QCOMPARE(QFile::permissions(file) & mode, permissions);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("styles.css")});
+    }
+
+    void failedWrite_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("folder does not exist") << QStringLiteral("missing folder");
+        QTest::newRow("target is a folder") << QStringLiteral("folder");
+        QTest::newRow("empty path") << QStringLiteral("empty");
+        QTest::newRow("a file stands for the folder") << QStringLiteral("file as folder");
+        QTest::newRow("immutable file") << QStringLiteral("immutable file");
+        QTest::newRow("folder takes no new file") << QStringLiteral("immutable folder");
+        QTest::newRow("read-only file") << QStringLiteral("read-only");
+    }
+    // A failed write leaves the old file as it was and shows the message once.
+    void failedWrite()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString existing = folder + QStringLiteral("/styles.css");
+        const QByteArray old("/* the old file */\r\n\x80\xff");
+        QVERIFY(writeBytes(existing, old));
+
+        QString target = existing;
+        std::unique_ptr<Immutable> immutable;
+        if (how == u"missing folder") {
+            target = dir.filePath(QStringLiteral("missing/styles.css"));
+        } else if (how == u"folder") {
+            target = folder;
+        } else if (how == u"empty") {
+            target.clear();
+        } else if (how == u"file as folder") {
+            target = existing + QStringLiteral("/inner.css");
+        } else if (how == u"immutable file" || how == u"immutable folder") {
+            immutable = std::make_unique<Immutable>(how == u"immutable file" ? existing : folder);
+            if (!immutable->isSet())
+                QSKIP("chattr +i is not available here");
+        } else if (how == u"read-only") {
+            if (geteuid() == 0)
+                QSKIP("permission bits do not stop root");
+            QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        }
+
+        StyleTable table;
+        DocumentState doc;
+        fillWorkedExample(table, doc);
+        doc.strFilePath = target;
+        FakeWindowSystem windows;
+        QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+        QCOMPARE(windows.messages, QList<Message>{saveFailure});
+        QCOMPARE(windows.messages.first().flags(), 16);
+
+        immutable.reset();
+        QCOMPARE(readBytes(existing), old);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("styles.css")});
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(StyleSheetWriterTest)
+#include "test_stylesheetwriter.moc"
