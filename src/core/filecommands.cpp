@@ -70,6 +70,8 @@ void FileCommands::New()
     EnableFileControls(m_doc.blnFileOpened);
     m_windows.showFileTitle(m_doc.strFileTitle);
     m_table.Clear();
+    // An open additional text dialog must not carry the old document's text into this one.
+    emit m_doc.additionalTextReplaced(m_doc.strAdditionalCSS);
 }
 
 void FileCommands::Open()
@@ -107,6 +109,7 @@ void FileCommands::Open()
         EnableFileControls(m_doc.blnFileOpened);
         m_windows.showFileTitle(m_doc.strFileTitle);
     } else {
+        emit m_doc.additionalTextReplaced(m_doc.strAdditionalCSS);
         m_windows.showMessage(question(QStringLiteral("Orvanta is unable to load specified file!\r\n"
                                                       "The file is NOT Orvanta-compatible file!"),
                                        MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,

@@ -2,7 +2,9 @@
 
 #include "captionfont.h"
 #include "documentstate.h"
+#include "frmabout.h"
 #include "frmnewstyle.h"
+#include "frmwrite.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 
@@ -407,12 +409,21 @@ void frmMain::removeStyle()
 
 void frmMain::writeAdditionalText()
 {
-    // The additional text dialog opens here.
+    if (m_write && m_write->isVisible()) {
+        m_write->raise();
+        m_write->activateWindow();
+        m_write->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_write = new frmWrite(m_doc, m_commands, m_windows, this);
+    m_write->setAttribute(Qt::WA_DeleteOnClose);
+    m_write->show();
 }
 
 void frmMain::showAbout()
 {
-    // The About box opens here.
+    frmAbout about(VersionData::current(), m_windows, this);
+    about.exec();
 }
 
 void frmMain::sortByColumn(int column)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "filecommands.h"
+#include "frmwrite.h"
 #include "twips.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class DocumentState;
 class StyleTable;
@@ -52,6 +54,8 @@ public:
     // The Style menu, as the menu bar and the pop-up show it.
     QMenu *styleMenu() const { return m_mnuStyle; }
     QTreeView *styleList() const { return m_lstvwStyle; }
+    // The additional text dialog while it is open.
+    frmWrite *additionalTextDialog() const { return m_write; }
     StyleListModel *styleModel() const { return m_model; }
 
     // True when every caption of the window is shown whole at its font.
@@ -76,6 +80,7 @@ private:
     FileCommands m_commands;
     bool m_ending = false;
     bool m_syncingSelection = false;
+    QPointer<frmWrite> m_write;
 
     StyleListModel *m_model = nullptr;
     QToolBar *m_tbMain = nullptr;

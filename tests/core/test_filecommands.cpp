@@ -206,7 +206,10 @@ private slots:
         m_windows->messages.clear();
         m_windows->choices = {choiceOf(file)};
         m_windows->answers = {MsgAnswer::Yes};
+        QSignalSpy replaced(m_doc, &DocumentState::additionalTextReplaced);
         m_commands->New();
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(replaced.first().first().toString(), QString());
         QVERIFY(m_doc->blnFileOpened);
         QVERIFY(m_doc->blnFileSaved);
         QCOMPARE(m_table->Count(), 0);
@@ -288,7 +291,9 @@ private slots:
         QCOMPARE(m_windows->controlSwitches, QList<bool>{false});
         QCOMPARE(m_windows->fileTitles, QStringList{QString()});
         QCOMPARE(m_table->Count(), rowsLeft);
-        QCOMPARE(replaced.count(), 0);
+        // An open additional text dialog is told that the text is now empty.
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(replaced.first().first().toString(), QString());
         // The unsaved document was dropped on No: nothing was written.
         QVERIFY(!QFile::exists(good));
     }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "twips.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+class DocumentState;
+class FileCommands;
+class WindowSystem;
+class QPushButton;
+
+// The text box of the additional text: Shift+Enter starts a new line as Enter does, so
+// that every line break the user types is one that the file keeps.
+class AdditionalTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // The text with every line break as CR LF, character for character.
+    QString crlfText() const;
+    void setCrlfText(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// Edits the additional CSS information beside the main window.
+class frmWrite : public QDialog
+{
+    Q_OBJECT
+
+public:
+    frmWrite(DocumentState &doc, FileCommands &commands, WindowSystem &windows, QWidget *owner);
+
+    static constexpr int clientWidthTwips = 6015;
+    static constexpr int clientHeightTwips = 3255;
+    static constexpr int buttonWidthTwips = 1575;
+    static const QList<ControlPlace> &layoutTable();
+
+    bool captionsFit() const;
+    // Places the controls for the dialog's outer size in twips; does nothing below the limits.
+    void applyResizeRule(int outerWidthTwips, int outerHeightTwips);
+    QString bodyText() const;
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void resizeToOuterSize();
+
+    DocumentState &m_doc;
+    FileCommands &m_commands;
+    AdditionalTextEdit *m_txtBody = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+};
