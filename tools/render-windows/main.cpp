@@ -1,9 +1,11 @@
 // Renders the program's windows offscreen to PNG files, for looking at the layout:
 //   render-windows OUTDIR
 #include "documentstate.h"
+#include "frmabout.h"
 #include "frmfontsel.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
+#include "frmwrite.h"
 #include "styletable.h"
 #include "windowsystem.h"
 
@@ -114,6 +116,22 @@ int main(int argc, char *argv[])
                                                QStringLiteral("Verdana")},
                           windows);
         ok &= save(&picker, outDir + QStringLiteral("/frmFontSel.png"));
+    }
+    {
+        DocumentState doc;
+        StyleTable table;
+        SilentWindowSystem windows;
+        frmMain window(doc, table, windows);
+        windows.window = &window;
+        window.load();
+        doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}\r\n"
+                                              "td.small a {text-decoration:none;}\r\n");
+        window.show();
+        window.writeAdditionalText();
+        ok &= save(window.additionalTextDialog(), outDir + QStringLiteral("/frmWrite.png"));
+
+        frmAbout about(VersionData::current(), windows);
+        ok &= save(&about, outDir + QStringLiteral("/frmAbout.png"));
     }
     return ok ? 0 : 1;
 }
