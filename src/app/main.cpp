@@ -8,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     DocumentState doc;
     StyleTable table;
     QtWindowSystem windows;
