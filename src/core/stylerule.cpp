@@ -1,16 +1,20 @@
 #include "stylerule.h"
 
+#include <algorithm>
+
 StyleRule::StyleRule(QStringView selector, const StyleFields &fields)
 {
     qsizetype total = selector.size();
     for (int field = 1; field <= FieldCount; ++field)
         total += fields[field].size();
-    m_text.reserve(total);
-    m_text += selector;
-    m_end[0] = quint32(m_text.size());
+    // One allocation of the exact size, filled in place.
+    m_text = QString(total, Qt::Uninitialized);
+    QChar *const begin = m_text.data();
+    QChar *out = std::copy(selector.begin(), selector.end(), begin);
+    m_end[0] = quint32(out - begin);
     for (int field = 1; field <= FieldCount; ++field) {
-        m_text += fields[field];
-        m_end[field] = quint32(m_text.size());
+        out = std::copy(fields[field].begin(), fields[field].end(), out);
+        m_end[field] = quint32(out - begin);
     }
 }
 

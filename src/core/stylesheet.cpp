@@ -36,11 +36,48 @@ int fieldOfName(QStringView name)
 
 const QLatin1StringView crlf("\r\n");
 
-// Removes every occurrence of needle, left to right, in one pass.
+// Position of the first c in text at or after from, or -1. A plain scan: the texts
+// searched are short, and this runs several times for every rule line.
+qsizetype findChar(QStringView text, char16_t c, qsizetype from = 0)
+{
+    const char16_t *data = text.utf16();
+    for (qsizetype k = from; k < text.size(); ++k) {
+        if (data[k] == c)
+            return k;
+    }
+    return -1;
+}
+
+bool occursAt(const QChar *data, qsizetype size, qsizetype k, QStringView needle)
+{
+    if (k + needle.size() > size)
+        return false;
+    for (qsizetype j = 0; j < needle.size(); ++j) {
+        if (data[k + j] != needle[j])
+            return false;
+    }
+    return true;
+}
+
+// Removes every occurrence of needle, left to right, in one pass, in place: an
+// occurrence that the removal itself brings together stays.
 void removeAll(QString &text, QStringView needle)
 {
-    if (text.contains(needle))
-        text.remove(needle.toString());
+    const qsizetype n = text.size();
+    qsizetype k = 0;
+    while (k < n && !occursAt(text.constData(), n, k, needle))
+        ++k;
+    if (k >= n)
+        return;
+    QChar *data = text.data();
+    qsizetype kept = k;
+    while (k < n) {
+        if (occursAt(data, n, k, needle))
+            k += needle.size();
+        else
+            data[kept++] = data[k++];
+    }
+    text.truncate(kept);
 }
 
 bool writeFileSafely(const QString &path, const QByteArray &bytes)
@@ -167,29 +204,36 @@ int SaveStyleSheet(const StyleTable &table, const DocumentState &doc, WindowSyst
 
 bool ParseStyleRule(QStringView text, StyleFields &fields)
 {
-    const qsizetype brace = text.indexOf(u'{');
+    const qsizetype brace = findChar(text, u'{');
     if (brace < 0)
         return false;
-    QString body = text.sliced(brace).toString();
-    body.remove(u'{');
-    body.remove(u'}');
+    // The text from that brace on, without any brace.
+    const QStringView braced = text.sliced(brace);
+    QString body(braced.size(), Qt::Uninitialized);
+    QChar *out = body.data();
+    qsizetype length = 0;
+    for (const QChar c : braced) {
+        if (c != u'{' && c != u'}')
+            out[length++] = c;
+    }
+    body.truncate(length);
     if (body.isEmpty())
         return false;
     const QStringView view(body);
     // Every piece before the last ";" is a declaration; the last piece is the comment.
     qsizetype start = 0;
     for (;;) {
-        const qsizetype semicolon = view.indexOf(u';', start);
+        const qsizetype semicolon = findChar(view, u';', start);
         if (semicolon < 0)
             break;
         const QStringView piece = view.sliced(start, semicolon - start);
-        const qsizetype colon = piece.indexOf(u':');
+        const qsizetype colon = findChar(piece, u':');
         if (colon < 0)
             return false;
         const QStringView name = piece.first(colon);
         if (const int field = fieldOfName(name)) {
             QStringView value = piece.sliced(colon + 1);
-            const qsizetype nextColon = value.indexOf(u':');
+            const qsizetype nextColon = findChar(value, u':');
             if (nextColon >= 0)
                 value = value.first(nextColon);
             QString stored = value.toString();
@@ -202,7 +246,17 @@ bool ParseStyleRule(QStringView text, StyleFields &fields)
     QString comment = view.sliced(start).toString();
     removeAll(comment, u"/*");
     removeAll(comment, u"*/");
-    fields[Comment] = trimmed(comment);
+    // Trimmed in place: the comment is a copy of its own already.
+    qsizetype end = comment.size();
+    while (end > 0 && comment.at(end - 1) == u' ')
+        --end;
+    comment.truncate(end);
+    qsizetype begin = 0;
+    while (begin < end && comment.at(begin) == u' ')
+        ++begin;
+    if (begin > 0)
+        comment.remove(0, begin);
+    fields[Comment] = std::move(comment);
     return true;
 }
 
@@ -233,11 +287,11 @@ bool readStyleSheetText(QStringView text, StyleTable &table, QString *additional
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
-            const qsizetype space = line.indexOf(u' ');
+            const qsizetype space = findChar(line, u' ');
             if (space < 0)
                 return false;
             const QStringView head = line.first(space);
-            const qsizetype dot = head.indexOf(u'.');
+            const qsizetype dot = findChar(head, u'.');
             if (dot < 0)
                 return false;
             StyleFields fields;

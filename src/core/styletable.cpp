@@ -36,14 +36,16 @@ bool parseDecimal(QStringView text, DecimalNumber *out)
     qsizetype mantissaDigits = 0;
     qint64 fractionDigits = 0;
     while (i < n && isAsciiDigit(text[i])) {
-        number.digits.append(text[i]);
+        if (out)
+            number.digits.append(text[i]);
         ++mantissaDigits;
         ++i;
     }
     if (i < n && text[i] == u'.') {
         ++i;
         while (i < n && isAsciiDigit(text[i])) {
-            number.digits.append(text[i]);
+            if (out)
+                number.digits.append(text[i]);
             ++mantissaDigits;
             ++fractionDigits;
             ++i;
@@ -133,6 +135,28 @@ bool roundToInt32(const DecimalNumber &number, qint32 *result)
     return true;
 }
 
+// A whole number written as QString::number writes it, and short enough to lie within
+// the 32-bit range: its stored form is itself.
+bool isStoredInteger(QStringView text)
+{
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 9 || (text[sign] == u'0' && (digits > 1 || sign)))
+        return false;
+    for (qsizetype k = sign; k < text.size(); ++k) {
+        if (!isAsciiDigit(text[k]))
+            return false;
+    }
+    return true;
+}
+
+// The index key of a selector: Unicode case folding. Taking the QString itself spares a
+// copy when folding changes nothing, as for a selector in lower case.
+QString folded(const QString &selector)
+{
+    return selector.toCaseFolded();
+}
+
 } // namespace
 
 StyleTable::StyleTable(QObject *parent)
@@ -166,7 +190,7 @@ bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName
 bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields)
 {
     QString selector = JoinSelector(strHTMLTag, strStyleName);
-    QString key = foldKey(selector);
+    QString key = folded(selector);
     if (m_index.contains(key))
         return false;
     normalizeFields(fields);
@@ -211,7 +235,7 @@ bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleN
     QString newKey;
     // A change of letter case alone finds the selected row itself and is refused.
     if (selectorChanges) {
-        newKey = foldKey(selector);
+        newKey = folded(selector);
         if (m_index.contains(newKey))
             return false;
     }
@@ -271,7 +295,7 @@ void StyleTable::selectRow(int index)
 
 int StyleTable::FindItem(const QString &text) const
 {
-    return m_index.value(foldKey(text), -1);
+    return m_index.value(folded(text), -1);
 }
 
 void StyleTable::SortByColumn(int column)
@@ -322,7 +346,11 @@ SelectorParts StyleTable::SplitSelector(const QString &selector)
 
 QString StyleTable::JoinSelector(const QString &strHTMLTag, const QString &strStyleName)
 {
-    return strHTMLTag + u'.' + strStyleName;
+    QString selector(strHTMLTag.size() + 1 + strStyleName.size(), Qt::Uninitialized);
+    QChar *out = std::copy(strHTMLTag.begin(), strHTMLTag.end(), selector.data());
+    *out++ = u'.';
+    std::copy(strStyleName.begin(), strStyleName.end(), out);
+    return selector;
 }
 
 bool StyleTable::IsNumericText(QStringView text)
@@ -332,6 +360,8 @@ bool StyleTable::IsNumericText(QStringView text)
 
 QString StyleTable::normalizeMeasure(const QString &value)
 {
+    if (isStoredInteger(value))
+        return value;
     DecimalNumber number;
     if (!parseDecimal(trimSpaces(value), &number))
         return value;
@@ -344,7 +374,7 @@ QString StyleTable::normalizeMeasure(const QString &value)
 
 QString StyleTable::foldKey(QStringView selector)
 {
-    return selector.toString().toCaseFolded();
+    return folded(selector.toString());
 }
 
 void StyleTable::normalizeFields(StyleFields &fields)

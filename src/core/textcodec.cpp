@@ -43,8 +43,11 @@ bool encodeWindows1252(QStringView text, QByteArray *out)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *data = bytes.data();
+    const char16_t *chars = text.utf16();
     for (qsizetype k = 0; k < text.size(); ++k) {
-        const int b = windows1252Byte(text[k].unicode());
+        const char16_t c = chars[k];
+        // Most text is ASCII, which maps to itself.
+        const int b = c < 0x80 ? int(c) : windows1252Byte(c);
         if (b < 0)
             return false;
         data[k] = char(b);

@@ -1,0 +1,278 @@
+// How reading and writing a large style sheet compare with plain file handling:
+//   bench_stylesheet [--rules N] [--runs R]
+// read:    LoadStyleSheet of an N-rule file into an empty table, against reading the
+//          file's bytes, decoding them and splitting the text into lines;
+// write:   SaveStyleSheet of the table read, against writing as many bytes with QFile,
+//          and with QSaveFile (the same safe replace, flush to disk included);
+// scaling: reading 32,768 rules against reading 4,096.
+// Each figure is the fastest of R runs (11 unless given). Targets: read and write at most
+// 3 times their baselines, reading 8 times the rules at most 10 times the time.
+#include "documentstate.h"
+#include "stylesheet.h"
+#include "styletable.h"
+#include "textcodec.h"
+#include "windowsystem.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The writer's failure message is the only thing the write can show; it is counted.
+class CountingWindowSystem : public WindowSystem
+{
+public:
+    int messages = 0;
+    MsgAnswer showMessage(const Message &) override
+    {
+        ++messages;
+        return MsgAnswer::Ok;
+    }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    void setBusy(bool) override {}
+    void setFileControlsEnabled(bool) override {}
+    void showFileTitle(const QString &) override {}
+    void endProgram() override {}
+};
+
+// The folder of the generated files, removed also when a check fails.
+QTemporaryDir *workFolder = nullptr;
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "bench_stylesheet: %s\n", what);
+    if (workFolder)
+        workFolder->remove();
+    std::exit(1);
+}
+
+const QByteArray crlf("\r\n");
+constexpr int additionalLines = 200;
+
+// A file as the writer writes it: rules of the three shapes of the format's worked
+// example with unique selectors, then some additional text.
+QByteArray makeStyleSheet(int rules)
+{
+    QByteArray text;
+    text.reserve(qsizetype(rules) * 140 + additionalLines * 40 + 256);
+    text += StyleSheetFormat::beginMarker.toLatin1() + crlf;
+    text += StyleSheetFormat::versionLine().toLatin1() + crlf;
+    text += StyleSheetFormat::noticeLine.toLatin1() + crlf;
+    for (int k = 0; k < rules; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        switch (k % 3) {
+        case 0:
+            text += "h1.title" + n + " {font-family:Arial,Helvetica;font-size:"
+                    + QByteArray::number(8 + k % 17) + "pt;font-weight:bold;color:#000080;} /* Page title "
+                    + n + " */ ";
+            break;
+        case 1:
+            text += "p.note" + n + " {font-family:Times New Roman;font-size:10pt;font-style:italic;"
+                                   "text-decoration:underline;line-height:14pt;letter-spacing:normal;"
+                                   "word-spacing:2pt;color:#333333;background-color:#ffffcc;} ";
+            break;
+        default:
+            text += "td.small" + n + " {font-family:Verdana;font-size:x-small;} /* Table cells */ ";
+            break;
+        }
+        text += crlf;
+    }
+    text += StyleSheetFormat::endMarker.toLatin1() + crlf;
+    for (int k = 0; k < additionalLines; ++k)
+        text += "div.block" + QByteArray::number(k) + " {margin:0 auto;padding:" + QByteArray::number(k % 9)
+                + "px;}" + crlf;
+    return text;
+}
+
+// The fastest of runs, in milliseconds; prepare runs before each measurement, untimed.
+// The fastest run is the one least disturbed by whatever else the machine is doing.
+double fastestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &measure)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        measure();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fail("cannot write the generated file");
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("cannot read back a file");
+    return file.readAll();
+}
+
+// Lines of a text at CR LF, LF or CR, as a plain loop.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    const QChar *data = text.constData();
+    qsizetype start = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (data[k] == u'\r' || data[k] == u'\n') {
+            lines.append(QString(data + start, k - start));
+            if (data[k] == u'\r' && k + 1 < n && data[k + 1] == u'\n')
+                ++k;
+            start = k + 1;
+        }
+    }
+    if (start < n)
+        lines.append(QString(data + start, n - start));
+    return lines;
+}
+
+struct Reading
+{
+    std::unique_ptr<StyleTable> table;
+    std::unique_ptr<DocumentState> doc;
+};
+
+// Fastest time of LoadStyleSheet into an empty table; leaves the last table read in
+// *last and checks that every rule arrived.
+double timeRead(const QString &path, int rules, int runs, Reading *last)
+{
+    Reading reading;
+    const double ms = fastestMs(runs, [&] {
+        // The previous table is freed here, outside the measurement.
+        reading.table = std::make_unique<StyleTable>();
+        reading.doc = std::make_unique<DocumentState>();
+    }, [&] {
+        if (!LoadStyleSheet(path, *reading.table, *reading.doc))
+            fail("LoadStyleSheet failed");
+    });
+    if (reading.table->Count() != rules)
+        fail("the table does not hold every rule of the file");
+    if (reading.doc->strAdditionalCSS.count(u'\n') != additionalLines)
+        fail("the additional text is not the file's");
+    if (last)
+        *last = std::move(reading);
+    return ms;
+}
+
+QString row(const QString &name, double ms, double baselineMs, double target)
+{
+    const double ratio = ms / baselineMs;
+    return QStringLiteral("%1 %2 %3 %4  <= %5  %6\n")
+        .arg(name, -34)
+        .arg(ms, 10, 'f', 2)
+        .arg(baselineMs, 12, 'f', 2)
+        .arg(ratio, 7, 'f', 2)
+        .arg(target, 0, 'f', 0)
+        .arg(ratio <= target ? QStringLiteral("met") : QStringLiteral("MISSED"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rules = 32767;
+    int runs = 11;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        bool ok = false;
+        if (args[k] == u"--rules" && k + 1 < args.size())
+            rules = args[++k].toInt(&ok);
+        else if (args[k] == u"--runs" && k + 1 < args.size())
+            runs = args[++k].toInt(&ok);
+        if (!ok || rules < 1 || runs < 1) {
+            std::fprintf(stderr, "usage: bench_stylesheet [--rules N] [--runs R]\n");
+            return 64;
+        }
+    }
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("no temporary folder");
+    workFolder = &dir;
+    const QString path = dir.filePath(QStringLiteral("rules.css"));
+    const QByteArray generated = makeStyleSheet(rules);
+    writeBytes(path, generated);
+
+    // Read against the plain read, decode and split.
+    Reading loaded;
+    const double read = timeRead(path, rules, runs, &loaded);
+    qsizetype lineCount = 0;
+    const double readBaseline = fastestMs(runs, [] {}, [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            fail("cannot open the generated file");
+        const QByteArray bytes = file.readAll();
+        FileEncoding encoding;
+        bool byteOrderMark;
+        const QString text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
+        lineCount = splitLines(text).size();
+    });
+    if (lineCount != rules + 4 + additionalLines)
+        fail("the plain split did not give every line");
+
+    // Write of the table read, against writing as many bytes.
+    CountingWindowSystem windows;
+    loaded.doc->strFilePath = dir.filePath(QStringLiteral("written.css"));
+    const double write = fastestMs(runs, [] {}, [&] {
+        if (SaveStyleSheet(*loaded.table, *loaded.doc, windows) != 1)
+            fail("SaveStyleSheet failed");
+    });
+    const QByteArray written = readBytes(loaded.doc->strFilePath);
+    if (windows.messages != 0 || written != generated)
+        fail("the written file is not the file read");
+    const QByteArray sameSize(written.size(), 'x');
+    const QString plainPath = dir.filePath(QStringLiteral("plain.bin"));
+    const double writePlain = fastestMs(runs, [] {}, [&] {
+        QFile file(plainPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sameSize) != sameSize.size())
+            fail("plain write failed");
+    });
+    const QString safePath = dir.filePath(QStringLiteral("safe.bin"));
+    const double writeSafe = fastestMs(runs, [] {}, [&] {
+        QSaveFile file(safePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(sameSize) != sameSize.size() || !file.commit())
+            fail("QSaveFile write failed");
+    });
+
+    // Scaling of the read with the number of rules.
+    const QString smallPath = dir.filePath(QStringLiteral("rules-4096.css"));
+    const QString largePath = dir.filePath(QStringLiteral("rules-32768.css"));
+    writeBytes(smallPath, makeStyleSheet(4096));
+    writeBytes(largePath, makeStyleSheet(32768));
+    const double readSmall = timeRead(smallPath, 4096, runs, nullptr);
+    const double readLarge = timeRead(largePath, 32768, runs, nullptr);
+
+    QTextStream out(stdout);
+    out << QStringLiteral("rules: %1, file: %2 bytes, fastest of %3 runs\n\n")
+               .arg(rules).arg(generated.size()).arg(runs);
+    out << QStringLiteral("%1 %2 %3 %4  target\n")
+               .arg(QStringLiteral("measure"), -34)
+               .arg(QStringLiteral("ms"), 10)
+               .arg(QStringLiteral("baseline ms"), 12)
+               .arg(QStringLiteral("ratio"), 7);
+    out << row(QStringLiteral("read vs readAll+decode+split"), read, readBaseline, 3);
+    out << row(QStringLiteral("write vs QFile write"), write, writePlain, 3);
+    out << row(QStringLiteral("write vs QSaveFile write+commit"), write, writeSafe, 3);
+    out << row(QStringLiteral("read 32768 rules vs 4096 rules"), readLarge, readSmall, 10);
+    return 0;
+}

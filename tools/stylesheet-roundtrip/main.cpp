@@ -1,0 +1,124 @@
+// Checks the style sheet format by hand and in scripts:
+//   stylesheet-roundtrip IN [OUT]
+// Reads IN as the Open command does and prints, in UTF-8, one line per row in table
+// order (the selector and the eleven field texts, joined by TAB), then, after a
+// successful read, "additional:", a TAB and the additional text. Every printed text is
+// escaped: backslash as \\, TAB as \t, CR as \r, LF as \n. With OUT, the document read is
+// written to OUT as the Save command writes it.
+//
+// Exit codes: 0 done; 1 the read failed ("load failed" on standard error, after the rows
+// read before the failure); 2 the write failed (the writer's message on standard error);
+// 64 wrong usage.
+#include "documentstate.h"
+#include "stylerule.h"
+#include "stylesheet.h"
+#include "styletable.h"
+#include "windowsystem.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+enum ExitCode { Done = 0, LoadFailed = 1, SaveFailed = 2, Usage = 64 };
+
+void writeTo(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// The writer's messages go to standard error; no other service is needed here.
+class ConsoleWindowSystem : public WindowSystem
+{
+public:
+    MsgAnswer showMessage(const Message &message) override
+    {
+        writeTo(stderr, message.text + u'\n');
+        return MsgAnswer::Ok;
+    }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    void setBusy(bool) override {}
+    void setFileControlsEnabled(bool) override {}
+    void showFileTitle(const QString &) override {}
+    void endProgram() override {}
+};
+
+void appendEscaped(QString &out, QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+}
+
+void printRows(const StyleTable &table)
+{
+    for (const StyleRule &rule : table.rows()) {
+        QString line;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            if (column > 1)
+                line += u'\t';
+            appendEscaped(line, rule.columnText(column));
+        }
+        line += u'\n';
+        writeTo(stdout, line);
+    }
+}
+
+int roundTrip(const QString &in, const std::optional<QString> &out)
+{
+    StyleTable table;
+    DocumentState doc;
+    const bool loaded = LoadStyleSheet(in, table, doc);
+    printRows(table);
+    if (!loaded) {
+        std::fflush(stdout);
+        writeTo(stderr, QStringLiteral("load failed\n"));
+        return LoadFailed;
+    }
+    QString line = QStringLiteral("additional:\t");
+    appendEscaped(line, doc.strAdditionalCSS);
+    line += u'\n';
+    writeTo(stdout, line);
+    std::fflush(stdout);
+    if (!out)
+        return Done;
+
+    doc.strFilePath = *out;
+    ConsoleWindowSystem windows;
+    return SaveStyleSheet(table, doc, windows) == 1 ? Done : SaveFailed;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2 || args.size() > 3) {
+        writeTo(stderr, QStringLiteral("usage: stylesheet-roundtrip IN [OUT]\n"));
+        return Usage;
+    }
+    return roundTrip(args.at(1), args.size() == 3 ? std::optional(args.at(2)) : std::nullopt);
+}
