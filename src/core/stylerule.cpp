@@ -25,3 +25,21 @@ StyleFields StyleRule::fields() const
         result[n] = field(n).toString();
     return result;
 }
+
+StyleRule::StyleRule(QStringView htmlTag, QStringView styleName,
+                     const std::array<QStringView, FieldCount> &fields)
+{
+    qsizetype total = htmlTag.size() + 1 + styleName.size();
+    for (const QStringView field : fields)
+        total += field.size();
+    m_text = QString(total, Qt::Uninitialized);
+    QChar *const begin = m_text.data();
+    QChar *out = std::copy(htmlTag.begin(), htmlTag.end(), begin);
+    *out++ = u'.';
+    out = std::copy(styleName.begin(), styleName.end(), out);
+    m_end[0] = quint32(out - begin);
+    for (int field = 1; field <= FieldCount; ++field) {
+        out = std::copy(fields[field - 1].begin(), fields[field - 1].end(), out);
+        m_end[field] = quint32(out - begin);
+    }
+}

@@ -47,6 +47,8 @@ class StyleRule
 public:
     StyleRule() = default;
     StyleRule(QStringView selector, const StyleFields &fields);
+    // The selector joined from its tag and name; field n at n - 1.
+    StyleRule(QStringView htmlTag, QStringView styleName, const std::array<QStringView, FieldCount> &fields);
 
     QStringView selector() const { return columnText(1); }
     QStringView field(int field) const { return columnText(field + 1); }

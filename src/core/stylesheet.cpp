@@ -202,24 +202,49 @@ int SaveStyleSheet(const StyleTable &table, const DocumentState &doc, WindowSyst
     return -1;
 }
 
-bool ParseStyleRule(QStringView text, StyleFields &fields)
+namespace {
+
+// The declaration text of one rule taken apart into views of its line where the texts
+// stand in it unchanged, and into texts of its own where something had to be removed.
+struct ParsedDeclarations
+{
+    std::array<QStringView, FieldCount> fields;
+    // Texts that a field's view points into when they are not in the line.
+    std::array<QString, FieldCount> owned;
+    // The declarations with their braces removed, when a brace stands before the comment.
+    QString body;
+};
+
+void setOwned(ParsedDeclarations &out, int field, QString text)
+{
+    out.owned[field - 1] = std::move(text);
+    out.fields[field - 1] = out.owned[field - 1];
+}
+
+bool parseDeclarations(QStringView text, ParsedDeclarations &out)
 {
     const qsizetype brace = findChar(text, u'{');
     if (brace < 0)
         return false;
-    // The text from that brace on, without any brace.
-    const QStringView braced = text.sliced(brace);
-    QString body(braced.size(), Qt::Uninitialized);
-    QChar *out = body.data();
-    qsizetype length = 0;
-    for (const QChar c : braced) {
-        if (c != u'{' && c != u'}')
-            out[length++] = c;
+    // Every brace is removed before the text is cut at ";". Braces that stand only after
+    // the last ";" fall into the comment, which is copied anyway; others need a copy here.
+    QStringView view = text.sliced(brace + 1);
+    const qsizetype lastSemicolon = view.lastIndexOf(u';');
+    bool braceBeforeComment = false;
+    for (qsizetype k = 0; k < lastSemicolon; ++k) {
+        if (view[k] == u'{' || view[k] == u'}') {
+            braceBeforeComment = true;
+            break;
+        }
     }
-    body.truncate(length);
-    if (body.isEmpty())
-        return false;
-    const QStringView view(body);
+    if (braceBeforeComment) {
+        out.body.reserve(view.size());
+        for (const QChar c : view) {
+            if (c != u'{' && c != u'}')
+                out.body.append(c);
+        }
+        view = out.body;
+    }
     // Every piece before the last ";" is a declaration; the last piece is the comment.
     qsizetype start = 0;
     for (;;) {
@@ -236,27 +261,81 @@ bool ParseStyleRule(QStringView text, StyleFields &fields)
             const qsizetype nextColon = findChar(value, u':');
             if (nextColon >= 0)
                 value = value.first(nextColon);
-            QString stored = value.toString();
-            if (isMeasureField(field))
+            const qsizetype pt = isMeasureField(field) ? value.indexOf(u"pt") : -1;
+            if (pt >= 0 && pt == value.size() - 2) {
+                // One "pt", at the end, as the writer puts it: the rest stands in the line.
+                out.fields[field - 1] = value.first(pt);
+            } else if (pt >= 0) {
+                QString stored = value.toString();
                 removeAll(stored, u"pt");
-            fields[field] = std::move(stored);
+                setOwned(out, field, std::move(stored));
+            } else {
+                out.fields[field - 1] = value;
+            }
         }
         start = semicolon + 1;
     }
-    QString comment = view.sliced(start).toString();
+    const QStringView last = view.sliced(start);
+    bool onlyBraces = true;
+    for (const QChar c : last) {
+        if (c != u'{' && c != u'}') {
+            onlyBraces = false;
+            break;
+        }
+    }
+    // No pieces at all: the braces were all there was.
+    if (start == 0 && onlyBraces)
+        return false;
+    // The comment as the writer puts it, "} /* text */ ", needs no copy: what stands
+    // between the markers, trimmed, when it holds no "/" or "*" that a removal could join
+    // into another marker.
+    out.fields[Comment - 1] = {};
+    qsizetype open = 0;
+    while (open < last.size() && (last[open] == u' ' || last[open] == u'{' || last[open] == u'}'))
+        ++open;
+    const QStringView rest = trimSpaces(last.sliced(open));
+    if (rest.isEmpty())
+        return true;
+    if (rest.size() >= 4 && rest.startsWith(u"/*") && rest.endsWith(u"*/")) {
+        const QStringView inner = rest.sliced(2, rest.size() - 4);
+        bool plain = true;
+        for (const QChar c : inner) {
+            if (c == u'/' || c == u'*' || c == u'{' || c == u'}') {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            out.fields[Comment - 1] = trimSpaces(inner);
+            return true;
+        }
+    }
+    QString comment = last.toString();
+    comment.removeIf([](QChar c) { return c == u'{' || c == u'}'; });
     removeAll(comment, u"/*");
     removeAll(comment, u"*/");
-    // Trimmed in place: the comment is a copy of its own already.
-    qsizetype end = comment.size();
-    while (end > 0 && comment.at(end - 1) == u' ')
-        --end;
-    comment.truncate(end);
-    qsizetype begin = 0;
-    while (begin < end && comment.at(begin) == u' ')
-        ++begin;
-    if (begin > 0)
-        comment.remove(0, begin);
-    fields[Comment] = std::move(comment);
+    const QStringView kept = trimSpaces(comment);
+    if (kept.size() == comment.size())
+        setOwned(out, Comment, std::move(comment));
+    else if (!kept.isEmpty())
+        setOwned(out, Comment, kept.toString());
+    return true;
+}
+
+} // namespace
+
+bool ParseStyleRule(QStringView text, StyleFields &fields)
+{
+    // A field that no declaration names keeps its value; the views point into this copy,
+    // which outlives the replacement of the caller's fields below.
+    const StyleFields entry = fields;
+    ParsedDeclarations parsed;
+    for (int field = 1; field <= FieldCount; ++field)
+        parsed.fields[field - 1] = entry[field];
+    if (!parseDeclarations(text, parsed))
+        return false;
+    for (int field = 1; field <= FieldCount; ++field)
+        fields[field] = parsed.fields[field - 1].toString();
     return true;
 }
 
@@ -294,12 +373,11 @@ bool readStyleSheetText(QStringView text, StyleTable &table, QString *additional
             const qsizetype dot = findChar(head, u'.');
             if (dot < 0)
                 return false;
-            StyleFields fields;
-            if (!ParseStyleRule(line.sliced(dot + 1), fields))
+            ParsedDeclarations parsed;
+            if (!parseDeclarations(line.sliced(dot + 1), parsed))
                 return false;
             // A selector the table already holds is dropped: the first rule line counts.
-            table.AddStyle(head.first(dot).toString(), head.sliced(dot + 1).toString(),
-                           std::move(fields));
+            table.AddStyle(RuleViews{head.first(dot), head.sliced(dot + 1), parsed.fields});
         }
         while (!lines.atEnd()) {
             tail += lines.readLine();
@@ -314,17 +392,19 @@ bool readStyleSheetText(QStringView text, StyleTable &table, QString *additional
 
 bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
-
     FileEncoding encoding;
     bool byteOrderMark;
-    const QString text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
+    QString text;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        // The bytes are let go once decoded, before the rules take their room.
+        text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
+    }
     QString additional;
     if (!readStyleSheetText(text, table, &additional))
         return false;

@@ -150,12 +150,73 @@ bool isStoredInteger(QStringView text)
     return true;
 }
 
-// The index key of a selector: Unicode case folding. Taking the QString itself spares a
-// copy when folding changes nothing, as for a selector in lower case.
-QString folded(const QString &selector)
+// The code points of up to three texts read one after the other, each case folded by
+// Unicode simple case folding. The duplicate test compares selectors this way, without
+// building folded copies.
+class FoldedCodePoints
 {
-    return selector.toCaseFolded();
+public:
+    explicit FoldedCodePoints(QStringView a, QStringView b = {}, QStringView c = {})
+        : m_parts{a, b, c}
+    {
+    }
+
+    bool next(char32_t *out)
+    {
+        while (m_part < 3 && m_pos >= m_parts[m_part].size()) {
+            ++m_part;
+            m_pos = 0;
+        }
+        if (m_part >= 3)
+            return false;
+        const QStringView text = m_parts[m_part];
+        char32_t c = text[m_pos].unicode();
+        if (QChar::isHighSurrogate(c) && m_pos + 1 < text.size() && text[m_pos + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[m_pos + 1].unicode());
+            m_pos += 2;
+        } else {
+            m_pos += 1;
+        }
+        *out = QChar::toCaseFolded(c);
+        return true;
+    }
+
+private:
+    std::array<QStringView, 3> m_parts;
+    int m_part = 0;
+    qsizetype m_pos = 0;
+};
+
+size_t foldedHash(QStringView a, QStringView b = {}, QStringView c = {})
+{
+    // FNV-1a over the folded code points.
+    size_t hash = 14695981039346656037ULL;
+    FoldedCodePoints points(a, b, c);
+    char32_t point;
+    while (points.next(&point)) {
+        hash ^= point;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
 }
+
+bool foldedEqual(FoldedCodePoints a, FoldedCodePoints b)
+{
+    char32_t x;
+    char32_t y;
+    for (;;) {
+        const bool moreA = a.next(&x);
+        const bool moreB = b.next(&y);
+        if (moreA != moreB)
+            return false;
+        if (!moreA)
+            return true;
+        if (x != y)
+            return false;
+    }
+}
+
+const QStringView dot = u".";
 
 } // namespace
 
@@ -187,17 +248,31 @@ bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName
     return AddStyle(strHTMLTag, strStyleName, std::move(fields));
 }
 
-bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields)
+bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields)
 {
-    QString selector = JoinSelector(strHTMLTag, strStyleName);
-    QString key = folded(selector);
-    if (m_index.contains(key))
+    RuleViews rule{strHTMLTag, strStyleName, {}};
+    for (int field = 1; field <= FieldCount; ++field)
+        rule.fields[field - 1] = fields[field];
+    return AddStyle(rule);
+}
+
+bool StyleTable::AddStyle(const RuleViews &rule)
+{
+    const size_t hash = foldedHash(rule.htmlTag, dot, rule.styleName);
+    if (findFolded(hash, rule.htmlTag, dot, rule.styleName) >= 0)
         return false;
-    normalizeFields(fields);
+    // Measure fields that numeric normalisation changes are held here meanwhile.
+    std::array<std::optional<QString>, FieldCount> normalized;
+    std::array<QStringView, FieldCount> fields = rule.fields;
+    for (int field : {FontSize, LineHeight, LetterSpacing, WordSpacing}) {
+        normalized[field - 1] = normalizedMeasure(fields[field - 1]);
+        if (normalized[field - 1])
+            fields[field - 1] = *normalized[field - 1];
+    }
     const int position = Count();
     emit rowsAboutToBeAppended(position, position);
-    m_rows.append(StyleRule(selector, fields));
-    m_index.insert(std::move(key), position);
+    m_rows.append(StyleRule(rule.htmlTag, rule.styleName, fields));
+    m_index.insert(hash, position);
     emit rowsAppended(position, position);
     return true;
 }
@@ -225,26 +300,34 @@ bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleN
     return ModifyStyle(strHTMLTag, strStyleName, std::move(fields));
 }
 
-bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields)
+bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields)
 {
     if (m_selected < 0)
         return false;
-    QString selector = JoinSelector(strHTMLTag, strStyleName);
     StyleRule &rule = m_rows[m_selected];
-    const bool selectorChanges = rule.selector() != selector;
-    QString newKey;
+    const QStringView current = rule.selector();
+    const bool selectorChanges = current.size() != strHTMLTag.size() + 1 + strStyleName.size()
+                                 || !current.startsWith(strHTMLTag) || current[strHTMLTag.size()] != u'.'
+                                 || !current.endsWith(strStyleName);
+    const size_t newHash = foldedHash(strHTMLTag, dot, strStyleName);
     // A change of letter case alone finds the selected row itself and is refused.
-    if (selectorChanges) {
-        newKey = folded(selector);
-        if (m_index.contains(newKey))
-            return false;
+    if (selectorChanges && findFolded(newHash, strHTMLTag, dot, strStyleName) >= 0)
+        return false;
+    std::array<std::optional<QString>, FieldCount> normalized;
+    std::array<QStringView, FieldCount> views;
+    for (int field = 1; field <= FieldCount; ++field) {
+        views[field - 1] = fields[field];
+        if (isMeasureField(field)) {
+            normalized[field - 1] = normalizedMeasure(fields[field]);
+            if (normalized[field - 1])
+                views[field - 1] = *normalized[field - 1];
+        }
     }
-    normalizeFields(fields);
     if (selectorChanges) {
-        m_index.remove(foldKey(rule.selector()));
-        m_index.insert(std::move(newKey), m_selected);
+        m_index.remove(foldedHash(current), m_selected);
+        m_index.insert(newHash, m_selected);
     }
-    rule = StyleRule(selector, fields);
+    rule = StyleRule(strHTMLTag, strStyleName, views);
     emit rowChanged(m_selected);
     return true;
 }
@@ -295,7 +378,17 @@ void StyleTable::selectRow(int index)
 
 int StyleTable::FindItem(const QString &text) const
 {
-    return m_index.value(folded(text), -1);
+    return findFolded(foldedHash(text), text, {}, {});
+}
+
+int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart, QStringView name) const
+{
+    for (auto it = m_index.constFind(hash); it != m_index.cend() && it.key() == hash; ++it) {
+        if (foldedEqual(FoldedCodePoints(m_rows.at(it.value()).selector()),
+                        FoldedCodePoints(tag, dotPart, name)))
+            return it.value();
+    }
+    return -1;
 }
 
 void StyleTable::SortByColumn(int column)
@@ -360,27 +453,25 @@ bool StyleTable::IsNumericText(QStringView text)
 
 QString StyleTable::normalizeMeasure(const QString &value)
 {
+    std::optional<QString> normalized = normalizedMeasure(value);
+    return normalized ? *std::move(normalized) : value;
+}
+
+std::optional<QString> StyleTable::normalizedMeasure(QStringView value)
+{
     if (isStoredInteger(value))
-        return value;
+        return std::nullopt;
     DecimalNumber number;
     if (!parseDecimal(trimSpaces(value), &number))
-        return value;
+        return std::nullopt;
     qint32 whole = 0;
     // Outside the 32-bit range the text is kept as passed.
     if (!roundToInt32(number, &whole))
-        return value;
-    return QString::number(whole);
-}
-
-QString StyleTable::foldKey(QStringView selector)
-{
-    return folded(selector.toString());
-}
-
-void StyleTable::normalizeFields(StyleFields &fields)
-{
-    for (int field : {FontSize, LineHeight, LetterSpacing, WordSpacing})
-        fields[field] = normalizeMeasure(fields[field]);
+        return std::nullopt;
+    QString stored = QString::number(whole);
+    if (stored == value)
+        return std::nullopt;
+    return stored;
 }
 
 void StyleTable::rebuildIndex()
@@ -388,5 +479,5 @@ void StyleTable::rebuildIndex()
     m_index.clear();
     m_index.reserve(m_rows.size());
     for (qsizetype k = 0; k < m_rows.size(); ++k)
-        m_index.insert(foldKey(m_rows[k].selector()), int(k));
+        m_index.insert(foldedHash(m_rows[k].selector()), int(k));
 }

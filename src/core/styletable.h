@@ -7,10 +7,22 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 struct SelectorParts
 {
     QString htmlTag;
     QString styleName;
+};
+
+// The thirteen texts of a rule as views, as the reader finds them in a line.
+struct RuleViews
+{
+    QStringView htmlTag;
+    QStringView styleName;
+    // Field n at n - 1.
+    std::array<QStringView, FieldCount> fields;
 };
 
 // The rules of the open document, in the order the list shows and the file stores them.
@@ -29,7 +41,9 @@ public:
                   const QString &strLetterSpacing, const QString &strWordSpacing,
                   const QString &strFontColor, const QString &strBGColor,
                   const QString &strComment);
-    bool AddStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields);
+    bool AddStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields);
+    // AddStyle without copies of the texts first.
+    bool AddStyle(const RuleViews &rule);
 
     bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
                      const QString &strFontFamily, const QString &strFontSize,
@@ -38,7 +52,7 @@ public:
                      const QString &strLetterSpacing, const QString &strWordSpacing,
                      const QString &strFontColor, const QString &strBGColor,
                      const QString &strComment);
-    bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, StyleFields fields);
+    bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields);
 
     // Removes the selected row; does nothing when no row is selected. The row that
     // moves into its place (or the new last row) becomes selected.
@@ -69,6 +83,8 @@ public:
     // The stored form of a measure field value: a numeric text rounded to a whole number
     // (half to even), anything else unchanged.
     static QString normalizeMeasure(const QString &value);
+    // The same, empty when the value is stored as it is.
+    static std::optional<QString> normalizedMeasure(QStringView value);
 
 signals:
     void rowsAboutToBeAppended(int first, int last);
@@ -82,13 +98,14 @@ signals:
     void selectionChanged(int index);
 
 private:
-    static QString foldKey(QStringView selector);
-    static void normalizeFields(StyleFields &fields);
+    // The position of the row whose selector, case folded, equals the folded joined
+    // parts, or -1.
+    int findFolded(size_t hash, QStringView tag, QStringView dot, QStringView name) const;
     void rebuildIndex();
 
     QList<StyleRule> m_rows;
-    // Folded selector -> row position; kept in step with every change.
-    QHash<QString, int> m_index;
+    // Hash of the case-folded selector -> row position; kept in step with every change.
+    QMultiHash<size_t, int> m_index;
     int m_selected = -1;
     bool m_sorted = false;
     int m_sortKey = 0;
