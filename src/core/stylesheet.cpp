@@ -358,6 +358,7 @@ bool readStyleSheetText(QStringView text, StyleTable &table, QString *additional
     }
     QString tail;
     if (sectionFound && !lines.atEnd()) {
+        const StyleTable::BulkAppend appending(table);
         if (isBlank(lines.readLine()))
             return false;
         if (lines.atEnd() || lines.readLine() != StyleSheetFormat::noticeLine)

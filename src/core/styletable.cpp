@@ -270,10 +270,12 @@ bool StyleTable::AddStyle(const RuleViews &rule)
             fields[field - 1] = *normalized[field - 1];
     }
     const int position = Count();
-    emit rowsAboutToBeAppended(position, position);
+    if (!m_bulkAppends)
+        emit rowsAboutToBeAppended(position, position);
     m_rows.append(StyleRule(rule.htmlTag, rule.styleName, fields));
     m_index.insert(hash, position);
-    emit rowsAppended(position, position);
+    if (!m_bulkAppends)
+        emit rowsAppended(position, position);
     return true;
 }
 
@@ -427,6 +429,19 @@ void StyleTable::SortByColumn(int column)
     emit resetDone();
     if (selectionMoved)
         emit selectionChanged(m_selected);
+}
+
+StyleTable::BulkAppend::BulkAppend(StyleTable &table)
+    : m_table(table)
+{
+    if (m_table.m_bulkAppends++ == 0)
+        emit m_table.aboutToReset();
+}
+
+StyleTable::BulkAppend::~BulkAppend()
+{
+    if (--m_table.m_bulkAppends == 0)
+        emit m_table.resetDone();
 }
 
 SelectorParts StyleTable::SplitSelector(const QString &selector)

@@ -77,6 +77,20 @@ public:
     int SortKey() const { return m_sortKey; }
     int SortOrder() const { return m_sortOrder; }
 
+    // While one lives, rows are appended without a notification each; listeners hear of
+    // them as one reset when it ends. The reader appends a whole file this way.
+    class BulkAppend
+    {
+    public:
+        explicit BulkAppend(StyleTable &table);
+        ~BulkAppend();
+        BulkAppend(const BulkAppend &) = delete;
+        BulkAppend &operator=(const BulkAppend &) = delete;
+
+    private:
+        StyleTable &m_table;
+    };
+
     static SelectorParts SplitSelector(const QString &selector);
     static QString JoinSelector(const QString &strHTMLTag, const QString &strStyleName);
     static bool IsNumericText(QStringView text);
@@ -107,6 +121,7 @@ private:
     // Hash of the case-folded selector -> row position; kept in step with every change.
     QMultiHash<size_t, int> m_index;
     int m_selected = -1;
+    int m_bulkAppends = 0;
     bool m_sorted = false;
     int m_sortKey = 0;
     int m_sortOrder = 0;

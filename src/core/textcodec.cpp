@@ -123,7 +123,15 @@ QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOr
 QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark)
 {
     QByteArray bytes;
-    if (encoding != FileEncoding::Windows1252 || !encodeWindows1252(text, &bytes))
+    bool windows1252 = encoding == FileEncoding::Windows1252 && encodeWindows1252(text, &bytes);
+    // Windows-1252 bytes that happen to form UTF-8 ("Ã©" gives the bytes of "é") would be
+    // read back as UTF-8, as other characters: such a text is written as UTF-8 instead.
+    if (windows1252) {
+        bool multiByte = false;
+        if (isValidUtf8(bytes, &multiByte) && multiByte)
+            windows1252 = false;
+    }
+    if (!windows1252)
         bytes = text.toUtf8();
     if (byteOrderMark)
         bytes.prepend(utf8Mark);

@@ -24,8 +24,9 @@ bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte);
 QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark);
 
 // The bytes of a document in its encoding, with the mark when the file had it. A
-// Windows-1252 document that holds a character Windows-1252 cannot represent is
-// written as UTF-8, so that no save loses a character.
+// Windows-1252 document is written as UTF-8 when it holds a character Windows-1252
+// cannot represent, or when its Windows-1252 bytes would read back as UTF-8, so that no
+// save loses or changes a character.
 QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark);
 
 } // namespace TextCodec

@@ -145,7 +145,8 @@ private slots:
     }
 
     // A document keeps its encoding through an edit, unless the edit brings in a character
-    // that Windows-1252 cannot hold: then it becomes UTF-8 without the mark.
+    // that Windows-1252 cannot hold, or text whose Windows-1252 bytes read as UTF-8: then
+    // it becomes UTF-8 without the mark.
     void editedDocumentEncoding_data()
     {
         QTest::addColumn<QByteArray>("original");
@@ -163,6 +164,11 @@ private slots:
             << windows << QStringLiteral("\u4e2d")
             << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine
                           + "/* \xe2\x82\xac */\r\n");
+        // In Windows-1252, "\u00d4\u00b7" is the bytes D4 B7, which would read back as the
+        // UTF-8 of U+0537.
+        QTest::newRow("Windows-1252 whose bytes would read as UTF-8 becomes UTF-8")
+            << QByteArray(header + endLine + "body {}\r\n") << QStringLiteral("\u00d4\u00b7")
+            << QByteArray(header + "p.x {font-family:;} /* \xc3\x94\xc2\xb7 */ \r\n" + endLine + "body {}\r\n");
         const QByteArray utf8(header + endLine + "/* \xc3\xa9 */\r\n");
         QTest::newRow("UTF-8 stays UTF-8 though Windows-1252 could hold it")
             << utf8 << QStringLiteral("\u00fc")
