@@ -121,30 +121,61 @@ QString propertyName(int field)
 
 namespace {
 
-void appendRuleLine(QString &out, const StyleRule &rule)
+// Writes one rule line, without its terminator, to a QString or a Windows1252Writer.
+template<typename Out>
+void writeRuleLine(Out &out, const StyleRule &rule)
 {
-    out += rule.selector();
-    out += u" {font-family:";
-    out += rule.field(FontFamily);
-    out += u';';
+    out.append(rule.selector());
+    out.append(u" {font-family:");
+    out.append(rule.field(FontFamily));
+    out.append(u";");
     for (int field = FontSize; field <= BGColor; ++field) {
         const QStringView value = trimSpaces(rule.field(field));
         if (value.isEmpty())
             continue;
-        out += propertyNames[field - 1].name;
-        out += u':';
-        out += value;
+        out.append(propertyNames[field - 1].name);
+        out.append(u":");
+        out.append(value);
         if (isMeasureField(field) && StyleTable::IsNumericText(value))
-            out += u"pt";
-        out += u';';
+            out.append(u"pt");
+        out.append(u";");
     }
-    out += u"} ";
+    out.append(u"} ");
     const QStringView comment = trimSpaces(rule.field(Comment));
     if (!comment.isEmpty()) {
-        out += u"/* ";
-        out += comment;
-        out += u" */ ";
+        out.append(u"/* ");
+        out.append(comment);
+        out.append(u" */ ");
     }
+}
+
+template<typename Out>
+void writeDocument(Out &out, const StyleTable &table, const QString &additionalText)
+{
+    const QStringView lineEnd = u"\r\n";
+    out.append(beginMarker);
+    out.append(lineEnd);
+    out.append(versionLine());
+    out.append(lineEnd);
+    out.append(noticeLine);
+    out.append(lineEnd);
+    for (const StyleRule &rule : table.rows()) {
+        writeRuleLine(out, rule);
+        out.append(lineEnd);
+    }
+    out.append(endMarker);
+    out.append(lineEnd);
+    out.append(additionalText);
+}
+
+qsizetype expectedSize(const StyleTable &table, const QString &additionalText)
+{
+    qsizetype size = 256 + additionalText.size();
+    for (const StyleRule &rule : table.rows()) {
+        for (int column = 1; column <= ColumnCount; ++column)
+            size += rule.columnText(column).size() + 20;
+    }
+    return size;
 }
 
 } // namespace
@@ -152,33 +183,34 @@ void appendRuleLine(QString &out, const StyleRule &rule)
 QString ruleLine(const StyleRule &rule)
 {
     QString line;
-    appendRuleLine(line, rule);
+    writeRuleLine(line, rule);
     return line;
 }
 
 QString documentText(const StyleTable &table, const QString &additionalText)
 {
-    qsizetype estimate = 256 + additionalText.size();
-    for (const StyleRule &rule : table.rows()) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            estimate += rule.columnText(column).size() + 20;
-    }
     QString text;
-    text.reserve(estimate);
-    text += beginMarker;
-    text += crlf;
-    text += versionLine();
-    text += crlf;
-    text += noticeLine;
-    text += crlf;
-    for (const StyleRule &rule : table.rows()) {
-        appendRuleLine(text, rule);
-        text += crlf;
-    }
-    text += endMarker;
-    text += crlf;
-    text += additionalText;
+    text.reserve(expectedSize(table, additionalText));
+    writeDocument(text, table, additionalText);
     return text;
+}
+
+QByteArray documentBytes(const StyleTable &table, const DocumentState &doc)
+{
+    // Most documents are Windows-1252 and stay so: their bytes are written directly.
+    if (doc.encoding == FileEncoding::Windows1252) {
+        TextCodec::Windows1252Writer out(expectedSize(table, doc.strAdditionalCSS));
+        writeDocument(out, table, doc.strAdditionalCSS);
+        if (out.ok()) {
+            QByteArray bytes = out.take();
+            if (!TextCodec::readsAsUtf8(bytes)) {
+                if (doc.byteOrderMark)
+                    bytes.prepend("\xEF\xBB\xBF");
+                return bytes;
+            }
+        }
+    }
+    return TextCodec::encodeFile(documentText(table, doc.strAdditionalCSS), doc.encoding, doc.byteOrderMark);
 }
 
 } // namespace StyleSheetFormat
@@ -194,8 +226,7 @@ Message saveFailureMessage()
 
 int SaveStyleSheet(const StyleTable &table, const DocumentState &doc, WindowSystem &windows)
 {
-    const QString text = StyleSheetFormat::documentText(table, doc.strAdditionalCSS);
-    const QByteArray bytes = TextCodec::encodeFile(text, doc.encoding, doc.byteOrderMark);
+    const QByteArray bytes = StyleSheetFormat::documentBytes(table, doc);
     if (writeFileSafely(doc.strFilePath, bytes))
         return 1;
     windows.showMessage(saveFailureMessage());

@@ -21,6 +21,8 @@ QString propertyName(int field);
 QString ruleLine(const StyleRule &rule);
 // The whole file as text: the generated section, then the additional text.
 QString documentText(const StyleTable &table, const QString &additionalText);
+// The whole file as bytes, in the document's encoding.
+QByteArray documentBytes(const StyleTable &table, const DocumentState &doc);
 } // namespace StyleSheetFormat
 
 // Writes the table and the additional text to doc.strFilePath. Returns 1 when the whole

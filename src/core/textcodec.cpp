@@ -1,5 +1,7 @@
 #include "textcodec.h"
 
+#include <algorithm>
+
 namespace {
 
 // Characters of the bytes 0x80 to 0x9F; the five bytes that Windows-1252 leaves
@@ -103,6 +105,34 @@ bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte)
     return true;
 }
 
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    // Only bytes from 0x80 up can start a multi-byte sequence; most style sheets have none.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }))
+        return false;
+    bool multiByte = false;
+    return isValidUtf8(bytes, &multiByte) && multiByte;
+}
+
+void Windows1252Writer::append(QStringView text)
+{
+    if (!m_ok)
+        return;
+    const qsizetype old = m_bytes.size();
+    m_bytes.resize(old + text.size());
+    char *out = m_bytes.data() + old;
+    const char16_t *in = text.utf16();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = in[k];
+        const int b = c < 0x80 ? int(c) : windows1252Byte(c);
+        if (b < 0) {
+            m_ok = false;
+            return;
+        }
+        out[k] = char(b);
+    }
+}
+
 QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
 {
     QByteArrayView body(bytes);
@@ -126,11 +156,8 @@ QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMar
     bool windows1252 = encoding == FileEncoding::Windows1252 && encodeWindows1252(text, &bytes);
     // Windows-1252 bytes that happen to form UTF-8 ("Ã©" gives the bytes of "é") would be
     // read back as UTF-8, as other characters: such a text is written as UTF-8 instead.
-    if (windows1252) {
-        bool multiByte = false;
-        if (isValidUtf8(bytes, &multiByte) && multiByte)
-            windows1252 = false;
-    }
+    if (windows1252 && readsAsUtf8(bytes))
+        windows1252 = false;
     if (!windows1252)
         bytes = text.toUtf8();
     if (byteOrderMark)

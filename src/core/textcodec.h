@@ -18,6 +18,25 @@ bool encodeWindows1252(QStringView text, QByteArray *out);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte);
 
+// True when the reader would take these bytes for UTF-8 rather than Windows-1252.
+bool readsAsUtf8(QByteArrayView bytes);
+
+// Builds Windows-1252 bytes piece by piece; fails for good at the first character that
+// Windows-1252 cannot represent.
+class Windows1252Writer
+{
+public:
+    explicit Windows1252Writer(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+
+    void append(QStringView text);
+    bool ok() const { return m_ok; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+    bool m_ok = true;
+};
+
 // A file that starts with the byte-order mark, or is valid UTF-8 holding at least one
 // multi-byte sequence, is UTF-8; every other file is Windows-1252. The mark is not part
 // of the text.
