@@ -8,6 +8,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,8 +29,9 @@ int toTwipsY(const QWidget *w, int pixels)
 
 } // namespace
 
-QString AdditionalTextEdit::crlfText() const
+QString AdditionalTextEdit::crlfText()
 {
+    finishLoading();
     // The raw text keeps every character as typed (toPlainText would turn no-break
     // spaces into spaces); blocks are separated by the paragraph separator.
     QString text = document()->toRawText();
@@ -38,7 +43,46 @@ void AdditionalTextEdit::setCrlfText(const QString &text)
 {
     QString plain = text;
     plain.replace(crlf, QStringLiteral("\n"));
-    setPlainText(plain);
+    m_loadText.clear();
+    m_loadPos = 0;
+    setReadOnly(false);
+    document()->setUndoRedoEnabled(true);
+    if (plain.size() <= loadPieceSize) {
+        setPlainText(plain);
+        return;
+    }
+    // Until the last piece is in, the box takes no typing: every piece goes to its end.
+    m_loadText = std::move(plain);
+    setReadOnly(true);
+    document()->setUndoRedoEnabled(false);
+    setPlainText(QString());
+    loadNextPiece();
+}
+
+void AdditionalTextEdit::loadNextPiece()
+{
+    if (!isLoading())
+        return;
+    const qsizetype length = std::min(loadPieceSize, m_loadText.size() - m_loadPos);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringView(m_loadText).sliced(m_loadPos, length).toString());
+    m_loadPos += length;
+    if (isLoading()) {
+        QTimer::singleShot(0, this, &AdditionalTextEdit::loadNextPiece);
+        return;
+    }
+    m_loadText.clear();
+    m_loadPos = 0;
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(false);
+    moveCursor(QTextCursor::Start);
+}
+
+void AdditionalTextEdit::finishLoading()
+{
+    while (isLoading())
+        loadNextPiece();
 }
 
 void AdditionalTextEdit::keyPressEvent(QKeyEvent *event)

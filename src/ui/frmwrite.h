@@ -19,12 +19,26 @@ class AdditionalTextEdit : public QPlainTextEdit
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
-    // The text with every line break as CR LF, character for character.
-    QString crlfText() const;
+    // The text with every line break as CR LF, character for character. A text still
+    // being loaded is loaded to its end first.
+    QString crlfText();
+    // A long text goes into the box a piece at a time, so that the window keeps
+    // answering while it fills.
     void setCrlfText(const QString &text);
+    bool isLoading() const { return m_loadPos < m_loadText.size(); }
+    void finishLoading();
+
+    static constexpr qsizetype loadPieceSize = 512 * 1024;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void loadNextPiece();
+
+    // The part of the text not yet in the box.
+    QString m_loadText;
+    qsizetype m_loadPos = 0;
 };
 
 // Edits the additional CSS information beside the main window.
@@ -44,6 +58,7 @@ public:
     // Places the controls for the dialog's outer size in twips; does nothing below the limits.
     void applyResizeRule(int outerWidthTwips, int outerHeightTwips);
     QString bodyText() const;
+    AdditionalTextEdit *body() const { return m_txtBody; }
 
     void accept() override;
 

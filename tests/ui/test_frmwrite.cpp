@@ -185,6 +185,37 @@ private slots:
         QCOMPARE(m_doc->strAdditionalCSS, text);
     }
 
+    void longText_fillsTheBoxPieceByPiece_data()
+    {
+        QTest::addColumn<bool>("okAtOnce");
+        QTest::newRow("left to load") << false;
+        QTest::newRow("OK while loading") << true;
+    }
+    void longText_fillsTheBoxPieceByPiece()
+    {
+        QFETCH(bool, okAtOnce);
+        QString text;
+        for (int k = 0; text.size() < 3 * AdditionalTextEdit::loadPieceSize; ++k)
+            text += u"p.c%1 {margin:0;}\u00A0\r\n"_s.arg(k);
+        text += u"last line"_s;
+        m_doc->strAdditionalCSS = text;
+        frmWrite *dialog = openDialog();
+        QVERIFY(dialog);
+        AdditionalTextEdit *box = dialog->body();
+        if (okAtOnce) {
+            QVERIFY(box->isLoading());
+            button(dialog, u"cmdOK"_s)->click();
+            QCOMPARE(m_doc->strAdditionalCSS, text);
+            return;
+        }
+        // The window answers while the box fills; it takes no typing until it is full.
+        QVERIFY(box->isLoading());
+        QVERIFY(box->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isLoading(), 30000);
+        QVERIFY(!box->isReadOnly());
+        QCOMPARE(dialog->bodyText(), text);
+    }
+
     void save_writesTheConfirmedText()
     {
         m_doc->strAdditionalCSS = u"confirmed\r\n"_s;
