@@ -80,7 +80,8 @@ void removeAll(QString &text, QStringView needle)
     text.truncate(kept);
 }
 
-bool writeFileSafely(const QString &path, const QByteArray &bytes)
+// A path that a save may replace: not empty, not a folder, not a read-only file.
+bool mayReplace(const QString &path)
 {
     if (path.isEmpty())
         return false;
@@ -89,12 +90,18 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes)
         return false;
     // Replacing a file goes through a new file beside it, which a read-only target would
     // not stop: refuse it here as writing into it would be refused.
-    if (target.exists() && !target.isWritable())
-        return false;
+    return !target.exists() || target.isWritable();
+}
+
+// The file on disk is replaced only once the whole text has been written and flushed.
+bool writeFileSafely(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // The flush is checked here: commit() would rename a file whose last buffered bytes
+    // never reached the disk (a full device, a size limit).
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
@@ -149,6 +156,8 @@ void writeRuleLine(Out &out, const StyleRule &rule)
     }
 }
 
+} // namespace
+
 template<typename Out>
 void writeDocument(Out &out, const StyleTable &table, const QString &additionalText)
 {
@@ -168,7 +177,7 @@ void writeDocument(Out &out, const StyleTable &table, const QString &additionalT
     out.append(additionalText);
 }
 
-qsizetype expectedSize(const StyleTable &table, const QString &additionalText)
+qsizetype expectedDocumentSize(const StyleTable &table, const QString &additionalText)
 {
     qsizetype size = 256 + additionalText.size();
     for (const StyleRule &rule : table.rows()) {
@@ -177,8 +186,6 @@ qsizetype expectedSize(const StyleTable &table, const QString &additionalText)
     }
     return size;
 }
-
-} // namespace
 
 QString ruleLine(const StyleRule &rule)
 {
@@ -190,7 +197,7 @@ QString ruleLine(const StyleRule &rule)
 QString documentText(const StyleTable &table, const QString &additionalText)
 {
     QString text;
-    text.reserve(expectedSize(table, additionalText));
+    text.reserve(expectedDocumentSize(table, additionalText));
     writeDocument(text, table, additionalText);
     return text;
 }
@@ -199,7 +206,7 @@ QByteArray documentBytes(const StyleTable &table, const DocumentState &doc)
 {
     // Most documents are Windows-1252 and stay so: their bytes are written directly.
     if (doc.encoding == FileEncoding::Windows1252) {
-        TextCodec::Windows1252Writer out(expectedSize(table, doc.strAdditionalCSS));
+        TextCodec::Windows1252Writer out(expectedDocumentSize(table, doc.strAdditionalCSS));
         writeDocument(out, table, doc.strAdditionalCSS);
         if (out.ok()) {
             QByteArray bytes = out.take();
@@ -224,10 +231,57 @@ Message saveFailureMessage()
                    QStringLiteral("Error")};
 }
 
+namespace {
+
+enum class Streamed { Written, Failed, NeedsUtf8 };
+
+// Streams a Windows-1252 document into its file. A text that Windows-1252 cannot hold,
+// or whose bytes would read back as UTF-8, is left unwritten for the UTF-8 path.
+Streamed streamWindows1252(const QString &path, const StyleTable &table, const DocumentState &doc)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Streamed::Failed;
+    if (doc.byteOrderMark && file.write("\xEF\xBB\xBF", 3) != 3) {
+        file.cancelWriting();
+        return Streamed::Failed;
+    }
+    TextCodec::Windows1252Writer out(StyleSheetFormat::expectedDocumentSize(table, doc.strAdditionalCSS), &file);
+    StyleSheetFormat::writeDocument(out, table, doc.strAdditionalCSS);
+    const bool complete = out.finish();
+    if (out.writeFailed()) {
+        file.cancelWriting();
+        return Streamed::Failed;
+    }
+    if (!complete || out.readsAsUtf8()) {
+        file.cancelWriting();
+        return Streamed::NeedsUtf8;
+    }
+    // As in writeFileSafely: a failed flush must stop the commit.
+    if (!file.flush()) {
+        file.cancelWriting();
+        return Streamed::Failed;
+    }
+    return file.commit() ? Streamed::Written : Streamed::Failed;
+}
+
+bool writeDocumentFile(const StyleTable &table, const DocumentState &doc)
+{
+    if (!mayReplace(doc.strFilePath))
+        return false;
+    if (doc.encoding == FileEncoding::Windows1252) {
+        const Streamed streamed = streamWindows1252(doc.strFilePath, table, doc);
+        if (streamed != Streamed::NeedsUtf8)
+            return streamed == Streamed::Written;
+    }
+    return writeFileSafely(doc.strFilePath, StyleSheetFormat::documentBytes(table, doc));
+}
+
+} // namespace
+
 int SaveStyleSheet(const StyleTable &table, const DocumentState &doc, WindowSystem &windows)
 {
-    const QByteArray bytes = StyleSheetFormat::documentBytes(table, doc);
-    if (writeFileSafely(doc.strFilePath, bytes))
+    if (writeDocumentFile(table, doc))
         return 1;
     windows.showMessage(saveFailureMessage());
     return -1;
@@ -372,10 +426,10 @@ bool ParseStyleRule(QStringView text, StyleFields &fields)
 
 namespace {
 
-// The document's text after decoding; fills the table and gives the additional text.
-bool readStyleSheetText(QStringView text, StyleTable &table, QString *additional)
+// The document's lines, decoded; fills the table and gives the additional text.
+template<typename Lines>
+bool readStyleSheetLines(Lines &lines, StyleTable &table, QString *additional)
 {
-    LineReader lines(text);
     QString preamble;
     bool sectionFound = false;
     while (!lines.atEnd()) {
@@ -424,21 +478,20 @@ bool readStyleSheetText(QStringView text, StyleTable &table, QString *additional
 
 bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    file.close();
     FileEncoding encoding;
     bool byteOrderMark;
-    QString text;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        // The bytes are let go once decoded, before the rules take their room.
-        text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
-    }
+    const QByteArrayView body = TextCodec::detectEncoding(bytes, &encoding, &byteOrderMark);
+    // Decoded a line at a time: the file is never held as text whole beside its rows.
+    DecodingLineReader lines(body, encoding);
     QString additional;
-    if (!readStyleSheetText(text, table, &additional))
+    if (!readStyleSheetLines(lines, table, &additional))
         return false;
     doc.encoding = encoding;
     doc.byteOrderMark = byteOrderMark;

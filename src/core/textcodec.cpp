@@ -1,6 +1,7 @@
 #include "textcodec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -107,11 +108,65 @@ bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte)
 
 bool readsAsUtf8(QByteArrayView bytes)
 {
-    // Only bytes from 0x80 up can start a multi-byte sequence; most style sheets have none.
-    if (std::none_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) != 0; }))
-        return false;
-    bool multiByte = false;
-    return isValidUtf8(bytes, &multiByte) && multiByte;
+    Utf8Tracker tracker;
+    tracker.feed(bytes);
+    return tracker.readsAsUtf8();
+}
+
+void Utf8Tracker::feed(QByteArrayView bytes)
+{
+    // Runs of ASCII, eight bytes at a time, change nothing between sequences.
+    qsizetype start = 0;
+    if (m_need == 0) {
+        while (start + 8 <= bytes.size()) {
+            quint64 word;
+            std::memcpy(&word, bytes.data() + start, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            start += 8;
+        }
+    }
+    for (const char ch : bytes.sliced(start)) {
+        if (!m_valid)
+            return;
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (m_need == 0) {
+            if (b < 0x80)
+                continue;
+            if ((b & 0xE0) == 0xC0) {
+                m_need = 1;
+                m_code = b & 0x1F;
+                m_minimum = 0x80;
+            } else if ((b & 0xF0) == 0xE0) {
+                m_need = 2;
+                m_code = b & 0x0F;
+                m_minimum = 0x800;
+            } else if ((b & 0xF8) == 0xF0) {
+                m_need = 3;
+                m_code = b & 0x07;
+                m_minimum = 0x10000;
+            } else {
+                m_valid = false;
+            }
+            continue;
+        }
+        if ((b & 0xC0) != 0x80) {
+            m_valid = false;
+            continue;
+        }
+        m_code = (m_code << 6) | (b & 0x3F);
+        if (--m_need == 0) {
+            if (m_code < m_minimum || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF))
+                m_valid = false;
+            m_multiByte = true;
+        }
+    }
+}
+
+Windows1252Writer::Windows1252Writer(qsizetype expectedSize, QIODevice *device)
+    : m_device(device)
+{
+    m_bytes.reserve(device ? std::min<qsizetype>(expectedSize, 256 * 1024) : expectedSize);
 }
 
 void Windows1252Writer::append(QStringView text)
@@ -131,9 +186,35 @@ void Windows1252Writer::append(QStringView text)
         }
         out[k] = char(b);
     }
+    if (m_device && m_bytes.size() >= 64 * 1024)
+        flush();
 }
 
-QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
+void Windows1252Writer::flush()
+{
+    m_utf8.feed(m_bytes);
+    if (m_device->write(m_bytes) != m_bytes.size()) {
+        m_ok = false;
+        m_writeFailed = true;
+    }
+    m_bytes.resize(0);
+}
+
+bool Windows1252Writer::finish()
+{
+    if (m_ok && m_device)
+        flush();
+    return m_ok;
+}
+
+bool Windows1252Writer::readsAsUtf8()
+{
+    if (m_device)
+        return m_utf8.readsAsUtf8();
+    return TextCodec::readsAsUtf8(m_bytes);
+}
+
+QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
 {
     QByteArrayView body(bytes);
     *byteOrderMark = bytes.startsWith(utf8Mark);
@@ -142,12 +223,15 @@ QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOr
     bool multi = false;
     // A marked file is UTF-8 even without a multi-byte sequence. A marked file whose bytes
     // are not valid UTF-8 is read byte for byte, so that saving it loses none of them.
-    if (isValidUtf8(body, &multi) && (multi || *byteOrderMark)) {
-        *encoding = FileEncoding::Utf8;
-        return QString::fromUtf8(body);
-    }
-    *encoding = FileEncoding::Windows1252;
-    return decodeWindows1252(body);
+    *encoding = isValidUtf8(body, &multi) && (multi || *byteOrderMark) ? FileEncoding::Utf8
+                                                                        : FileEncoding::Windows1252;
+    return body;
+}
+
+QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
+{
+    const QByteArrayView body = detectEncoding(bytes, encoding, byteOrderMark);
+    return *encoding == FileEncoding::Utf8 ? QString::fromUtf8(body) : decodeWindows1252(body);
 }
 
 QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark)
@@ -184,4 +268,40 @@ QStringView LineReader::readLine()
     }
     m_pos = k;
     return line;
+}
+
+DecodingLineReader::DecodingLineReader(QByteArrayView bytes, FileEncoding encoding)
+    : m_bytes(bytes)
+    , m_encoding(encoding)
+    , m_utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+{
+}
+
+QStringView DecodingLineReader::readLine()
+{
+    const qsizetype start = m_pos;
+    const qsizetype n = m_bytes.size();
+    const char *data = m_bytes.data();
+    qsizetype k = start;
+    while (k < n && data[k] != '\n' && data[k] != '\r')
+        ++k;
+    const QByteArrayView line = m_bytes.sliced(start, k - start);
+    if (k < n)
+        k += (data[k] == '\r' && k + 1 < n && data[k + 1] == '\n') ? 2 : 1;
+    m_pos = k;
+
+    // The buffer keeps its room from line to line.
+    m_line.resize(line.size());
+    QChar *out = m_line.data();
+    if (m_encoding == FileEncoding::Utf8) {
+        // A U+FEFF that begins a line is a character of the text, not a mark.
+        QChar *end = m_utf8.appendToBuffer(out, line);
+        m_line.truncate(end - out);
+    } else {
+        for (qsizetype j = 0; j < line.size(); ++j) {
+            const unsigned char b = static_cast<unsigned char>(line[j]);
+            out[j] = QChar((b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b));
+        }
+    }
+    return m_line;
 }
