@@ -340,11 +340,16 @@ void StyleTable::RemoveSelected()
         return;
     const int position = m_selected;
     emit rowAboutToBeRemoved(position);
+    m_index.remove(foldedHash(m_rows.at(position).selector()), position);
     m_rows.removeAt(position);
+    // The rows after it move up by one.
+    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
+        if (it.value() > position)
+            --it.value();
+    }
     // The selected row is gone: listeners of rowRemoved must not find a selection that
     // names another row, or one past the end.
     m_selected = -1;
-    rebuildIndex();
     emit rowRemoved(position);
     selectRow(std::min(position, Count() - 1));
 }
@@ -423,7 +428,12 @@ void StyleTable::SortByColumn(int column)
         sorted.append(std::move(m_rows[order[size_t(k)]]));
     }
     m_rows = std::move(sorted);
-    rebuildIndex();
+    // The index follows the rows to their new places.
+    std::vector<int> newPosition(static_cast<size_t>(n));
+    for (qsizetype k = 0; k < n; ++k)
+        newPosition[size_t(order[size_t(k)])] = int(k);
+    for (auto it = m_index.begin(); it != m_index.end(); ++it)
+        it.value() = newPosition[size_t(it.value())];
     const bool selectionMoved = selected != m_selected;
     m_selected = selected;
     emit resetDone();
@@ -489,10 +499,3 @@ std::optional<QString> StyleTable::normalizedMeasure(QStringView value)
     return stored;
 }
 
-void StyleTable::rebuildIndex()
-{
-    m_index.clear();
-    m_index.reserve(m_rows.size());
-    for (qsizetype k = 0; k < m_rows.size(); ++k)
-        m_index.insert(foldedHash(m_rows[k].selector()), int(k));
-}

@@ -115,7 +115,6 @@ private:
     // The position of the row whose selector, case folded, equals the folded joined
     // parts, or -1.
     int findFolded(size_t hash, QStringView tag, QStringView dot, QStringView name) const;
-    void rebuildIndex();
 
     QList<StyleRule> m_rows;
     // Hash of the case-folded selector -> row position; kept in step with every change.
