@@ -15,7 +15,38 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+// One pass each way between the document's CR LF and the box's line breaks; long texts
+// have hundreds of thousands of them.
+QString crlfToLf(const QString &text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    const QChar *in = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (in[k] == u'\r' && k + 1 < n && in[k + 1] == u'\n')
+            continue;
+        *o++ = in[k];
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+QString paragraphsToCrlf(const QString &text)
+{
+    const qsizetype breaks = text.count(QChar::ParagraphSeparator);
+    QString out(text.size() + breaks, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator) {
+            *o++ = u'\r';
+            *o++ = u'\n';
+        } else {
+            *o++ = c;
+        }
+    }
+    return out;
+}
 
 int toTwipsX(const QWidget *w, int pixels)
 {
@@ -29,20 +60,25 @@ int toTwipsY(const QWidget *w, int pixels)
 
 } // namespace
 
+AdditionalTextEdit::AdditionalTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    m_loadTimer.setInterval(0);
+    connect(&m_loadTimer, &QTimer::timeout, this, &AdditionalTextEdit::loadNextPiece);
+}
+
 QString AdditionalTextEdit::crlfText()
 {
     finishLoading();
     // The raw text keeps every character as typed (toPlainText would turn no-break
     // spaces into spaces); blocks are separated by the paragraph separator.
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, crlf);
-    return text;
+    return paragraphsToCrlf(document()->toRawText());
 }
 
 void AdditionalTextEdit::setCrlfText(const QString &text)
 {
-    QString plain = text;
-    plain.replace(crlf, QStringLiteral("\n"));
+    QString plain = crlfToLf(text);
+    m_loadTimer.stop();
     m_loadText.clear();
     m_loadPos = 0;
     setReadOnly(false);
@@ -57,6 +93,7 @@ void AdditionalTextEdit::setCrlfText(const QString &text)
     document()->setUndoRedoEnabled(false);
     setPlainText(QString());
     loadNextPiece();
+    m_loadTimer.start();
 }
 
 void AdditionalTextEdit::loadNextPiece()
@@ -68,10 +105,9 @@ void AdditionalTextEdit::loadNextPiece()
     end.movePosition(QTextCursor::End);
     end.insertText(QStringView(m_loadText).sliced(m_loadPos, length).toString());
     m_loadPos += length;
-    if (isLoading()) {
-        QTimer::singleShot(0, this, &AdditionalTextEdit::loadNextPiece);
+    if (isLoading())
         return;
-    }
+    m_loadTimer.stop();
     m_loadText.clear();
     m_loadPos = 0;
     document()->setUndoRedoEnabled(true);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 class DocumentState;
 class FileCommands;
@@ -17,7 +18,7 @@ class AdditionalTextEdit : public QPlainTextEdit
     Q_OBJECT
 
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit AdditionalTextEdit(QWidget *parent = nullptr);
 
     // The text with every line break as CR LF, character for character. A text still
     // being loaded is loaded to its end first.
@@ -36,7 +37,9 @@ protected:
 private:
     void loadNextPiece();
 
-    // The part of the text not yet in the box.
+    // The part of the text not yet in the box, and the timer that puts in the next piece
+    // each time the event loop comes round, between the user's own events.
+    QTimer m_loadTimer;
     QString m_loadText;
     qsizetype m_loadPos = 0;
 };
