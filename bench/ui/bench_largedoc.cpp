@@ -7,7 +7,7 @@
 // chooser and the questions answered by a script. Memory is the process's resident size
 // (VmRSS, and its peak VmHWM) from /proc/self/status; run one size per process.
 #include "documentstate.h"
-#include "fakewindowsystem.h"
+#include "windowtestsystem.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
@@ -29,22 +29,6 @@
 #include <functional>
 
 namespace {
-
-class BenchWindowSystem : public FakeWindowSystem
-{
-public:
-    frmMain *window = nullptr;
-    void setFileControlsEnabled(bool enabled) override
-    {
-        if (window)
-            window->setFileControlsEnabled(enabled);
-    }
-    void showFileTitle(const QString &title) override
-    {
-        if (window)
-            window->showFileTitle(title);
-    }
-};
 
 qint64 statusKb(const char *field)
 {
@@ -114,7 +98,7 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    BenchWindowSystem windows;
+    WindowTestSystem windows;
     frmMain window(doc, table, windows);
     windows.window = &window;
     window.load();

@@ -4,7 +4,7 @@
 // read into a table; a column header click (sort and list update) against a plain
 // stable sort of the same column's texts with the same comparison.
 #include "documentstate.h"
-#include "fakewindowsystem.h"
+#include "windowtestsystem.h"
 #include "frmmain.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -23,22 +23,6 @@
 #include <vector>
 
 namespace {
-
-class BenchWindowSystem : public FakeWindowSystem
-{
-public:
-    frmMain *window = nullptr;
-    void setFileControlsEnabled(bool enabled) override
-    {
-        if (window)
-            window->setFileControlsEnabled(enabled);
-    }
-    void showFileTitle(const QString &title) override
-    {
-        if (window)
-            window->showFileTitle(title);
-    }
-};
 
 QString makeStyleSheet(int rules)
 {
@@ -123,7 +107,7 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    BenchWindowSystem windows;
+    WindowTestSystem windows;
     frmMain window(doc, table, windows);
     windows.window = &window;
     window.load();

@@ -60,3 +60,15 @@ inline bool layoutCaptionsFit(const QWidget *window, const QWidget *root, const 
     }
     return true;
 }
+
+// Fits the window's font to its captions, then puts every control of the layout table
+// (found by name under root) in its place.
+inline void layOut(QWidget *window, QWidget *root, const QList<ControlPlace> &places,
+                   const std::function<bool()> &allCaptionsFit)
+{
+    fitCaptionFont(window, allCaptionsFit);
+    for (const ControlPlace &place : places) {
+        if (auto *w = root->findChild<QWidget *>(place.name))
+            w->setGeometry(Twips::toPixels(window, place.twips));
+    }
+}

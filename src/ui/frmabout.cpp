@@ -93,9 +93,7 @@ frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *o
     close->setAutoDefault(true);
     connect(close, &QPushButton::clicked, this, &frmAbout::accept);
 
-    fitCaptionFont(this, [this] { return captionsFit(); });
-    for (const ControlPlace &place : layoutTable())
-        findChild<QWidget *>(place.name)->setGeometry(Twips::toPixels(this, place.twips));
+    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
     close->setFocus(Qt::OtherFocusReason);
 }

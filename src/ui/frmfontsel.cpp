@@ -39,11 +39,7 @@ frmFontSel::frmFontSel(QListWidget *fontFamily, const QStringList &screenFonts, 
     setWindowTitle(QStringLiteral("Add Fonts"));
     setModal(true);
     createControls();
-    fitCaptionFont(this, [this] { return captionsFit(); });
-    for (const ControlPlace &place : layoutTable()) {
-        if (auto *w = findChild<QWidget *>(place.name))
-            w->setGeometry(Twips::toPixels(this, place.twips));
-    }
+    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
 
     const BusyPointer busy(m_windows);
@@ -88,14 +84,7 @@ void frmFontSel::createControls()
 
 bool frmFontSel::captionsFit() const
 {
-    for (const ControlPlace &place : layoutTable()) {
-        if (place.caption.isEmpty())
-            continue;
-        const auto *w = findChild<const QWidget *>(place.name);
-        if (!w || !captionFits(w, Twips::toPixels(this, place.twips)))
-            return false;
-    }
-    return true;
+    return layoutCaptionsFit(this, this, layoutTable());
 }
 
 void frmFontSel::FillAvailableFonts()

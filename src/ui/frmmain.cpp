@@ -107,7 +107,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, Q
     createControls();
     createMenus();
     createToolBar();
-    fitCaptionFont(this, [this] { return captionsFit(); });
+    layOut(this, centralWidget(), layoutTable(), [this] { return captionsFit(); });
     placeControls();
 
     // Centred on the screen when first shown.
@@ -289,10 +289,6 @@ void frmMain::createToolBar()
 
 void frmMain::placeControls()
 {
-    for (const ControlPlace &place : layoutTable()) {
-        if (auto *w = centralWidget()->findChild<QWidget *>(place.name, Qt::FindDirectChildrenOnly))
-            w->setGeometry(Twips::toPixels(this, place.twips));
-    }
     // The two lines run past both edges and draw an etched rule under the tool bar.
     const int lineTop = Twips::toPixelsY(this, 360);
     const int lineBottom = Twips::toPixelsY(this, 375);

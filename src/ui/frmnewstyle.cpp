@@ -121,11 +121,7 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setObjectName(QStringLiteral("frmNewStyle"));
     setModal(true);
     createControls();
-    fitCaptionFont(this, [this] { return captionsFit(); });
-    for (const ControlPlace &place : layoutTable()) {
-        if (auto *w = findChild<QWidget *>(place.name))
-            w->setGeometry(Twips::toPixels(this, place.twips));
-    }
+    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
     load();
 }

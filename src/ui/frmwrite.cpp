@@ -171,9 +171,7 @@ frmWrite::frmWrite(DocumentState &doc, FileCommands &commands, WindowSystem &win
     connect(m_cmdOK, &QPushButton::clicked, this, &frmWrite::accept);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmWrite::reject);
 
-    fitCaptionFont(this, [this] { return captionsFit(); });
-    for (const ControlPlace &place : layoutTable())
-        findChild<QWidget *>(place.name)->setGeometry(Twips::toPixels(this, place.twips));
+    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
     resize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
 
     // An open dialog follows every new additional text of the document.

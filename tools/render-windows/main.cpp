@@ -7,7 +7,7 @@
 #include "frmnewstyle.h"
 #include "frmwrite.h"
 #include "styletable.h"
-#include "windowsystem.h"
+#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,27 +16,6 @@
 #include <QTextStream>
 
 namespace {
-
-// Answers nothing; switches the window's controls as the real window system does.
-class SilentWindowSystem : public WindowSystem
-{
-public:
-    frmMain *window = nullptr;
-    MsgAnswer showMessage(const Message &) override { return MsgAnswer::Cancel; }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
-    void setBusy(bool) override {}
-    void setFileControlsEnabled(bool enabled) override
-    {
-        if (window)
-            window->setFileControlsEnabled(enabled);
-    }
-    void showFileTitle(const QString &title) override
-    {
-        if (window)
-            window->showFileTitle(title);
-    }
-    void endProgram() override {}
-};
 
 bool save(QWidget *w, const QString &path)
 {
@@ -60,7 +39,7 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        SilentWindowSystem windows;
+        WindowTestSystem windows;
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
@@ -69,7 +48,7 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        SilentWindowSystem windows;
+        WindowTestSystem windows;
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
@@ -93,7 +72,7 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        SilentWindowSystem windows;
+        WindowTestSystem windows;
         doc.intStyleEditMode = 1;
         frmNewStyle editor(doc, table, windows);
         ok &= save(&editor, outDir + QStringLiteral("/frmNewStyle-add.png"));
@@ -120,7 +99,7 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        SilentWindowSystem windows;
+        WindowTestSystem windows;
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
