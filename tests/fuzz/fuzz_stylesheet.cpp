@@ -1,0 +1,338 @@
+// libFuzzer target for the style sheet reader and writer.
+//
+// Every input is a file the user might open. It is read as the Open command reads it,
+// into an empty table and a fresh document. When the read succeeds, the document is
+// saved as the Save command saves it, the saved file is read back into another empty
+// table and document, and that document is saved once more. Then:
+//   - the second read succeeds, with as many rows as the first;
+//   - every row comes back with its selector and its eleven fields as the writer and the
+//     reader define them (see expectedRow below);
+//   - the additional text comes back exactly;
+//   - the second save gives the same bytes as the first, whenever the first document's
+//     rows are written the same way as the second one's.
+// A failed read leaves the additional text empty and sends no notification; a
+// successful one sends exactly one, with the new additional text. After any read no two
+// selectors of the table are equal when letter case is ignored.
+//
+// Any difference is printed to standard error and ends the run with a trap, so that
+// libFuzzer keeps the input as a crash.
+//
+// Run by hand, from the build directory:
+//   mkdir -p fuzz-work && tests/fuzz/fuzz_stylesheet fuzz-work ../tests/fuzz/corpus
+// or on one input: tests/fuzz/fuzz_stylesheet FILE
+
+#include "documentstate.h"
+#include "stylerule.h"
+#include "stylesheet.h"
+#include "styletable.h"
+#include "windowsystem.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Only the writer's failure message can come up here; it is recorded and answered.
+class RecordingWindowSystem : public WindowSystem
+{
+public:
+    QList<Message> messages;
+
+    MsgAnswer showMessage(const Message &message) override
+    {
+        messages.append(message);
+        return MsgAnswer::Ok;
+    }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    void setBusy(bool) override {}
+    void setFileControlsEnabled(bool) override {}
+    void showFileTitle(const QString &) override {}
+    void endProgram() override {}
+};
+
+// The same three files for every input, in a folder of their own: inside
+// $ORVANTA_FUZZ_TMPDIR when it is set (the fuzzing pass of the tests sets it, and removes
+// the folder even after a crash), else in memory-backed storage when the machine has it,
+// so that a long run neither fills the disk nor wears it.
+struct WorkFiles
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString input;
+    QString firstSave;
+    QString secondSave;
+};
+
+WorkFiles &workFiles()
+{
+    static WorkFiles files = [] {
+        WorkFiles f;
+        QString base = qEnvironmentVariable("ORVANTA_FUZZ_TMPDIR");
+        if (base.isEmpty()) {
+            const QFileInfo shm(QStringLiteral("/dev/shm"));
+            base = shm.isDir() && shm.isWritable() ? shm.absoluteFilePath() : QDir::tempPath();
+        }
+        f.dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orvanta-fuzz-XXXXXX"));
+        if (!f.dir->isValid()) {
+            std::fprintf(stderr, "cannot create a work folder in %s\n", qPrintable(base));
+            std::abort();
+        }
+        f.input = f.dir->filePath(QStringLiteral("input.css"));
+        f.firstSave = f.dir->filePath(QStringLiteral("first.css"));
+        f.secondSave = f.dir->filePath(QStringLiteral("second.css"));
+        return f;
+    }();
+    return files;
+}
+
+QString escaped(QStringView text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u >= 0x20 && u < 0x7F)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+[[noreturn]] void fail(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "\nround trip fault: %s\n%s\n", what, qPrintable(detail));
+    std::fflush(stderr);
+    __builtin_trap();
+}
+
+void require(bool condition, const char *what, const QString &detail = QString())
+{
+    if (!condition)
+        fail(what, detail);
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("a saved file cannot be read", path);
+    return file.readAll();
+}
+
+// Leading and trailing spaces (U+0020) go; tabs and everything else stay.
+QString trimSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+// A document read as the Open command reads it: the table and the additional text are
+// empty before the call, the document state fresh.
+struct ReadResult
+{
+    bool ok = false;
+    QList<QString> notifications;
+};
+
+ReadResult readAsOpenDoes(const QString &path, StyleTable &table, DocumentState &doc)
+{
+    ReadResult result;
+    QObject::connect(&doc, &DocumentState::additionalTextReplaced,
+                     [&result](const QString &text) { result.notifications.append(text); });
+    result.ok = LoadStyleSheet(path, table, doc);
+    if (result.ok) {
+        require(result.notifications.size() == 1 && result.notifications.first() == doc.strAdditionalCSS,
+                "a successful read must announce its additional text once");
+    } else {
+        require(result.notifications.isEmpty(), "a failed read must not announce an additional text");
+        require(doc.strAdditionalCSS.isEmpty(), "a failed read must leave the additional text empty");
+    }
+    return result;
+}
+
+// Saves as the Save command does, to path; the save must succeed.
+QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QString &path)
+{
+    doc.strFilePath = path;
+    RecordingWindowSystem windows;
+    const int result = SaveStyleSheet(table, doc, windows);
+    require(result == 1, "a save into the work folder failed");
+    require(windows.messages.isEmpty(), "a successful save showed a message");
+    return readBytes(path);
+}
+
+// What the second read must give for a row of the first read. An empty optional means
+// the field is not determined; see below.
+struct ExpectedRow
+{
+    QString selector;
+    std::array<std::optional<QString>, FieldCount + 1> fields; // indexed by field number
+    // The rows are written the same way on both saves, so both give the same bytes.
+    bool sameWrite = true;
+};
+
+ExpectedRow expectedRow(const StyleRule &first)
+{
+    ExpectedRow expected;
+    expected.selector = first.selector().toString();
+    // The reader takes the first "{" after the tag as the start of the declarations.
+    // When the style name holds one, the end of the name and the written
+    // "font-family:" run into one piece, and the name's own declarations apply before
+    // the written ones: a property written here still comes back, but the font family
+    // and every property left out as blank are whatever the name makes of them.
+    const bool braceInSelector = first.selector().contains(u'{');
+    if (braceInSelector)
+        expected.sameWrite = false;
+
+    if (!braceInSelector)
+        expected.fields[FontFamily] = first.field(FontFamily).toString();
+
+    for (int field = FontSize; field <= BGColor; ++field) {
+        // The writer leaves out a blank property and writes the others trimmed.
+        const QString written = trimSpaces(first.field(field));
+        if (written.isEmpty()) {
+            if (!braceInSelector)
+                expected.fields[field] = QString();
+            continue;
+        }
+        if (!isMeasureField(field)) {
+            expected.fields[field] = written;
+            continue;
+        }
+        // A measure gets "pt" when numeric; the reader then removes every "pt" in one
+        // pass, left to right, so a "pt" that the first read's removal brought together
+        // goes now, and the table normalises the number.
+        QString read = written;
+        if (StyleTable::IsNumericText(written))
+            read += QStringLiteral("pt");
+        read.replace(QStringLiteral("pt"), QString());
+        read = StyleTable::normalizeMeasure(read);
+        if (read != written)
+            expected.sameWrite = false;
+        expected.fields[field] = read;
+    }
+
+    // The comment is written trimmed between "/* " and " */ "; the reader removes every
+    // "/*", then every "*/", and trims. A marker that the first read's removal brought
+    // together goes now.
+    const QString comment = trimSpaces(first.field(Comment));
+    QString readComment = comment;
+    readComment.replace(QStringLiteral("/*"), QString());
+    readComment.replace(QStringLiteral("*/"), QString());
+    readComment = trimSpaces(readComment);
+    if (readComment != comment)
+        expected.sameWrite = false;
+    expected.fields[Comment] = readComment;
+    return expected;
+}
+
+// No two selectors of a table are equal when letter case is ignored, and the search
+// finds each row at its place.
+void checkSelectorsUnique(const StyleTable &table)
+{
+    QSet<QString> folded;
+    for (int k = 0; k < table.Count(); ++k) {
+        const QString selector = table.row(k).selector().toString();
+        const QString key = selector.toCaseFolded();
+        require(!folded.contains(key), "the table holds a selector twice", escaped(selector));
+        folded.insert(key);
+        require(table.FindItem(selector) == k, "the search does not find a row at its place",
+                QStringLiteral("row %1: %2, found %3").arg(k).arg(escaped(selector)).arg(table.FindItem(selector)));
+    }
+}
+
+QString describeRow(const StyleRule &rule)
+{
+    QString out = escaped(rule.selector());
+    for (int field = 1; field <= FieldCount; ++field)
+        out += QStringLiteral(" | %1").arg(escaped(rule.field(field)));
+    return out;
+}
+
+void checkRoundTrip(const uint8_t *data, size_t size)
+{
+    WorkFiles &files = workFiles();
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    require(writeBytes(files.input, input), "the input cannot be written to the work folder");
+
+    StyleTable firstTable;
+    DocumentState firstDoc;
+    const bool read = readAsOpenDoes(files.input, firstTable, firstDoc).ok;
+    checkSelectorsUnique(firstTable);
+    if (!read)
+        return;
+
+    const QByteArray firstBytes = saveAsSaveDoes(firstTable, firstDoc, files.firstSave);
+
+    StyleTable secondTable;
+    DocumentState secondDoc;
+    require(readAsOpenDoes(files.firstSave, secondTable, secondDoc).ok, "the saved file does not read back");
+    require(secondTable.Count() == firstTable.Count(), "the saved file reads back with another number of rows",
+            QStringLiteral("%1 rows, then %2").arg(firstTable.Count()).arg(secondTable.Count()));
+
+    bool sameWrite = true;
+    for (int k = 0; k < firstTable.Count(); ++k) {
+        const StyleRule &first = firstTable.row(k);
+        const StyleRule &second = secondTable.row(k);
+        const ExpectedRow expected = expectedRow(first);
+        sameWrite = sameWrite && expected.sameWrite;
+        const QString detail = QStringLiteral("row %1\nfirst:  %2\nsecond: %3")
+                                   .arg(k)
+                                   .arg(describeRow(first), describeRow(second));
+        require(second.selector() == expected.selector, "a selector changed", detail);
+        for (int field = 1; field <= FieldCount; ++field) {
+            if (expected.fields[field])
+                require(second.field(field) == *expected.fields[field], "a field changed",
+                        detail + QStringLiteral("\nfield %1 expected: %2")
+                                     .arg(field)
+                                     .arg(escaped(*expected.fields[field])));
+        }
+    }
+    require(secondDoc.strAdditionalCSS == firstDoc.strAdditionalCSS, "the additional text changed",
+            QStringLiteral("first:  %1\nsecond: %2")
+                .arg(escaped(firstDoc.strAdditionalCSS), escaped(secondDoc.strAdditionalCSS)));
+
+    const QByteArray secondBytes = saveAsSaveDoes(secondTable, secondDoc, files.secondSave);
+    if (sameWrite)
+        require(secondBytes == firstBytes, "the second save gives other bytes than the first",
+                QStringLiteral("first:  %1\nsecond: %2")
+                    .arg(QString::fromLatin1(firstBytes.toHex()), QString::fromLatin1(secondBytes.toHex())));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    checkRoundTrip(data, size);
+    return 0;
+}
