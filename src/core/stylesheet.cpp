@@ -117,15 +117,6 @@ QString versionLine()
     return QStringLiteral("/**%1.%2**/").arg(Version::major).arg(Version::minor);
 }
 
-QString propertyName(int field)
-{
-    for (const PropertyName &p : propertyNames) {
-        if (p.field == field)
-            return p.name.toString() + u':';
-    }
-    return {};
-}
-
 namespace {
 
 // Writes one rule line, without its terminator, to a QString or a Windows1252Writer.
@@ -427,8 +418,7 @@ bool ParseStyleRule(QStringView text, StyleFields &fields)
 namespace {
 
 // The document's lines, decoded; fills the table and gives the additional text.
-template<typename Lines>
-bool readStyleSheetLines(Lines &lines, StyleTable &table, QString *additional)
+bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, QString *additional)
 {
     QString preamble;
     bool sectionFound = false;

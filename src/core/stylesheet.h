@@ -14,9 +14,6 @@ inline const QString endMarker = QStringLiteral("/**End Orvanta*****************
 inline const QString noticeLine = QStringLiteral("/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/");
 QString versionLine();
 
-// The name written for fields 1 to 10, as "name:".
-QString propertyName(int field);
-
 // One rule line without its terminator.
 QString ruleLine(const StyleRule &rule);
 // The whole file as text: the generated section, then the additional text.

@@ -218,6 +218,16 @@ bool foldedEqual(FoldedCodePoints a, FoldedCodePoints b)
 
 const QStringView dot = u".";
 
+// Fields 1 to 11 from the texts in their order.
+StyleFields fieldsOf(std::initializer_list<QString> texts)
+{
+    StyleFields fields;
+    int field = 1;
+    for (const QString &text : texts)
+        fields[field++] = text;
+    return fields;
+}
+
 } // namespace
 
 StyleTable::StyleTable(QObject *parent)
@@ -233,19 +243,10 @@ bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName
                           const QString &strFontColor, const QString &strBGColor,
                           const QString &strComment)
 {
-    StyleFields fields;
-    fields[FontFamily] = strFontFamily;
-    fields[FontSize] = strFontSize;
-    fields[FontWeight] = strFontWeight;
-    fields[FontStyle] = strFontStyle;
-    fields[FontDecoration] = strFontDecoration;
-    fields[LineHeight] = strLineHeight;
-    fields[LetterSpacing] = strLetterSpacing;
-    fields[WordSpacing] = strWordSpacing;
-    fields[FontColor] = strFontColor;
-    fields[BGColor] = strBGColor;
-    fields[Comment] = strComment;
-    return AddStyle(strHTMLTag, strStyleName, std::move(fields));
+    return AddStyle(strHTMLTag, strStyleName,
+                    fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle, strFontDecoration,
+                              strLineHeight, strLetterSpacing, strWordSpacing, strFontColor, strBGColor,
+                              strComment}));
 }
 
 bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields)
@@ -287,19 +288,10 @@ bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleN
                              const QString &strFontColor, const QString &strBGColor,
                              const QString &strComment)
 {
-    StyleFields fields;
-    fields[FontFamily] = strFontFamily;
-    fields[FontSize] = strFontSize;
-    fields[FontWeight] = strFontWeight;
-    fields[FontStyle] = strFontStyle;
-    fields[FontDecoration] = strFontDecoration;
-    fields[LineHeight] = strLineHeight;
-    fields[LetterSpacing] = strLetterSpacing;
-    fields[WordSpacing] = strWordSpacing;
-    fields[FontColor] = strFontColor;
-    fields[BGColor] = strBGColor;
-    fields[Comment] = strComment;
-    return ModifyStyle(strHTMLTag, strStyleName, std::move(fields));
+    return ModifyStyle(strHTMLTag, strStyleName,
+                       fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle, strFontDecoration,
+                                 strLineHeight, strLetterSpacing, strWordSpacing, strFontColor, strBGColor,
+                                 strComment}));
 }
 
 bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields)

@@ -251,25 +251,6 @@ QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMar
 
 } // namespace TextCodec
 
-QStringView LineReader::readLine()
-{
-    const qsizetype start = m_pos;
-    const qsizetype n = m_text.size();
-    const char16_t *data = m_text.utf16();
-    qsizetype k = start;
-    while (k < n && data[k] != u'\n' && data[k] != u'\r')
-        ++k;
-    const QStringView line = m_text.sliced(start, k - start);
-    if (k < n) {
-        if (data[k] == u'\r' && k + 1 < n && data[k + 1] == u'\n')
-            k += 2;
-        else
-            k += 1;
-    }
-    m_pos = k;
-    return line;
-}
-
 DecodingLineReader::DecodingLineReader(QByteArrayView bytes, FileEncoding encoding)
     : m_bytes(bytes)
     , m_encoding(encoding)

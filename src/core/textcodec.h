@@ -81,25 +81,11 @@ QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMar
 
 } // namespace TextCodec
 
-// Lines of a text, split at CR LF, a lone LF or a lone CR; no line holds its terminator.
-// A terminator at the very end does not start another line.
-class LineReader
-{
-public:
-    explicit LineReader(QStringView text) : m_text(text) {}
 
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    // The next line; call only when not atEnd().
-    QStringView readLine();
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-};
-
-// Lines of a file's bytes, split as LineReader splits text and decoded one at a time, so
-// that a large file is never held as text whole. CR and LF bytes never stand inside a
-// UTF-8 sequence, so the bytes split as their text would.
+// Lines of a file's bytes, split at CR LF, a lone LF or a lone CR, and decoded one at a
+// time, so that a large file is never held as text whole. No line holds its terminator,
+// and a terminator at the very end does not start another line. CR and LF bytes never
+// stand inside a UTF-8 sequence, so the bytes split as their text would.
 class DecodingLineReader
 {
 public:

@@ -205,12 +205,19 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
-        LineReader reader(text);
-        QStringList read;
-        while (!reader.atEnd() && read.size() <= lines.size())
-            read.append(reader.readLine().toString());
-        QCOMPARE(read, lines);
-        QVERIFY(reader.atEnd());
+        // The same lines from the file's bytes in either encoding that can hold the text.
+        QList<std::pair<QByteArray, FileEncoding>> files{{text.toUtf8(), FileEncoding::Utf8}};
+        QByteArray windows1252;
+        if (TextCodec::encodeWindows1252(text, &windows1252))
+            files.append({windows1252, FileEncoding::Windows1252});
+        for (const auto &[bytes, encoding] : files) {
+            DecodingLineReader reader(bytes, encoding);
+            QStringList read;
+            while (!reader.atEnd() && read.size() <= lines.size())
+                read.append(reader.readLine().toString());
+            QCOMPARE(read, lines);
+            QVERIFY(reader.atEnd());
+        }
     }
 };
 
