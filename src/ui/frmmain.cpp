@@ -45,13 +45,25 @@ public:
     {
         if (element == SE_HeaderLabel) {
             const int margin = proxy()->pixelMetric(PM_HeaderMargin, option, widget);
-            return option->rect.adjusted(margin, 0, -margin, 0);
+            return option->rect.adjusted(margin, arrowRoom, -margin, 0);
         }
         if (element == SE_HeaderArrow) {
             const QRect r = option->rect;
-            return QRect(r.center().x() - 4, r.top() + 1, 9, 5);
+            return QRect(r.center().x() - 4, r.top() + 1, 9, arrowRoom + 1);
         }
         return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    // The header is this much taller than its text needs, and the arrow stands in it.
+    static constexpr int arrowRoom = 4;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_HeaderSection)
+            result.rheight() += arrowRoom;
+        return result;
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
