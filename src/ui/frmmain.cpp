@@ -459,11 +459,6 @@ void frmMain::syncSelectionToView()
     m_syncingSelection = false;
 }
 
-void frmMain::showStylePopup(const QPoint &globalPos)
-{
-    m_mnuStyle->popup(globalPos);
-}
-
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_txtCurrentFileName && event->type() == QEvent::MouseButtonPress) {
@@ -497,7 +492,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
                 const QModelIndex index = m_lstvwStyle->indexAt(mouse->position().toPoint());
                 if (index.isValid())
                     m_table.selectRow(index.row());
-                showStylePopup(mouse->globalPosition().toPoint());
+                m_mnuStyle->popup(mouse->globalPosition().toPoint());
                 return true;
             }
         }

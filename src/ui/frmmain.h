@@ -72,7 +72,6 @@ private:
     void placeControls();
     void updateStyleMenu();
     void syncSelectionToView();
-    void showStylePopup(const QPoint &globalPos);
 
     DocumentState &m_doc;
     StyleTable &m_table;
