@@ -18,6 +18,11 @@ QWidget *dialogParent()
 
 } // namespace
 
+void QtWindowSystem::setMainWindow(frmMain *window)
+{
+    m_mainWindow = window;
+}
+
 MsgAnswer QtWindowSystem::showMessage(const Message &message)
 {
     QMessageBox box(dialogParent());

@@ -12,7 +12,7 @@ class QtWindowSystem : public WindowSystem
 public:
     QtWindowSystem() = default;
 
-    void setMainWindow(frmMain *window) { m_mainWindow = window; }
+    void setMainWindow(frmMain *window);
 
     MsgAnswer showMessage(const Message &message) override;
     std::optional<FileChoice> chooseFile(const FileChooserRequest &request) override;
