@@ -166,38 +166,47 @@ void Utf8Tracker::feed(QByteArrayView bytes)
 Windows1252Writer::Windows1252Writer(qsizetype expectedSize, QIODevice *device)
     : m_device(device)
 {
-    m_bytes.reserve(device ? std::min<qsizetype>(expectedSize, 256 * 1024) : expectedSize);
+    m_bytes.resize(device ? std::min<qsizetype>(expectedSize, 256 * 1024) : expectedSize);
 }
 
 void Windows1252Writer::append(QStringView text)
 {
     if (!m_ok)
         return;
-    const qsizetype old = m_bytes.size();
-    m_bytes.resize(old + text.size());
-    char *out = m_bytes.data() + old;
+    const qsizetype n = text.size();
+    // The buffer is kept at its full size and filled up to m_used: the many short pieces
+    // of a rule line then cost no resizing each.
+    if (m_used + n > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_used + n));
+    char *out = m_bytes.data() + m_used;
     const char16_t *in = text.utf16();
-    for (qsizetype k = 0; k < text.size(); ++k) {
+    for (qsizetype k = 0; k < n; ++k) {
         const char16_t c = in[k];
-        const int b = c < 0x80 ? int(c) : windows1252Byte(c);
+        if (c < 0x80) {
+            out[k] = char(c);
+            continue;
+        }
+        const int b = windows1252Byte(c);
         if (b < 0) {
             m_ok = false;
             return;
         }
         out[k] = char(b);
     }
-    if (m_device && m_bytes.size() >= 64 * 1024)
+    m_used += n;
+    if (m_device && m_used >= 64 * 1024)
         flush();
 }
 
 void Windows1252Writer::flush()
 {
-    m_utf8.feed(m_bytes);
-    if (m_device->write(m_bytes) != m_bytes.size()) {
+    const QByteArrayView written(m_bytes.constData(), m_used);
+    m_utf8.feed(written);
+    if (m_device->write(written.data(), written.size()) != written.size()) {
         m_ok = false;
         m_writeFailed = true;
     }
-    m_bytes.resize(0);
+    m_used = 0;
 }
 
 bool Windows1252Writer::finish()
@@ -207,11 +216,18 @@ bool Windows1252Writer::finish()
     return m_ok;
 }
 
+QByteArray Windows1252Writer::take()
+{
+    m_bytes.truncate(m_used);
+    m_used = 0;
+    return std::move(m_bytes);
+}
+
 bool Windows1252Writer::readsAsUtf8()
 {
     if (m_device)
         return m_utf8.readsAsUtf8();
-    return TextCodec::readsAsUtf8(m_bytes);
+    return TextCodec::readsAsUtf8(QByteArrayView(m_bytes.constData(), m_used));
 }
 
 QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)

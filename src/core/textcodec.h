@@ -54,12 +54,13 @@ public:
     bool writeFailed() const { return m_writeFailed; }
     // Whether the bytes written so far would read back as UTF-8.
     bool readsAsUtf8();
-    QByteArray take() { return std::move(m_bytes); }
+    QByteArray take();
 
 private:
     void flush();
 
     QByteArray m_bytes;
+    qsizetype m_used = 0;
     QIODevice *m_device;
     Utf8Tracker m_utf8;
     bool m_ok = true;
