@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "frmmain.h"
+#include "frmwrite.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "windowtestsystem.h"
@@ -436,6 +437,44 @@ private slots:
         QCOMPARE(next(box), list());
         QCOMPARE(next(list()), button);
         QVERIFY(child<QToolBar>(QStringLiteral("tbMain"))->isAncestorOf(next(button)));
+    }
+
+    void writeAndAbout_openTheirDialogs()
+    {
+        openNewDocument();
+        // The button, the menu entry and tool bar button 6 all show the one dialog.
+        child<QPushButton>(QStringLiteral("cmdWrite"))->click();
+        frmWrite *dialog = m_window->additionalTextDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        action(QStringLiteral("mnuStyleWrite"))->trigger();
+        action(QStringLiteral("tbMainButton6"))->trigger();
+        QCOMPARE(m_window->additionalTextDialog(), dialog);
+        QCOMPARE(m_window->findChildren<frmWrite *>().size(), 1);
+
+        QStringList captions;
+        closeNextDialog(&captions);
+        action(QStringLiteral("mnuHelpAbout"))->trigger();
+        QCOMPARE(captions, QStringList{u"About"_s});
+    }
+
+    void toolBarButtons_runTheirCommands()
+    {
+        // New and Open ask for a file; Save writes it; the separators do nothing.
+        m_windows->choices = {std::nullopt};
+        action(QStringLiteral("tbMainButton1"))->trigger();
+        QCOMPARE(m_windows->chooserRequests.last().title, u"New"_s);
+        m_windows->choices = {std::nullopt};
+        action(QStringLiteral("tbMainButton2"))->trigger();
+        QCOMPARE(m_windows->chooserRequests.last().title, u"Open"_s);
+        openNewDocument();
+        action(QStringLiteral("tbMainButton4"))->trigger();
+        QVERIFY(QFile::exists(m_doc->strFilePath));
+        const qsizetype requests = m_windows->chooserRequests.size();
+        action(QStringLiteral("tbMainButton3"))->trigger();
+        action(QStringLiteral("tbMainButton5"))->trigger();
+        QCOMPARE(m_windows->chooserRequests.size(), requests);
+        QVERIFY(m_windows->messages.isEmpty());
     }
 
     void closeBox_runsTheExitQuestions_data()
