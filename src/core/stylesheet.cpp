@@ -193,24 +193,6 @@ QString documentText(const StyleTable &table, const QString &additionalText)
     return text;
 }
 
-QByteArray documentBytes(const StyleTable &table, const DocumentState &doc)
-{
-    // Most documents are Windows-1252 and stay so: their bytes are written directly.
-    if (doc.encoding == FileEncoding::Windows1252) {
-        TextCodec::Windows1252Writer out(expectedDocumentSize(table, doc.strAdditionalCSS));
-        writeDocument(out, table, doc.strAdditionalCSS);
-        if (out.ok()) {
-            QByteArray bytes = out.take();
-            if (!TextCodec::readsAsUtf8(bytes)) {
-                if (doc.byteOrderMark)
-                    bytes.prepend("\xEF\xBB\xBF");
-                return bytes;
-            }
-        }
-    }
-    return TextCodec::encodeFile(documentText(table, doc.strAdditionalCSS), doc.encoding, doc.byteOrderMark);
-}
-
 } // namespace StyleSheetFormat
 
 Message saveFailureMessage()
@@ -265,7 +247,10 @@ bool writeDocumentFile(const StyleTable &table, const DocumentState &doc)
         if (streamed != Streamed::NeedsUtf8)
             return streamed == Streamed::Written;
     }
-    return writeFileSafely(doc.strFilePath, StyleSheetFormat::documentBytes(table, doc));
+    // A UTF-8 document, or one that Windows-1252 turned out unable to keep.
+    return writeFileSafely(doc.strFilePath,
+                           TextCodec::encodeFile(StyleSheetFormat::documentText(table, doc.strAdditionalCSS),
+                                                 FileEncoding::Utf8, doc.byteOrderMark));
 }
 
 } // namespace

@@ -18,10 +18,6 @@ QString versionLine();
 QString ruleLine(const StyleRule &rule);
 // The whole file as text: the generated section, then the additional text.
 QString documentText(const StyleTable &table, const QString &additionalText);
-// The whole file as bytes, in the document's encoding.
-QByteArray documentBytes(const StyleTable &table, const DocumentState &doc);
-// A little more than the file's length in characters.
-qsizetype expectedDocumentSize(const StyleTable &table, const QString &additionalText);
 } // namespace StyleSheetFormat
 
 // Writes the table and the additional text to doc.strFilePath. Returns 1 when the whole

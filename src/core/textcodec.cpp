@@ -44,18 +44,11 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 bool encodeWindows1252(QStringView text, QByteArray *out)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *data = bytes.data();
-    const char16_t *chars = text.utf16();
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char16_t c = chars[k];
-        // Most text is ASCII, which maps to itself.
-        const int b = c < 0x80 ? int(c) : windows1252Byte(c);
-        if (b < 0)
-            return false;
-        data[k] = char(b);
-    }
-    *out = std::move(bytes);
+    Windows1252Writer writer(text.size());
+    writer.append(text);
+    if (!writer.ok())
+        return false;
+    *out = writer.take();
     return true;
 }
 
@@ -202,6 +195,8 @@ void Windows1252Writer::flush()
 {
     const QByteArrayView written(m_bytes.constData(), m_used);
     m_utf8.feed(written);
+    if (!m_device)
+        return;
     if (m_device->write(written.data(), written.size()) != written.size()) {
         m_ok = false;
         m_writeFailed = true;
@@ -211,7 +206,7 @@ void Windows1252Writer::flush()
 
 bool Windows1252Writer::finish()
 {
-    if (m_ok && m_device)
+    if (m_ok)
         flush();
     return m_ok;
 }
@@ -221,13 +216,6 @@ QByteArray Windows1252Writer::take()
     m_bytes.truncate(m_used);
     m_used = 0;
     return std::move(m_bytes);
-}
-
-bool Windows1252Writer::readsAsUtf8()
-{
-    if (m_device)
-        return m_utf8.readsAsUtf8();
-    return TextCodec::readsAsUtf8(QByteArrayView(m_bytes.constData(), m_used));
 }
 
 QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)

@@ -52,8 +52,8 @@ public:
     bool finish();
     bool ok() const { return m_ok; }
     bool writeFailed() const { return m_writeFailed; }
-    // Whether the bytes written so far would read back as UTF-8.
-    bool readsAsUtf8();
+    // After finish(): whether the bytes would read back as UTF-8.
+    bool readsAsUtf8() const { return m_utf8.readsAsUtf8(); }
     QByteArray take();
 
 private:
