@@ -29,6 +29,9 @@ public:
 
     // Back to the encoding of a new document.
     void resetEncoding();
+    // A rule added, changed or removed, or the additional text confirmed: the document
+    // now differs from its file.
+    void markChanged() { blnFileSaved = false; }
 
 signals:
     // A read replaced the additional text; an open additional text dialog shows it at once.

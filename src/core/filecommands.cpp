@@ -178,8 +178,3 @@ void FileCommands::startUp()
     m_doc.strAdditionalCSS.clear();
     EnableFileControls(m_doc.blnFileOpened);
 }
-
-void FileCommands::markChanged()
-{
-    m_doc.blnFileSaved = false;
-}

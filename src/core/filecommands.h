@@ -30,10 +30,6 @@ public:
     void EnableFileControls(bool enabled);
     void startUp();
 
-    // Record of a change to the document (a rule added, changed or removed, the
-    // additional text confirmed).
-    void markChanged();
-
 private:
     bool saveWithBusyPointer();
 
@@ -43,17 +39,4 @@ private:
     // The one file chooser's state, shared by New, Open and Save As.
     QString m_chooserPath;
     QString m_chooserExtension;
-};
-
-// Turns the busy pointer on for its lifetime; every path out restores the pointer.
-class BusyPointer
-{
-public:
-    explicit BusyPointer(WindowSystem &windows) : m_windows(windows) { m_windows.setBusy(true); }
-    ~BusyPointer() { m_windows.setBusy(false); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-
-private:
-    WindowSystem &m_windows;
 };

@@ -64,3 +64,16 @@ public:
     // Ends the program at once, closing every window.
     virtual void endProgram() = 0;
 };
+
+// Turns the busy pointer on for its lifetime; every path out restores the pointer.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(WindowSystem &windows) : m_windows(windows) { m_windows.setBusy(true); }
+    ~BusyPointer() { m_windows.setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    WindowSystem &m_windows;
+};

@@ -1,7 +1,6 @@
 #include "frmabout.h"
 
 #include "captionfont.h"
-#include "filecommands.h"
 #include "version.h"
 #include "windowsystem.h"
 

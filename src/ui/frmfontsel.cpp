@@ -1,7 +1,6 @@
 #include "frmfontsel.h"
 
 #include "captionfont.h"
-#include "filecommands.h"
 #include "textutil.h"
 #include "windowsystem.h"
 

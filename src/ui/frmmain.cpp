@@ -412,7 +412,7 @@ void frmMain::removeStyle()
         const BusyPointer busy(m_windows);
         m_table.RemoveSelected();
     }
-    m_commands.markChanged();
+    m_doc.markChanged();
 }
 
 void frmMain::writeAdditionalText()
@@ -423,7 +423,7 @@ void frmMain::writeAdditionalText()
         m_write->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_write = new frmWrite(m_doc, m_commands, m_windows, this);
+    m_write = new frmWrite(m_doc, m_windows, this);
     m_write->setAttribute(Qt::WA_DeleteOnClose);
     m_write->show();
 }

@@ -248,7 +248,7 @@ bool frmNewStyle::captionsFit() const
 
 void frmNewStyle::load()
 {
-    m_windows.setBusy(true);
+    const BusyPointer busy(m_windows);
     QString selector;
     StyleFields fields;
     const StyleRule *rule = m_doc.intStyleEditMode == 2 ? m_table.SelectedItem() : nullptr;
@@ -278,7 +278,6 @@ void frmNewStyle::load()
     FillDecorationList(fields[FontDecoration]);
     SetForegroundColor(fields[FontColor]);
     SetBackgroundColor(fields[BGColor]);
-    m_windows.setBusy(false);
 }
 
 void frmNewStyle::showEvent(QShowEvent *event)
@@ -392,11 +391,10 @@ void frmNewStyle::removeFont()
     QListWidgetItem *item = m_lstFontFamily->currentItem();
     if (!item || !item->isSelected())
         return;
-    m_windows.setBusy(true);
+    const BusyPointer busy(m_windows);
     delete item;
     m_lstFontFamily->setCurrentRow(-1);
     m_lstFontFamily->clearSelection();
-    m_windows.setBusy(false);
 }
 
 void frmNewStyle::moveFontUp()
@@ -516,6 +514,6 @@ void frmNewStyle::accept()
             m_txtStyleName->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_doc.blnFileSaved = false;
+    m_doc.markChanged();
     QDialog::accept();
 }

@@ -2,7 +2,6 @@
 
 #include "captionfont.h"
 #include "documentstate.h"
-#include "filecommands.h"
 #include "windowsystem.h"
 
 #include <QKeyEvent>
@@ -141,10 +140,9 @@ const QList<ControlPlace> &frmWrite::layoutTable()
     return table;
 }
 
-frmWrite::frmWrite(DocumentState &doc, FileCommands &commands, WindowSystem &windows, QWidget *owner)
+frmWrite::frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_doc(doc)
-    , m_commands(commands)
 {
     setObjectName(QStringLiteral("frmWrite"));
     setWindowTitle(QStringLiteral("Write Additional CSS Information"));
@@ -231,6 +229,6 @@ void frmWrite::resizeEvent(QResizeEvent *event)
 void frmWrite::accept()
 {
     m_doc.strAdditionalCSS = m_txtBody->crlfText();
-    m_commands.markChanged();
+    m_doc.markChanged();
     QDialog::accept();
 }

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 class DocumentState;
-class FileCommands;
 class WindowSystem;
 class QPushButton;
 
@@ -50,7 +49,7 @@ class frmWrite : public QDialog
     Q_OBJECT
 
 public:
-    frmWrite(DocumentState &doc, FileCommands &commands, WindowSystem &windows, QWidget *owner);
+    frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner);
 
     static constexpr int clientWidthTwips = 6015;
     static constexpr int clientHeightTwips = 3255;
@@ -73,7 +72,6 @@ private:
     void resizeToOuterSize();
 
     DocumentState &m_doc;
-    FileCommands &m_commands;
     AdditionalTextEdit *m_txtBody = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;

@@ -133,7 +133,7 @@ struct Session
             doc.strAdditionalCSS += u"/* more additional text, block %1 */\r\n"_s.arg(k).repeated(10);
         }
         table.selectRow(1);
-        commands.markChanged();
+        doc.markChanged();
     }
 
     // What a save of the document writes, found by a save to a scratch file.

@@ -70,7 +70,7 @@ private:
         QVERIFY(m_doc->blnFileOpened);
         m_table->AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial"),
                           {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
-        m_commands->markChanged();
+        m_doc->markChanged();
         m_windows->messages.clear();
         m_windows->chooserRequests.clear();
         m_windows->controlSwitches.clear();
@@ -405,7 +405,7 @@ private slots:
         m_table->SortByColumn(2);
         QCOMPARE(m_commands->ConfirmSave(), MsgAnswer::No);
         QVERIFY(m_windows->messages.isEmpty());
-        m_commands->markChanged();
+        m_doc->markChanged();
         m_windows->answers = {MsgAnswer::No};
         QCOMPARE(m_commands->ConfirmSave(), MsgAnswer::No);
         QCOMPARE(m_windows->messages, QList<Message>{saveQuestion});
