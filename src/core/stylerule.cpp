@@ -4,16 +4,35 @@
 
 StyleRule::StyleRule(QStringView selector, const StyleFields &fields)
 {
-    qsizetype total = selector.size();
+    std::array<QStringView, FieldCount> views;
     for (int field = 1; field <= FieldCount; ++field)
-        total += fields[field].size();
+        views[field - 1] = fields[field];
+    fill({selector}, views);
+}
+
+StyleRule::StyleRule(QStringView htmlTag, QStringView styleName,
+                     const std::array<QStringView, FieldCount> &fields)
+{
+    fill({htmlTag, u".", styleName}, fields);
+}
+
+void StyleRule::fill(std::initializer_list<QStringView> selectorParts,
+                     const std::array<QStringView, FieldCount> &fields)
+{
+    qsizetype total = 0;
+    for (const QStringView part : selectorParts)
+        total += part.size();
+    for (const QStringView field : fields)
+        total += field.size();
     // One allocation of the exact size, filled in place.
     m_text = QString(total, Qt::Uninitialized);
     QChar *const begin = m_text.data();
-    QChar *out = std::copy(selector.begin(), selector.end(), begin);
+    QChar *out = begin;
+    for (const QStringView part : selectorParts)
+        out = std::copy(part.begin(), part.end(), out);
     m_end[0] = quint32(out - begin);
     for (int field = 1; field <= FieldCount; ++field) {
-        out = std::copy(fields[field].begin(), fields[field].end(), out);
+        out = std::copy(fields[field - 1].begin(), fields[field - 1].end(), out);
         m_end[field] = quint32(out - begin);
     }
 }
@@ -24,22 +43,4 @@ StyleFields StyleRule::fields() const
     for (int n = 1; n <= FieldCount; ++n)
         result[n] = field(n).toString();
     return result;
-}
-
-StyleRule::StyleRule(QStringView htmlTag, QStringView styleName,
-                     const std::array<QStringView, FieldCount> &fields)
-{
-    qsizetype total = htmlTag.size() + 1 + styleName.size();
-    for (const QStringView field : fields)
-        total += field.size();
-    m_text = QString(total, Qt::Uninitialized);
-    QChar *const begin = m_text.data();
-    QChar *out = std::copy(htmlTag.begin(), htmlTag.end(), begin);
-    *out++ = u'.';
-    out = std::copy(styleName.begin(), styleName.end(), out);
-    m_end[0] = quint32(out - begin);
-    for (int field = 1; field <= FieldCount; ++field) {
-        out = std::copy(fields[field - 1].begin(), fields[field - 1].end(), out);
-        m_end[field] = quint32(out - begin);
-    }
 }

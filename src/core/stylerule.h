@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <array>
+#include <initializer_list>
 
 // Fields of a rule, numbered as the list shows them: field n is in column n + 1.
 enum Field : int {
@@ -63,6 +64,8 @@ public:
     bool operator==(const StyleRule &) const = default;
 
 private:
+    void fill(std::initializer_list<QStringView> selectorParts, const std::array<QStringView, FieldCount> &fields);
+
     QString m_text;
     std::array<quint32, ColumnCount> m_end{};
 };
