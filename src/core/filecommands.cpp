@@ -47,13 +47,9 @@ void FileCommands::New()
 {
     if (ConfirmSave() == MsgAnswer::Cancel)
         return;
-    FileChooserRequest request{FileChooserRequest::Mode::Open, QStringLiteral("New"), fileFilter,
-                               cssExtension, 2052, m_chooserPath};
-    m_chooserExtension = cssExtension;
-    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
+    const std::optional<FileChoice> choice = chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("New"), 2052);
     if (!choice)
         return;
-    m_chooserPath = choice->fileName;
     if (QFileInfo::exists(choice->fileName)) {
         const MsgAnswer overwrite = m_windows.showMessage(question(
             QStringLiteral("The specified file already exists. Do you want to overwrite it?"),
@@ -78,13 +74,9 @@ void FileCommands::Open()
 {
     if (ConfirmSave() == MsgAnswer::Cancel)
         return;
-    FileChooserRequest request{FileChooserRequest::Mode::Open, QStringLiteral("Open"), fileFilter,
-                               cssExtension, 6148, m_chooserPath};
-    m_chooserExtension = cssExtension;
-    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
+    const std::optional<FileChoice> choice = chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("Open"), 6148);
     if (!choice)
         return;
-    m_chooserPath = choice->fileName;
 
     m_doc.blnFileOpened = false;
     m_doc.blnFileSaved = true;
@@ -117,6 +109,16 @@ void FileCommands::Open()
     }
 }
 
+std::optional<FileChoice> FileCommands::chooseFile(FileChooserRequest::Mode mode, const QString &title, int flags)
+{
+    // Every use opens on the path that the previous one returned.
+    const std::optional<FileChoice> choice =
+        m_windows.chooseFile(FileChooserRequest{mode, title, fileFilter, cssExtension, flags, m_chooserPath});
+    if (choice)
+        m_chooserPath = choice->fileName;
+    return choice;
+}
+
 bool FileCommands::saveWithBusyPointer()
 {
     const BusyPointer busy(m_windows);
@@ -135,12 +137,9 @@ void FileCommands::SaveAs()
 {
     if (!m_doc.blnFileOpened)
         return;
-    FileChooserRequest request{FileChooserRequest::Mode::Save, QStringLiteral("Save As"),
-                               fileFilter, m_chooserExtension, 2054, m_chooserPath};
-    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
+    const std::optional<FileChoice> choice = chooseFile(FileChooserRequest::Mode::Save, QStringLiteral("Save As"), 2054);
     if (!choice)
         return;
-    m_chooserPath = choice->fileName;
     m_doc.strFileTitle = choice->fileTitle;
     m_doc.strFilePath = choice->fileName;
     m_windows.showFileTitle(m_doc.strFileTitle);

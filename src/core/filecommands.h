@@ -31,6 +31,7 @@ public:
     void startUp();
 
 private:
+    std::optional<FileChoice> chooseFile(FileChooserRequest::Mode mode, const QString &title, int flags);
     bool saveWithBusyPointer();
 
     DocumentState &m_doc;
@@ -38,5 +39,4 @@ private:
     WindowSystem &m_windows;
     // The one file chooser's state, shared by New, Open and Save As.
     QString m_chooserPath;
-    QString m_chooserExtension;
 };
