@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -172,9 +173,29 @@ private slots:
         QTemporaryDir dir;
         const QString chosen = dir.filePath(u"site.css"_s);
         QtWindowSystem windows;
-        whenShown<QFileDialog>(this, [&](QFileDialog *dialog) {
-            dialog->selectFile(chosen);
+        // selectFile() leaves the name box alone while the box has the focus, and accept()
+        // would then open the folder instead of ending the dialog: the name goes into the box
+        // itself, and the dialog is accepted only once it reports that name as chosen.
+        std::function<void(QFileDialog *)> acceptWhenChosen = [&](QFileDialog *dialog) {
+            if (dialog->selectedFiles() != QStringList{chosen}) {
+                QTimer::singleShot(10, dialog, [&, dialog] { acceptWhenChosen(dialog); });
+                return;
+            }
             static_cast<QDialog *>(dialog)->accept();
+            // A dialog that stays up would leave exec() waiting for ever.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        };
+        whenShown<QFileDialog>(this, [&](QFileDialog *dialog) {
+            auto *nameBox = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (!nameBox) {
+                dialog->reject();
+                return;
+            }
+            nameBox->setText(chosen);
+            acceptWhenChosen(dialog);
         });
         const FileChooserRequest request{FileChooserRequest::Mode::Open, u"New"_s,
                                          u"CSS files (*.css)|*.css|All files (*.*)|*.*"_s, u"css"_s, 2052, {}};
