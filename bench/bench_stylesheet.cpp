@@ -39,11 +39,17 @@ public:
         ++messages;
         return MsgAnswer::Ok;
     }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override
+    {
+        return std::nullopt;
+    }
     void setBusy(bool) override {}
     void setFileControlsEnabled(bool) override {}
     void showFileTitle(const QString &) override {}
     void endProgram() override {}
+    bool hasUnconfirmedAdditionalText() override { return false; }
+    bool confirmAdditionalText() override { return true; }
+    void discardAdditionalText() override {}
 };
 
 // The folder of the generated files, removed also when a check fails.
@@ -73,14 +79,15 @@ QByteArray makeStyleSheet(int rules)
         const QByteArray n = QByteArray::number(k);
         switch (k % 3) {
         case 0:
-            text += "h1.title" + n + " {font-family:Arial,Helvetica;font-size:"
-                    + QByteArray::number(8 + k % 17) + "pt;font-weight:bold;color:#000080;} /* Page title "
-                    + n + " */ ";
+            text += "h1.title" + n +
+                    " {font-family:Arial,Helvetica;font-size:" + QByteArray::number(8 + k % 17) +
+                    "pt;font-weight:bold;color:#000080;} /* Page title " + n + " */ ";
             break;
         case 1:
-            text += "p.note" + n + " {font-family:Times New Roman;font-size:10pt;font-style:italic;"
-                                   "text-decoration:underline;line-height:14pt;letter-spacing:normal;"
-                                   "word-spacing:2pt;color:#333333;background-color:#ffffcc;} ";
+            text += "p.note" + n +
+                    " {font-family:Times New Roman;font-size:10pt;font-style:italic;"
+                    "text-decoration:underline;line-height:14pt;letter-spacing:normal;"
+                    "word-spacing:2pt;color:#333333;background-color:#ffffcc;} ";
             break;
         default:
             text += "td.small" + n + " {font-family:Verdana;font-size:x-small;} /* Table cells */ ";
@@ -90,14 +97,15 @@ QByteArray makeStyleSheet(int rules)
     }
     text += StyleSheetFormat::endMarker.toLatin1() + crlf;
     for (int k = 0; k < additionalLines; ++k)
-        text += "div.block" + QByteArray::number(k) + " {margin:0 auto;padding:" + QByteArray::number(k % 9)
-                + "px;}" + crlf;
+        text += "div.block" + QByteArray::number(k) +
+                " {margin:0 auto;padding:" + QByteArray::number(k % 9) + "px;}" + crlf;
     return text;
 }
 
 // The fastest of runs, in milliseconds; prepare runs before each measurement, untimed.
 // The fastest run is the one least disturbed by whatever else the machine is doing.
-double fastestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &measure)
+double fastestMs(int runs, const std::function<void()> &prepare,
+                 const std::function<void()> &measure)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -156,14 +164,17 @@ struct Reading
 double timeRead(const QString &path, int rules, int runs, Reading *last)
 {
     Reading reading;
-    const double ms = fastestMs(runs, [&] {
-        // The previous table is freed here, outside the measurement.
-        reading.table = std::make_unique<StyleTable>();
-        reading.doc = std::make_unique<DocumentState>();
-    }, [&] {
-        if (!LoadStyleSheet(path, *reading.table, *reading.doc))
-            fail("LoadStyleSheet failed");
-    });
+    const double ms = fastestMs(
+        runs,
+        [&] {
+            // The previous table is freed here, outside the measurement.
+            reading.table = std::make_unique<StyleTable>();
+            reading.doc = std::make_unique<DocumentState>();
+        },
+        [&] {
+            if (!LoadStyleSheet(path, *reading.table, *reading.doc))
+                fail("LoadStyleSheet failed");
+        });
     if (reading.table->Count() != rules)
         fail("the table does not hold every rule of the file");
     if (reading.doc->strAdditionalCSS.count(u'\n') != additionalLines)
@@ -217,42 +228,51 @@ int main(int argc, char *argv[])
     Reading loaded;
     const double read = timeRead(path, rules, runs, &loaded);
     qsizetype lineCount = 0;
-    const double readBaseline = fastestMs(runs, [] {}, [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            fail("cannot open the generated file");
-        const QByteArray bytes = file.readAll();
-        FileEncoding encoding;
-        bool byteOrderMark;
-        const QString text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
-        lineCount = splitLines(text).size();
-    });
+    const double readBaseline = fastestMs(
+        runs, [] {},
+        [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                fail("cannot open the generated file");
+            const QByteArray bytes = file.readAll();
+            FileEncoding encoding;
+            bool byteOrderMark;
+            const QString text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
+            lineCount = splitLines(text).size();
+        });
     if (lineCount != rules + 4 + additionalLines)
         fail("the plain split did not give every line");
 
     // Write of the table read, against writing as many bytes.
     CountingWindowSystem windows;
     loaded.doc->strFilePath = dir.filePath(QStringLiteral("written.css"));
-    const double write = fastestMs(runs, [] {}, [&] {
-        if (SaveStyleSheet(*loaded.table, *loaded.doc, windows) != 1)
-            fail("SaveStyleSheet failed");
-    });
+    const double write = fastestMs(
+        runs, [] {},
+        [&] {
+            if (SaveStyleSheet(*loaded.table, *loaded.doc, windows) != 1)
+                fail("SaveStyleSheet failed");
+        });
     const QByteArray written = readBytes(loaded.doc->strFilePath);
     if (windows.messages != 0 || written != generated)
         fail("the written file is not the file read");
     const QByteArray sameSize(written.size(), 'x');
     const QString plainPath = dir.filePath(QStringLiteral("plain.bin"));
-    const double writePlain = fastestMs(runs, [] {}, [&] {
-        QFile file(plainPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(sameSize) != sameSize.size())
-            fail("plain write failed");
-    });
+    const double writePlain = fastestMs(
+        runs, [] {},
+        [&] {
+            QFile file(plainPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(sameSize) != sameSize.size())
+                fail("plain write failed");
+        });
     const QString safePath = dir.filePath(QStringLiteral("safe.bin"));
-    const double writeSafe = fastestMs(runs, [] {}, [&] {
-        QSaveFile file(safePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(sameSize) != sameSize.size() || !file.commit())
-            fail("QSaveFile write failed");
-    });
+    const double writeSafe = fastestMs(
+        runs, [] {},
+        [&] {
+            QSaveFile file(safePath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(sameSize) != sameSize.size() ||
+                !file.commit())
+                fail("QSaveFile write failed");
+        });
 
     // Scaling of the read with the number of rules.
     const QString smallPath = dir.filePath(QStringLiteral("rules-4096.css"));
@@ -264,7 +284,9 @@ int main(int argc, char *argv[])
 
     QTextStream out(stdout);
     out << QStringLiteral("rules: %1, file: %2 bytes, fastest of %3 runs\n\n")
-               .arg(rules).arg(generated.size()).arg(runs);
+               .arg(rules)
+               .arg(generated.size())
+               .arg(runs);
     out << QStringLiteral("%1 %2 %3 %4  target\n")
                .arg(QStringLiteral("measure"), -34)
                .arg(QStringLiteral("ms"), 10)

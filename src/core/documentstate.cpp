@@ -1,12 +1,19 @@
 #include "documentstate.h"
 
-DocumentState::DocumentState(QObject *parent)
-    : QObject(parent)
+#include "textcodec.h"
+
+DocumentState::DocumentState(QObject *parent) : QObject(parent) {}
+
+void DocumentState::resetFileFormat()
 {
+    encoding = FileEncoding::Utf8;
+    byteOrderMark = false;
+    lineEnd = LineEnd::CrLf;
+    finalLineBreak = true;
+    onDisk = DiskIdentity{};
 }
 
-void DocumentState::resetEncoding()
+bool DocumentState::canStore(QStringView text) const
 {
-    encoding = FileEncoding::Windows1252;
-    byteOrderMark = false;
+    return encoding != FileEncoding::Windows1252 || TextCodec::isWindows1252(text);
 }

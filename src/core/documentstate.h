@@ -1,12 +1,33 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 // How the document's text is stored on disk. A document keeps the encoding it was read in.
 enum class FileEncoding {
     Windows1252,
     Utf8,
+    Utf16LE,
+    Utf16BE,
+};
+
+// The line break that the document's file uses; every line written ends with it.
+enum class LineEnd {
+    CrLf,
+    Lf,
+    Cr,
+};
+
+// What the program last read from or wrote to the document's file, to tell at the next
+// save whether another program has changed the file since.
+struct DiskIdentity
+{
+    bool known = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    QByteArray hash;
 };
 
 // The one document being edited: created once at start and handed to whoever needs it.
@@ -24,11 +45,18 @@ public:
     qint32 intStyleEditMode = 0;
     QString strAdditionalCSS;
 
-    FileEncoding encoding = FileEncoding::Windows1252;
+    // The form of the document's file, kept from the read to every save.
+    FileEncoding encoding = FileEncoding::Utf8;
     bool byteOrderMark = false;
+    LineEnd lineEnd = LineEnd::CrLf;
+    // Whether the file ends with a line break when it ends with the generated section.
+    bool finalLineBreak = true;
+    DiskIdentity onDisk;
 
-    // Back to the encoding of a new document.
-    void resetEncoding();
+    // Back to the form of a new document: UTF-8 without the mark, CR LF.
+    void resetFileFormat();
+    // False when the document's encoding cannot store a character of the text.
+    bool canStore(QStringView text) const;
     // A rule added, changed or removed, or the additional text confirmed: the document
     // now differs from its file.
     void markChanged() { blnFileSaved = false; }

@@ -4,6 +4,7 @@
 #include "stylesheet.h"
 #include "styletable.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -18,12 +19,11 @@ Message question(const QString &text, MsgButtons buttons, MsgIcon icon, MsgDefau
 
 } // namespace
 
-const QString FileCommands::fileFilter = QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
+const QString FileCommands::fileFilter =
+    QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
 
 FileCommands::FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows)
-    : m_doc(doc)
-    , m_table(table)
-    , m_windows(windows)
+    : m_doc(doc), m_table(table), m_windows(windows)
 {
 }
 
@@ -31,10 +31,9 @@ MsgAnswer FileCommands::ConfirmSave()
 {
     if (!m_doc.blnFileOpened || m_doc.blnFileSaved)
         return MsgAnswer::No;
-    const MsgAnswer answer = m_windows.showMessage(
-        question(QStringLiteral("Current file is NOT saved. Do you want to Save it?"),
-                 MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First,
-                 QStringLiteral("File")));
+    const MsgAnswer answer = m_windows.showMessage(question(
+        QStringLiteral("Current file is NOT saved. Do you want to Save it?"),
+        MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First, QStringLiteral("File")));
     if (answer != MsgAnswer::Yes)
         return answer;
     if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
@@ -45,9 +44,10 @@ MsgAnswer FileCommands::ConfirmSave()
 
 void FileCommands::New()
 {
-    if (ConfirmSave() == MsgAnswer::Cancel)
+    if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
-    const std::optional<FileChoice> choice = chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("New"), 2052);
+    const std::optional<FileChoice> choice =
+        chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("New"), 2052);
     if (!choice)
         return;
     if (QFileInfo::exists(choice->fileName)) {
@@ -62,7 +62,7 @@ void FileCommands::New()
     m_doc.blnFileOpened = true;
     m_doc.blnFileSaved = true;
     m_doc.strAdditionalCSS.clear();
-    m_doc.resetEncoding();
+    m_doc.resetFileFormat();
     EnableFileControls(m_doc.blnFileOpened);
     m_windows.showFileTitle(m_doc.strFileTitle);
     m_table.Clear();
@@ -72,9 +72,10 @@ void FileCommands::New()
 
 void FileCommands::Open()
 {
-    if (ConfirmSave() == MsgAnswer::Cancel)
+    if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
-    const std::optional<FileChoice> choice = chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("Open"), 6148);
+    const std::optional<FileChoice> choice =
+        chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("Open"), 6148);
     if (!choice)
         return;
 
@@ -84,7 +85,7 @@ void FileCommands::Open()
     m_doc.strFileTitle.clear();
     m_doc.strFilePath.clear();
     m_doc.strAdditionalCSS.clear();
-    m_doc.resetEncoding();
+    m_doc.resetFileFormat();
     m_windows.showFileTitle(QString());
     m_table.Clear();
 
@@ -102,18 +103,19 @@ void FileCommands::Open()
         m_windows.showFileTitle(m_doc.strFileTitle);
     } else {
         emit m_doc.additionalTextReplaced(m_doc.strAdditionalCSS);
-        m_windows.showMessage(question(QStringLiteral("Orvanta is unable to load specified file!\r\n"
-                                                      "The file is NOT Orvanta-compatible file!"),
-                                       MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
-                                       QStringLiteral("Open")));
+        m_windows.showMessage(
+            question(QStringLiteral("Orvanta is unable to load specified file!\r\n"
+                                    "The file is NOT Orvanta-compatible file!"),
+                     MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, QStringLiteral("Open")));
     }
 }
 
-std::optional<FileChoice> FileCommands::chooseFile(FileChooserRequest::Mode mode, const QString &title, int flags)
+std::optional<FileChoice> FileCommands::chooseFile(FileChooserRequest::Mode mode,
+                                                   const QString &title, int flags)
 {
     // Every use opens on the path that the previous one returned.
-    const std::optional<FileChoice> choice =
-        m_windows.chooseFile(FileChooserRequest{mode, title, fileFilter, cssExtension, flags, m_chooserPath});
+    const std::optional<FileChoice> choice = m_windows.chooseFile(
+        FileChooserRequest{mode, title, fileFilter, cssExtension, flags, m_chooserPath});
     if (choice)
         m_chooserPath = choice->fileName;
     return choice;
@@ -137,7 +139,8 @@ void FileCommands::SaveAs()
 {
     if (!m_doc.blnFileOpened)
         return;
-    const std::optional<FileChoice> choice = chooseFile(FileChooserRequest::Mode::Save, QStringLiteral("Save As"), 2054);
+    const std::optional<FileChoice> choice =
+        chooseFile(FileChooserRequest::Mode::Save, QStringLiteral("Save As"), 2054);
     if (!choice)
         return;
     m_doc.strFileTitle = choice->fileTitle;
@@ -149,7 +152,7 @@ void FileCommands::SaveAs()
 
 void FileCommands::Exit()
 {
-    if (ConfirmSave() == MsgAnswer::Cancel)
+    if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
     const MsgAnswer answer = m_windows.showMessage(
         question(QStringLiteral("Are you sure you want to Exit this application?"),
@@ -164,6 +167,21 @@ bool FileCommands::closeRequest()
     return false;
 }
 
+bool FileCommands::settleAdditionalText()
+{
+    if (!m_windows.hasUnconfirmedAdditionalText())
+        return true;
+    switch (m_windows.showMessage(unconfirmedAdditionalTextQuestion())) {
+    case MsgAnswer::Yes:
+        return m_windows.confirmAdditionalText();
+    case MsgAnswer::No:
+        m_windows.discardAdditionalText();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void FileCommands::EnableFileControls(bool enabled)
 {
     m_windows.setFileControlsEnabled(enabled);
@@ -176,4 +194,36 @@ void FileCommands::startUp()
     m_doc.blnFileSaved = false;
     m_doc.strAdditionalCSS.clear();
     EnableFileControls(m_doc.blnFileOpened);
+}
+
+Message unconfirmedAdditionalTextQuestion()
+{
+    return Message{QCoreApplication::translate(
+                       "FileCommands", "The additional CSS information has changes that "
+                                       "were not confirmed with OK.\r\nDo you want to keep them?"),
+                   MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First,
+                   QCoreApplication::translate("FileCommands", "Write Additional CSS Information")};
+}
+
+Message encodingQuestion()
+{
+    return Message{QCoreApplication::translate(
+                       "FileCommands",
+                       "The file is stored as Windows-1252, which cannot hold every character "
+                       "of this text.\r\nDo you want to store the file as UTF-8 from now on?"),
+                   MsgButtons::YesNo, MsgIcon::Question, MsgDefault::First,
+                   QCoreApplication::translate("FileCommands", "Encoding")};
+}
+
+bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringList &texts)
+{
+    const bool storable = std::all_of(texts.begin(), texts.end(),
+                                      [&doc](const QString &text) { return doc.canStore(text); });
+    if (storable)
+        return true;
+    if (windows.showMessage(encodingQuestion()) != MsgAnswer::Yes)
+        return false;
+    doc.encoding = FileEncoding::Utf8;
+    doc.byteOrderMark = false;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "windowsystem.h"
 
 #include <QString>
+#include <QStringList>
 
 class DocumentState;
 class StyleTable;
@@ -30,8 +31,13 @@ public:
     void EnableFileControls(bool enabled);
     void startUp();
 
+    // Edits in the additional text dialog that OK has not confirmed: asks whether to keep
+    // them. False when the command must stop.
+    bool settleAdditionalText();
+
 private:
-    std::optional<FileChoice> chooseFile(FileChooserRequest::Mode mode, const QString &title, int flags);
+    std::optional<FileChoice> chooseFile(FileChooserRequest::Mode mode, const QString &title,
+                                         int flags);
     bool saveWithBusyPointer();
 
     DocumentState &m_doc;
@@ -40,3 +46,12 @@ private:
     // The one file chooser's state, shared by New, Open and Save As.
     QString m_chooserPath;
 };
+
+// Whether the texts may go into the document. A Windows-1252 document that cannot store a
+// character of them asks whether to store the file as UTF-8 from now on; Yes switches it,
+// No leaves the document as it was and gives false, so that the dialog stays open.
+bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringList &texts);
+// The question settleAdditionalText asks.
+Message unconfirmedAdditionalTextQuestion();
+// The question ConfirmEncoding asks.
+Message encodingQuestion();

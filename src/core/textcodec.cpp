@@ -8,10 +8,9 @@ namespace {
 // Characters of the bytes 0x80 to 0x9F; the five bytes that Windows-1252 leaves
 // unassigned map to the control character of the same number.
 constexpr char16_t highControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 int windows1252Byte(char16_t c)
@@ -40,6 +39,12 @@ QString decodeWindows1252(QByteArrayView bytes)
         out[k] = (b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b);
     }
     return text;
+}
+
+bool isWindows1252(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return windows1252Byte(c.unicode()) >= 0; });
 }
 
 bool encodeWindows1252(QStringView text, QByteArray *out)
@@ -156,8 +161,7 @@ void Utf8Tracker::feed(QByteArrayView bytes)
     }
 }
 
-Windows1252Writer::Windows1252Writer(qsizetype expectedSize, QIODevice *device)
-    : m_device(device)
+Windows1252Writer::Windows1252Writer(qsizetype expectedSize, QIODevice *device) : m_device(device)
 {
     m_bytes.resize(device ? std::min<qsizetype>(expectedSize, 256 * 1024) : expectedSize);
 }
@@ -228,7 +232,7 @@ QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, b
     // A marked file is UTF-8 even without a multi-byte sequence. A marked file whose bytes
     // are not valid UTF-8 is read byte for byte, so that saving it loses none of them.
     *encoding = isValidUtf8(body, &multi) && (multi || *byteOrderMark) ? FileEncoding::Utf8
-                                                                        : FileEncoding::Windows1252;
+                                                                       : FileEncoding::Windows1252;
     return body;
 }
 
@@ -256,9 +260,9 @@ QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMar
 } // namespace TextCodec
 
 DecodingLineReader::DecodingLineReader(QByteArrayView bytes, FileEncoding encoding)
-    : m_bytes(bytes)
-    , m_encoding(encoding)
-    , m_utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+    : m_bytes(bytes), m_encoding(encoding),
+      m_utf8(QStringDecoder::Utf8,
+             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
 }
 

@@ -14,6 +14,8 @@ namespace TextCodec {
 // Windows-1252 with every one of the 256 byte values mapped to one character, so that
 // any byte read comes back unchanged when written again.
 QString decodeWindows1252(QByteArrayView bytes);
+// True when Windows-1252 can represent every character of the text.
+bool isWindows1252(QStringView text);
 // False when the text holds a character that Windows-1252 cannot represent.
 bool encodeWindows1252(QStringView text, QByteArray *out);
 
@@ -81,7 +83,6 @@ QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, b
 QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark);
 
 } // namespace TextCodec
-
 
 // Lines of a file's bytes, split at CR LF, a lone LF or a lone CR, and decoded one at a
 // time, so that a large file is never held as text whole. No line holds its terminator,

@@ -63,6 +63,14 @@ public:
     virtual void showFileTitle(const QString &title) = 0;
     // Ends the program at once, closing every window.
     virtual void endProgram() = 0;
+
+    // Edits in the additional text dialog that its OK has not yet confirmed.
+    virtual bool hasUnconfirmedAdditionalText() = 0;
+    // Takes them as the dialog's OK would, closing it; false when OK would leave the
+    // dialog open (its text refused), so that the caller stops.
+    virtual bool confirmAdditionalText() = 0;
+    // Drops them: the dialog shows the document's additional text again.
+    virtual void discardAdditionalText() = 0;
 };
 
 // Turns the busy pointer on for its lifetime; every path out restores the pointer.

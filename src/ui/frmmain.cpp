@@ -41,7 +41,8 @@ QIcon programIcon()
 class HeaderStyle : public QProxyStyle
 {
 public:
-    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    QRect subElementRect(SubElement element, const QStyleOption *option,
+                         const QWidget *widget) const override
     {
         if (element == SE_HeaderLabel) {
             const int margin = proxy()->pixelMetric(PM_HeaderMargin, option, widget);
@@ -91,24 +92,24 @@ const QList<ControlPlace> &frmMain::layoutTable()
 {
     static const QList<ControlPlace> table = {
         {QStringLiteral("tbMain"), QString(), QRect(0, 0, clientWidthTwips, 360)},
-        {QStringLiteral("Label1"), QStringLiteral("Style sheet file name:"), QRect(120, 480, 1575, 255)},
+        {QStringLiteral("Label1"), QStringLiteral("Style sheet file name:"),
+         QRect(120, 480, 1575, 255)},
         {QStringLiteral("txtCurrentFileName"), QString(), QRect(1800, 480, 4575, 285)},
-        {QStringLiteral("Label2"), QStringLiteral("Font styles in the file:"), QRect(120, 840, 1575, 255)},
+        {QStringLiteral("Label2"), QStringLiteral("Font styles in the file:"),
+         QRect(120, 840, 1575, 255)},
         {QStringLiteral("lstvwStyle"), QString(), QRect(120, 1080, 6255, 2775)},
-        {QStringLiteral("cmdWrite"), QStringLiteral("&Write Additional CSS Information to the File..."),
+        {QStringLiteral("cmdWrite"),
+         QStringLiteral("&Write Additional CSS Information to the File..."),
          QRect(2640, 3960, 3735, 375)},
     };
     return table;
 }
 
 frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint)
-    , m_doc(doc)
-    , m_table(table)
-    , m_windows(windows)
-    , m_commands(doc, table, windows)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_doc(doc), m_table(table), m_windows(windows), m_commands(doc, table, windows)
 {
     // The pictures live in this library; a program linking it statically must load them.
     Q_INIT_RESOURCE(icons);
@@ -210,7 +211,8 @@ void frmMain::createControls()
     connect(&m_table, &StyleTable::selectionChanged, this, [this] { syncSelectionToView(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncSelectionToView(); });
 
-    m_cmdWrite = new QPushButton(QStringLiteral("&Write Additional CSS Information to the File..."), client);
+    m_cmdWrite =
+        new QPushButton(QStringLiteral("&Write Additional CSS Information to the File..."), client);
     m_cmdWrite->setObjectName(QStringLiteral("cmdWrite"));
     m_cmdWrite->setAutoDefault(false);
     connect(m_cmdWrite, &QPushButton::clicked, this, &frmMain::writeAdditionalText);
@@ -224,19 +226,27 @@ void frmMain::createMenus()
 {
     m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuFileNew = m_mnuFile->addAction(QStringLiteral("&New..."), this, [this] { m_commands.New(); });
-    m_mnuFileOpen = m_mnuFile->addAction(QStringLiteral("&Open..."), this, [this] { m_commands.Open(); });
+    m_mnuFileNew =
+        m_mnuFile->addAction(QStringLiteral("&New..."), this, [this] { m_commands.New(); });
+    m_mnuFileOpen =
+        m_mnuFile->addAction(QStringLiteral("&Open..."), this, [this] { m_commands.Open(); });
     m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator"));
-    m_mnuFileSave = m_mnuFile->addAction(QStringLiteral("&Save"), this, [this] { m_commands.Save(); });
-    m_mnuFileSaveAs = m_mnuFile->addAction(QStringLiteral("Save &As..."), this, [this] { m_commands.SaveAs(); });
+    m_mnuFileSave =
+        m_mnuFile->addAction(QStringLiteral("&Save"), this, [this] { m_commands.Save(); });
+    m_mnuFileSaveAs =
+        m_mnuFile->addAction(QStringLiteral("Save &As..."), this, [this] { m_commands.SaveAs(); });
     m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator2"));
-    m_mnuFileExit = m_mnuFile->addAction(QStringLiteral("E&xit"), this, [this] { m_commands.Exit(); });
+    m_mnuFileExit =
+        m_mnuFile->addAction(QStringLiteral("E&xit"), this, [this] { m_commands.Exit(); });
 
     m_mnuStyle = menuBar()->addMenu(QStringLiteral("&Style"));
     m_mnuStyle->setObjectName(QStringLiteral("mnuStyle"));
-    m_mnuStyleAdd = m_mnuStyle->addAction(QStringLiteral("&Add new style..."), this, &frmMain::addStyle);
-    m_mnuStyleModify = m_mnuStyle->addAction(QStringLiteral("&Modify selected style..."), this, &frmMain::modifyStyle);
-    m_mnuStyleRemove = m_mnuStyle->addAction(QStringLiteral("&Remove selected style"), this, &frmMain::removeStyle);
+    m_mnuStyleAdd =
+        m_mnuStyle->addAction(QStringLiteral("&Add new style..."), this, &frmMain::addStyle);
+    m_mnuStyleModify = m_mnuStyle->addAction(QStringLiteral("&Modify selected style..."), this,
+                                             &frmMain::modifyStyle);
+    m_mnuStyleRemove = m_mnuStyle->addAction(QStringLiteral("&Remove selected style"), this,
+                                             &frmMain::removeStyle);
     m_mnuStyle->addSeparator()->setObjectName(QStringLiteral("mnuStyleSeparator"));
     m_mnuStyleWrite = m_mnuStyle->addAction(QStringLiteral("&Write additional CSS info...."), this,
                                             &frmMain::writeAdditionalText);
@@ -278,7 +288,8 @@ void frmMain::createToolBar()
             m_toolButtons.append(m_tbMain->addSeparator());
             continue;
         }
-        QAction *action = m_tbMain->addAction(QIcon(QString::fromUtf16(b.image)), QString::fromUtf16(b.tip));
+        QAction *action =
+            m_tbMain->addAction(QIcon(QString::fromUtf16(b.image)), QString::fromUtf16(b.tip));
         action->setToolTip(QString::fromUtf16(b.tip));
         m_toolButtons.append(action);
     }
@@ -310,7 +321,8 @@ void frmMain::placeControls()
 
     QHeaderView *header = m_lstvwStyle->header();
     for (int column = 1; column <= ColumnCount; ++column)
-        header->resizeSection(column - 1, Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column)));
+        header->resizeSection(column - 1,
+                              Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column)));
 
     const QSize client(width, Twips::toPixelsY(this, clientHeightTwips));
     centralWidget()->setFixedSize(client);
@@ -404,8 +416,8 @@ void frmMain::removeStyle()
     if (!m_table.SelectedItem())
         return;
     const MsgAnswer answer = m_windows.showMessage(
-        Message{QStringLiteral("Are you sure you want to remove the selected style?"), MsgButtons::YesNo,
-                MsgIcon::Question, MsgDefault::First, QStringLiteral("Delete")});
+        Message{QStringLiteral("Are you sure you want to remove the selected style?"),
+                MsgButtons::YesNo, MsgIcon::Question, MsgDefault::First, QStringLiteral("Delete")});
     if (answer != MsgAnswer::Yes)
         return;
     {
@@ -453,7 +465,8 @@ void frmMain::syncSelectionToView()
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
         const QModelIndex index = m_model->index(row, 0);
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_lstvwStyle->scrollTo(index);
     }
     m_syncingSelection = false;
@@ -499,3 +512,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+bool frmMain::hasUnconfirmedAdditionalText() const
+{
+    // Filled in with the dialog's own edit tracking.
+    return false;
+}
+
+bool frmMain::confirmAdditionalText()
+{
+    return true;
+}
+
+void frmMain::discardAdditionalText() {}

@@ -24,7 +24,8 @@ class frmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent = nullptr);
+    frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+            QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Client area and controls, in twips.
@@ -42,6 +43,10 @@ public:
     void showFileTitle(const QString &title);
     // Lets the window close, hides every window of the program.
     void endProgram();
+    // The additional text dialog's edits that its OK has not confirmed yet.
+    bool hasUnconfirmedAdditionalText() const;
+    bool confirmAdditionalText();
+    void discardAdditionalText();
 
     // The commands of the Style menu and the tool bar.
     void addStyle();

@@ -32,15 +32,27 @@ MsgAnswer QtWindowSystem::showMessage(const Message &message)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
     switch (message.icon) {
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     QList<QMessageBox::StandardButton> order;
     switch (message.buttons) {
-    case MsgButtons::Ok: order = {QMessageBox::Ok}; break;
-    case MsgButtons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    case MsgButtons::Ok:
+        order = {QMessageBox::Ok};
+        break;
+    case MsgButtons::YesNo:
+        order = {QMessageBox::Yes, QMessageBox::No};
+        break;
     case MsgButtons::YesNoCancel:
         order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
@@ -56,10 +68,14 @@ MsgAnswer QtWindowSystem::showMessage(const Message &message)
                                                                    : order.last());
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    default: return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    default:
+        return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     }
 }
 
@@ -135,4 +151,20 @@ void QtWindowSystem::endProgram()
     if (m_mainWindow)
         m_mainWindow->endProgram();
     QApplication::exit(0);
+}
+
+bool QtWindowSystem::hasUnconfirmedAdditionalText()
+{
+    return m_mainWindow && m_mainWindow->hasUnconfirmedAdditionalText();
+}
+
+bool QtWindowSystem::confirmAdditionalText()
+{
+    return !m_mainWindow || m_mainWindow->confirmAdditionalText();
+}
+
+void QtWindowSystem::discardAdditionalText()
+{
+    if (m_mainWindow)
+        m_mainWindow->discardAdditionalText();
 }

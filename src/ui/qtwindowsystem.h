@@ -20,6 +20,9 @@ public:
     void setFileControlsEnabled(bool enabled) override;
     void showFileTitle(const QString &title) override;
     void endProgram() override;
+    bool hasUnconfirmedAdditionalText() override;
+    bool confirmAdditionalText() override;
+    void discardAdditionalText() override;
 
     // The name filters a Qt file dialog takes for "Description|pattern|..." lists.
     static QStringList nameFilters(const QString &filter);

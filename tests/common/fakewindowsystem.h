@@ -67,4 +67,24 @@ public:
     void setFileControlsEnabled(bool enabled) override { controlSwitches.append(enabled); }
     void showFileTitle(const QString &title) override { fileTitles.append(title); }
     void endProgram() override { ended = true; }
+
+    // A scripted additional text dialog: whether it holds unconfirmed edits, and whether
+    // its OK would accept them.
+    bool unconfirmedAdditionalText = false;
+    bool additionalTextAccepted = true;
+    int additionalTextConfirmed = 0;
+    int additionalTextDiscarded = 0;
+    bool hasUnconfirmedAdditionalText() override { return unconfirmedAdditionalText; }
+    bool confirmAdditionalText() override
+    {
+        ++additionalTextConfirmed;
+        if (additionalTextAccepted)
+            unconfirmedAdditionalText = false;
+        return additionalTextAccepted;
+    }
+    void discardAdditionalText() override
+    {
+        ++additionalTextDiscarded;
+        unconfirmedAdditionalText = false;
+    }
 };

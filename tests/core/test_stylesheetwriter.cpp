@@ -24,7 +24,8 @@ const QByteArray sectionEnd("/**End Orvanta*************************************
 const Message saveFailure{QStringLiteral("Fatal error has occured.\r\n"
                                          "Orvanta is unable to Save the file.\r\n"
                                          "Check if the file is read-only."),
-                          MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, QStringLiteral("Error")};
+                          MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
+                          QStringLiteral("Error")};
 
 QByteArray readBytes(const QString &path)
 {
@@ -59,7 +60,8 @@ void fillWorkedExample(StyleTable &table, DocumentState &doc)
                    QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
                    QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {});
     table.AddStyle(QStringLiteral("td"), QStringLiteral("small"), QStringLiteral("Verdana"),
-                   QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells"));
+                   QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {},
+                   QStringLiteral("Table cells"));
     doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}");
 }
 
@@ -132,18 +134,19 @@ private slots:
         QTest::addColumn<QString>("selector");
         QTest::addColumn<StyleFields>("fields");
         QTest::addColumn<QString>("line");
-        QTest::newRow("only the font family") << QStringLiteral("p.x")
-                                              << fieldsOf({{FontFamily, QStringLiteral("Arial")}})
-                                              << QStringLiteral("p.x {font-family:Arial;} ");
-        QTest::newRow("empty font family is still written") << QStringLiteral("p.x") << StyleFields()
-                                                            << QStringLiteral("p.x {font-family:;} ");
+        QTest::newRow("only the font family")
+            << QStringLiteral("p.x") << fieldsOf({{FontFamily, QStringLiteral("Arial")}})
+            << QStringLiteral("p.x {font-family:Arial;} ");
+        QTest::newRow("empty font family is still written")
+            << QStringLiteral("p.x") << StyleFields() << QStringLiteral("p.x {font-family:;} ");
         StyleFields blank;
         for (int field = FontSize; field <= Comment; ++field)
             blank[field] = QStringLiteral("   ");
         QTest::newRow("blank properties and comment are left out")
             << QStringLiteral(".note") << blank << QStringLiteral(".note {font-family:;} ");
         QTest::newRow("font family and selector are not trimmed")
-            << QStringLiteral(" p.x ") << fieldsOf({{FontFamily, QStringLiteral("  Arial , serif ")}})
+            << QStringLiteral(" p.x ")
+            << fieldsOf({{FontFamily, QStringLiteral("  Arial , serif ")}})
             << QStringLiteral(" p.x  {font-family:  Arial , serif ;} ");
 
         StyleFields all;
@@ -160,45 +163,48 @@ private slots:
         all[Comment] = QStringLiteral("10");
         QTest::newRow("every property, in order, pt on the measures only")
             << QStringLiteral("div.box.wide") << all
-            << QStringLiteral("div.box.wide {font-family:Verdana;font-size:1pt;font-weight:2;font-style:3;"
-                              "text-decoration:4;line-height:5pt;letter-spacing:6pt;word-spacing:7pt;"
-                              "color:8;background-color:9;} /* 10 */ ");
+            << QStringLiteral(
+                   "div.box.wide {font-family:Verdana;font-size:1pt;font-weight:2;font-style:3;"
+                   "text-decoration:4;line-height:5pt;letter-spacing:6pt;word-spacing:7pt;"
+                   "color:8;background-color:9;} /* 10 */ ");
 
-        QTest::newRow("numeric size") << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("12")}})
-                                      << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
-        QTest::newRow("typed pt is not doubled") << QStringLiteral("p.x")
-                                                 << fieldsOf({{FontSize, QStringLiteral("12pt")}})
-                                                 << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
-        QTest::newRow("size keyword") << QStringLiteral("p.x")
-                                      << fieldsOf({{FontSize, QStringLiteral("x-small")}})
-                                      << QStringLiteral("p.x {font-family:;font-size:x-small;} ");
-        QTest::newRow("numeric weight gets no pt") << QStringLiteral("p.x")
-                                                   << fieldsOf({{FontWeight, QStringLiteral("700")}})
-                                                   << QStringLiteral("p.x {font-family:;font-weight:700;} ");
-        QTest::newRow("leading space of a weight") << QStringLiteral("p.x")
-                                                   << fieldsOf({{FontWeight, QStringLiteral(" bold")}})
-                                                   << QStringLiteral("p.x {font-family:;font-weight:bold;} ");
+        QTest::newRow("numeric size")
+            << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("12")}})
+            << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
+        QTest::newRow("typed pt is not doubled")
+            << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("12pt")}})
+            << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
+        QTest::newRow("size keyword")
+            << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("x-small")}})
+            << QStringLiteral("p.x {font-family:;font-size:x-small;} ");
+        QTest::newRow("numeric weight gets no pt")
+            << QStringLiteral("p.x") << fieldsOf({{FontWeight, QStringLiteral("700")}})
+            << QStringLiteral("p.x {font-family:;font-weight:700;} ");
+        QTest::newRow("leading space of a weight")
+            << QStringLiteral("p.x") << fieldsOf({{FontWeight, QStringLiteral(" bold")}})
+            << QStringLiteral("p.x {font-family:;font-weight:bold;} ");
         QTest::newRow("pt is decided on the trimmed text")
             << QStringLiteral("p.x") << fieldsOf({{LineHeight, QStringLiteral("  1e10 ")}})
             << QStringLiteral("p.x {font-family:;line-height:1e10pt;} ");
-        QTest::newRow("negative spacing") << QStringLiteral("p.x")
-                                          << fieldsOf({{LetterSpacing, QStringLiteral("-3")}})
-                                          << QStringLiteral("p.x {font-family:;letter-spacing:-3pt;} ");
+        QTest::newRow("negative spacing")
+            << QStringLiteral("p.x") << fieldsOf({{LetterSpacing, QStringLiteral("-3")}})
+            << QStringLiteral("p.x {font-family:;letter-spacing:-3pt;} ");
         QTest::newRow("a tab is kept and stops the number")
             << QStringLiteral("p.x") << fieldsOf({{WordSpacing, QStringLiteral("\t2")}})
             << QStringLiteral("p.x {font-family:;word-spacing:\t2;} ");
         QTest::newRow("a tab alone is not blank")
             << QStringLiteral("p.x") << fieldsOf({{FontStyle, QStringLiteral("\t")}})
             << QStringLiteral("p.x {font-family:;font-style:\t;} ");
-        QTest::newRow("numeric colour gets no pt") << QStringLiteral("p.x")
-                                                   << fieldsOf({{FontColor, QStringLiteral("123456")}})
-                                                   << QStringLiteral("p.x {font-family:;color:123456;} ");
-        QTest::newRow("comment is trimmed") << QStringLiteral("p.x")
-                                            << fieldsOf({{Comment, QStringLiteral("  12.5 and more  ")}})
-                                            << QStringLiteral("p.x {font-family:;} /* 12.5 and more */ ");
+        QTest::newRow("numeric colour gets no pt")
+            << QStringLiteral("p.x") << fieldsOf({{FontColor, QStringLiteral("123456")}})
+            << QStringLiteral("p.x {font-family:;color:123456;} ");
+        QTest::newRow("comment is trimmed")
+            << QStringLiteral("p.x") << fieldsOf({{Comment, QStringLiteral("  12.5 and more  ")}})
+            << QStringLiteral("p.x {font-family:;} /* 12.5 and more */ ");
         QTest::newRow("other characters pass through")
-            << QStringLiteral("p.\u00e9") << fieldsOf({{FontFamily, QStringLiteral("\u4e2d\u6587")},
-                                                       {FontDecoration, QStringLiteral("\u0142")}})
+            << QStringLiteral("p.\u00e9")
+            << fieldsOf({{FontFamily, QStringLiteral("\u4e2d\u6587")},
+                         {FontDecoration, QStringLiteral("\u0142")}})
             << QStringLiteral("p.\u00e9 {font-family:\u4e2d\u6587;text-decoration:\u0142;} ");
     }
     void ruleLine()
@@ -227,8 +233,8 @@ private slots:
         QTest::newRow("CR LF lines") << QStringLiteral("body {margin:0;}\r\np {}\r\n");
         QTest::newRow("no break at the end") << QStringLiteral("a:hover {color:#ff0000;}");
         QTest::newRow("LF and CR breaks stay") << QStringLiteral("a\nb\rc\r\n");
-        QTest::newRow("the section's own lines")
-            << QStringLiteral("/**Begin Orvanta*****************************************/\r\n/**1.1**/\r\n");
+        QTest::newRow("the section's own lines") << QStringLiteral(
+            "/**Begin Orvanta*****************************************/\r\n/**1.1**/\r\n");
         QTest::newRow("a break alone") << QStringLiteral("\r\n");
     }
     void additionalText()
@@ -237,7 +243,8 @@ private slots:
         StyleTable table;
         DocumentState doc;
         doc.strAdditionalCSS = text;
-        QCOMPARE(save(table, doc, QStringLiteral("additional.css")), sectionStart + sectionEnd + text.toLatin1());
+        QCOMPARE(save(table, doc, QStringLiteral("additional.css")),
+                 sectionStart + sectionEnd + text.toLatin1());
     }
 
     // Sorting changes the order of the rule lines and nothing else.
@@ -246,7 +253,8 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillWorkedExample(table, doc);
-        const QList<QByteArray> before = save(table, doc, QStringLiteral("unsorted.css")).split('\n');
+        const QList<QByteArray> before =
+            save(table, doc, QStringLiteral("unsorted.css")).split('\n');
         table.SortByColumn(3); // font size, descending as text: x-small, 18, 10
         const QList<QByteArray> after = save(table, doc, QStringLiteral("sorted.css")).split('\n');
         QCOMPARE(after.size(), before.size());
@@ -255,18 +263,18 @@ private slots:
         QCOMPARE(after.mid(3, 3), (QList<QByteArray>{before[5], before[3], before[4]}));
     }
 
-    // A new document is written in Windows-1252 unless it holds a character that
-    // Windows-1252 cannot represent; then the whole file is UTF-8, without the mark.
+    // A new document is written in UTF-8, without the mark, whatever it holds.
     void newDocumentEncoding_data()
     {
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("euro and e acute fit Windows-1252")
-            << QStringLiteral("\u20ac \u00e9") << QByteArray("\x80 \xe9");
-        QTest::newRow("l with stroke makes it UTF-8")
+        QTest::newRow("euro and e acute")
+            << QStringLiteral("\u20ac \u00e9") << QByteArray("\xe2\x82\xac \xc3\xa9");
+        QTest::newRow("l with stroke")
             << QStringLiteral("\u20ac \u0142") << QByteArray("\xe2\x82\xac \xc5\x82");
-        QTest::newRow("Chinese makes it UTF-8") << QStringLiteral("\u00e9\u4e2d")
-                                                << QByteArray("\xc3\xa9\xe4\xb8\xad");
+        QTest::newRow("Chinese") << QStringLiteral("\u00e9\u4e2d")
+                                 << QByteArray("\xc3\xa9\xe4\xb8\xad");
+        QTest::newRow("ASCII") << QStringLiteral("plain") << QByteArray("plain");
     }
     void newDocumentEncoding()
     {
@@ -274,10 +282,12 @@ private slots:
         QFETCH(QByteArray, written);
         StyleTable table;
         DocumentState doc;
-        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), fieldsOf({{Comment, comment}})));
+        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"),
+                               fieldsOf({{Comment, comment}})));
         doc.strAdditionalCSS = comment;
         QCOMPARE(save(table, doc, QStringLiteral("encoding.css")),
-                 sectionStart + "p.x {font-family:;} /* " + written + " */ \r\n" + sectionEnd + written);
+                 sectionStart + "p.x {font-family:;} /* " + written + " */ \r\n" + sectionEnd +
+                     written);
     }
 
     // A successful write replaces the whole old file, keeps its permissions and leaves no
@@ -288,8 +298,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("styles.css"));
         QVERIFY(writeBytes(file, QByteArray(10000, 'x')));
-        const QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ReadOther;
+        const QFileDevice::Permissions permissions =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
         QVERIFY(QFile::setPermissions(file, permissions));
 
         StyleTable table;
@@ -346,7 +356,8 @@ private slots:
         } else if (how == u"read-only") {
             if (geteuid() == 0)
                 QSKIP("permission bits do not stop root");
-            QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+            QVERIFY(
+                QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         }
 
         StyleTable table;

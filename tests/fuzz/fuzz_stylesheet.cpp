@@ -59,11 +59,17 @@ public:
         messages.append(message);
         return MsgAnswer::Ok;
     }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override
+    {
+        return std::nullopt;
+    }
     void setBusy(bool) override {}
     void setFileControlsEnabled(bool) override {}
     void showFileTitle(const QString &) override {}
     void endProgram() override {}
+    bool hasUnconfirmedAdditionalText() override { return false; }
+    bool confirmAdditionalText() override { return true; }
+    void discardAdditionalText() override {}
 };
 
 // The same three files for every input, in a folder of their own: inside
@@ -171,11 +177,14 @@ ReadResult readAsOpenDoes(const QString &path, StyleTable &table, DocumentState 
                      [&result](const QString &text) { result.notifications.append(text); });
     result.ok = LoadStyleSheet(path, table, doc);
     if (result.ok) {
-        require(result.notifications.size() == 1 && result.notifications.first() == doc.strAdditionalCSS,
+        require(result.notifications.size() == 1 &&
+                    result.notifications.first() == doc.strAdditionalCSS,
                 "a successful read must announce its additional text once");
     } else {
-        require(result.notifications.isEmpty(), "a failed read must not announce an additional text");
-        require(doc.strAdditionalCSS.isEmpty(), "a failed read must leave the additional text empty");
+        require(result.notifications.isEmpty(),
+                "a failed read must not announce an additional text");
+        require(doc.strAdditionalCSS.isEmpty(),
+                "a failed read must leave the additional text empty");
     }
     return result;
 }
@@ -267,7 +276,10 @@ void checkSelectorsUnique(const StyleTable &table)
         require(!folded.contains(key), "the table holds a selector twice", escaped(selector));
         folded.insert(key);
         require(table.FindItem(selector) == k, "the search does not find a row at its place",
-                QStringLiteral("row %1: %2, found %3").arg(k).arg(escaped(selector)).arg(table.FindItem(selector)));
+                QStringLiteral("row %1: %2, found %3")
+                    .arg(k)
+                    .arg(escaped(selector))
+                    .arg(table.FindItem(selector)));
     }
 }
 
@@ -296,8 +308,10 @@ void checkRoundTrip(const uint8_t *data, size_t size)
 
     StyleTable secondTable;
     DocumentState secondDoc;
-    require(readAsOpenDoes(files.firstSave, secondTable, secondDoc).ok, "the saved file does not read back");
-    require(secondTable.Count() == firstTable.Count(), "the saved file reads back with another number of rows",
+    require(readAsOpenDoes(files.firstSave, secondTable, secondDoc).ok,
+            "the saved file does not read back");
+    require(secondTable.Count() == firstTable.Count(),
+            "the saved file reads back with another number of rows",
             QStringLiteral("%1 rows, then %2").arg(firstTable.Count()).arg(secondTable.Count()));
 
     bool sameWrite = true;
@@ -326,7 +340,8 @@ void checkRoundTrip(const uint8_t *data, size_t size)
     if (sameWrite)
         require(secondBytes == firstBytes, "the second save gives other bytes than the first",
                 QStringLiteral("first:  %1\nsecond: %2")
-                    .arg(QString::fromLatin1(firstBytes.toHex()), QString::fromLatin1(secondBytes.toHex())));
+                    .arg(QString::fromLatin1(firstBytes.toHex()),
+                         QString::fromLatin1(secondBytes.toHex())));
 }
 
 } // namespace

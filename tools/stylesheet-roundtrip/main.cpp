@@ -42,11 +42,17 @@ public:
         writeTo(stderr, message.text + u'\n');
         return MsgAnswer::Ok;
     }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override { return std::nullopt; }
+    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override
+    {
+        return std::nullopt;
+    }
     void setBusy(bool) override {}
     void setFileControlsEnabled(bool) override {}
     void showFileTitle(const QString &) override {}
     void endProgram() override {}
+    bool hasUnconfirmedAdditionalText() override { return false; }
+    bool confirmAdditionalText() override { return true; }
+    void discardAdditionalText() override {}
 };
 
 void appendEscaped(QString &out, QStringView text)
