@@ -235,9 +235,7 @@ int main(int argc, char *argv[])
             if (!file.open(QIODevice::ReadOnly))
                 fail("cannot open the generated file");
             const QByteArray bytes = file.readAll();
-            FileEncoding encoding;
-            bool byteOrderMark;
-            const QString text = TextCodec::decodeFile(bytes, &encoding, &byteOrderMark);
+            const QString text = TextCodec::decodeFile(bytes);
             lineCount = splitLines(text).size();
         });
     if (lineCount != rules + 4 + additionalLines)

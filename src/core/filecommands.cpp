@@ -90,9 +90,10 @@ void FileCommands::Open()
     m_table.Clear();
 
     bool loaded;
+    LoadReport report;
     {
         const BusyPointer busy(m_windows);
-        loaded = LoadStyleSheet(choice->fileName, m_table, m_doc);
+        loaded = LoadStyleSheet(choice->fileName, m_table, m_doc, &report);
     }
     if (loaded) {
         m_doc.strFileTitle = choice->fileTitle;
@@ -101,12 +102,11 @@ void FileCommands::Open()
         m_doc.blnFileSaved = true;
         EnableFileControls(m_doc.blnFileOpened);
         m_windows.showFileTitle(m_doc.strFileTitle);
+        if (report.movedRules > 0)
+            m_windows.showMessage(movedRulesMessage(report.movedRules));
     } else {
         emit m_doc.additionalTextReplaced(m_doc.strAdditionalCSS);
-        m_windows.showMessage(
-            question(QStringLiteral("Orvanta is unable to load specified file!\r\n"
-                                    "The file is NOT Orvanta-compatible file!"),
-                     MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, QStringLiteral("Open")));
+        m_windows.showMessage(loadFailureMessage(report.failure));
     }
 }
 
@@ -145,6 +145,8 @@ void FileCommands::SaveAs()
         return;
     m_doc.strFileTitle = choice->fileTitle;
     m_doc.strFilePath = choice->fileName;
+    // The chooser has asked about a file that stands there; what it holds is no concern.
+    m_doc.onDisk = DiskIdentity{};
     m_windows.showFileTitle(m_doc.strFileTitle);
     if (saveWithBusyPointer())
         m_doc.blnFileSaved = true;
@@ -194,6 +196,27 @@ void FileCommands::startUp()
     m_doc.blnFileSaved = false;
     m_doc.strAdditionalCSS.clear();
     EnableFileControls(m_doc.blnFileOpened);
+}
+
+Message loadFailureMessage(const QString &reason)
+{
+    QString text = QStringLiteral("Orvanta is unable to load specified file!\r\n"
+                                  "The file is NOT Orvanta-compatible file!");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
+                   QStringLiteral("Open")};
+}
+
+Message movedRulesMessage(int count)
+{
+    return Message{
+        QCoreApplication::translate("FileCommands",
+                                    "%n rule line(s) repeated the selector of an earlier rule. "
+                                    "They were moved, as they stood, to the start of the "
+                                    "additional CSS information.",
+                                    nullptr, count),
+        MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, QStringLiteral("Open")};
 }
 
 Message unconfirmedAdditionalTextQuestion()

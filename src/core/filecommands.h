@@ -51,6 +51,10 @@ private:
 // character of them asks whether to store the file as UTF-8 from now on; Yes switches it,
 // No leaves the document as it was and gives false, so that the dialog stays open.
 bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringList &texts);
+// What Open says when the read fails, with the reason on a line of its own.
+Message loadFailureMessage(const QString &reason);
+// What Open says after moving rule lines whose selector repeats an earlier one.
+Message movedRulesMessage(int count);
 // The question settleAdditionalText asks.
 Message unconfirmedAdditionalTextQuestion();
 // The question ConfirmEncoding asks.

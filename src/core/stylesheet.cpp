@@ -4,9 +4,23 @@
 #include "textutil.h"
 #include "version.h"
 
+#include "filereplacer.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
+
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -80,34 +94,6 @@ void removeAll(QString &text, QStringView needle)
     text.truncate(kept);
 }
 
-// A path that a save may replace: not empty, not a folder, not a read-only file.
-bool mayReplace(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo target(path);
-    if (target.isDir())
-        return false;
-    // Replacing a file goes through a new file beside it, which a read-only target would
-    // not stop: refuse it here as writing into it would be refused.
-    return !target.exists() || target.isWritable();
-}
-
-// The file on disk is replaced only once the whole text has been written and flushed.
-bool writeFileSafely(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The flush is checked here: commit() would rename a file whose last buffered bytes
-    // never reached the disk (a full device, a size limit).
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 } // namespace
 
 namespace StyleSheetFormat {
@@ -119,7 +105,7 @@ QString versionLine()
 
 namespace {
 
-// Writes one rule line, without its terminator, to a QString or a Windows1252Writer.
+// Writes one rule line, without its terminator, to a QString or a FileEncoder.
 template<typename Out>
 void writeRuleLine(Out &out, const StyleRule &rule)
 {
@@ -147,12 +133,160 @@ void writeRuleLine(Out &out, const StyleRule &rule)
     }
 }
 
+QStringView lineEndText(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::Lf:
+        return u"\n";
+    case LineEnd::Cr:
+        return u"\r";
+    case LineEnd::CrLf:
+        break;
+    }
+    return u"\r\n";
+}
+
+// Appends text whose line breaks are CR LF with the file's line end instead.
+template <typename Out> void appendLines(Out &out, QStringView text, QStringView lineEnd)
+{
+    if (lineEnd == crlf) {
+        out.append(text);
+        return;
+    }
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(crlf, start);
+        if (at < 0)
+            break;
+        out.append(text.sliced(start, at - start));
+        out.append(lineEnd);
+        start = at + 2;
+    }
+    out.append(text.sliced(start));
+}
+
+bool isCssSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+}
+
+// The end of the comment that starts at k, or -1 when it never ends.
+qsizetype commentEnd(QStringView text, qsizetype k)
+{
+    const qsizetype close = text.indexOf(u"*/", k + 2);
+    return close < 0 ? -1 : close + 2;
+}
+
+// The end of the @charset or @import statement at k: just past its ";", or -1 when no
+// such statement stands there.
+qsizetype statementEnd(QStringView text, qsizetype k)
+{
+    const QStringView rest = text.sliced(k);
+    qsizetype j;
+    if (rest.startsWith(u"@charset", Qt::CaseInsensitive))
+        j = k + 8;
+    else if (rest.startsWith(u"@import", Qt::CaseInsensitive))
+        j = k + 7;
+    else
+        return -1;
+    // The keyword must end there: "@imports" is another at-rule.
+    if (j < text.size() && !isCssSpace(text[j]) && text[j] != u'"' && text[j] != u'\'')
+        return -1;
+    QChar quote;
+    for (; j < text.size(); ++j) {
+        const QChar c = text[j];
+        if (!quote.isNull()) {
+            if (c == u'\\')
+                ++j;
+            else if (c == quote)
+                quote = QChar();
+            else if (c == u'\r' || c == u'\n')
+                return -1;
+            continue;
+        }
+        if (c == u'"' || c == u'\'')
+            quote = c;
+        else if (c == u';')
+            return j + 1;
+        else if (c == u'{' || c == u'}')
+            return -1;
+        else if (c == u'/' && j + 1 < text.size() && text[j + 1] == u'*') {
+            const qsizetype end = commentEnd(text, j);
+            if (end < 0)
+                return -1;
+            j = end - 1;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
-template<typename Out>
-void writeDocument(Out &out, const StyleTable &table, const QString &additionalText)
+qsizetype headLength(QStringView text)
 {
-    const QStringView lineEnd = u"\r\n";
+    qsizetype head = 0;
+    qsizetype k = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        while (k < n && isCssSpace(text[k]))
+            ++k;
+        if (k >= n)
+            break;
+        if (text.sliced(k).startsWith(u"/*")) {
+            k = commentEnd(text, k);
+            if (k < 0)
+                break;
+            continue;
+        }
+        qsizetype end = statementEnd(text, k);
+        if (end < 0)
+            break;
+        // Only comments and spaces may follow a statement on its line.
+        while (end < n) {
+            if (text[end] == u' ' || text[end] == u'\t') {
+                ++end;
+            } else if (text.sliced(end).startsWith(u"/*")) {
+                end = commentEnd(text, end);
+                if (end < 0)
+                    break;
+            } else {
+                break;
+            }
+        }
+        if (end < 0)
+            break;
+        if (end == n) {
+            head = n;
+            break;
+        }
+        if (!text.sliced(end).startsWith(crlf))
+            break;
+        head = end + 2;
+        k = head;
+    }
+    // A head whose lines held the Begin marker line would not read back as it stood.
+    for (qsizetype line = 0; line < head;) {
+        qsizetype next = text.indexOf(crlf, line);
+        if (next < 0 || next > head)
+            next = head;
+        if (text.sliced(line, next - line) == beginMarker)
+            return 0;
+        line = next + 2;
+    }
+    return head;
+}
+
+template <typename Out>
+void writeDocument(Out &out, const StyleTable &table, const QString &additionalText, LineEnd style,
+                   bool finalLineBreak)
+{
+    const QStringView lineEnd = lineEndText(style);
+    const qsizetype head = headLength(additionalText);
+    const QStringView text(additionalText);
+    appendLines(out, text.first(head), lineEnd);
+    // A head that ends the text without a line break still needs one before the section.
+    if (head > 0 && !text.first(head).endsWith(crlf))
+        out.append(lineEnd);
     out.append(beginMarker);
     out.append(lineEnd);
     out.append(versionLine());
@@ -164,8 +298,10 @@ void writeDocument(Out &out, const StyleTable &table, const QString &additionalT
         out.append(lineEnd);
     }
     out.append(endMarker);
-    out.append(lineEnd);
-    out.append(additionalText);
+    const QStringView rest = text.sliced(head);
+    if (!rest.isEmpty() || finalLineBreak)
+        out.append(lineEnd);
+    appendLines(out, rest, lineEnd);
 }
 
 qsizetype expectedDocumentSize(const StyleTable &table, const QString &additionalText)
@@ -185,81 +321,150 @@ QString ruleLine(const StyleRule &rule)
     return line;
 }
 
+QString documentText(const StyleTable &table, const DocumentState &doc)
+{
+    QString text;
+    text.reserve(expectedDocumentSize(table, doc.strAdditionalCSS));
+    writeDocument(text, table, doc.strAdditionalCSS, doc.lineEnd, doc.finalLineBreak);
+    return text;
+}
+
 QString documentText(const StyleTable &table, const QString &additionalText)
 {
     QString text;
     text.reserve(expectedDocumentSize(table, additionalText));
-    writeDocument(text, table, additionalText);
+    writeDocument(text, table, additionalText, LineEnd::CrLf, true);
     return text;
 }
 
 } // namespace StyleSheetFormat
 
-Message saveFailureMessage()
-{
-    return Message{QStringLiteral("Fatal error has occured.\r\n"
-                                  "Orvanta is unable to Save the file.\r\n"
-                                  "Check if the file is read-only."),
-                   MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
-                   QStringLiteral("Error")};
-}
-
 namespace {
 
-enum class Streamed { Written, Failed, NeedsUtf8 };
-
-// Streams a Windows-1252 document into its file. A text that Windows-1252 cannot hold,
-// or whose bytes would read back as UTF-8, is left unwritten for the UTF-8 path.
-Streamed streamWindows1252(const QString &path, const StyleTable &table, const DocumentState &doc)
+QString tr(const char *text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Streamed::Failed;
-    if (doc.byteOrderMark && file.write("\xEF\xBB\xBF", 3) != 3) {
-        file.cancelWriting();
-        return Streamed::Failed;
-    }
-    TextCodec::Windows1252Writer out(StyleSheetFormat::expectedDocumentSize(table, doc.strAdditionalCSS), &file);
-    StyleSheetFormat::writeDocument(out, table, doc.strAdditionalCSS);
-    const bool complete = out.finish();
-    if (out.writeFailed()) {
-        file.cancelWriting();
-        return Streamed::Failed;
-    }
-    if (!complete || out.readsAsUtf8()) {
-        file.cancelWriting();
-        return Streamed::NeedsUtf8;
-    }
-    // As in writeFileSafely: a failed flush must stop the commit.
-    if (!file.flush()) {
-        file.cancelWriting();
-        return Streamed::Failed;
-    }
-    return file.commit() ? Streamed::Written : Streamed::Failed;
+    return QCoreApplication::translate("StyleSheet", text);
 }
 
-bool writeDocumentFile(const StyleTable &table, const DocumentState &doc)
+struct FileStamp
 {
-    if (!mayReplace(doc.strFilePath))
-        return false;
-    if (doc.encoding == FileEncoding::Windows1252) {
-        const Streamed streamed = streamWindows1252(doc.strFilePath, table, doc);
-        if (streamed != Streamed::NeedsUtf8)
-            return streamed == Streamed::Written;
-    }
-    // A UTF-8 document, or one that Windows-1252 turned out unable to keep.
-    return writeFileSafely(doc.strFilePath,
-                           TextCodec::encodeFile(StyleSheetFormat::documentText(table, doc.strAdditionalCSS),
-                                                 FileEncoding::Utf8, doc.byteOrderMark));
+    bool exists = false;
+    bool regular = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, S_ISREG(st.st_mode), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 } // namespace
 
-int SaveStyleSheet(const StyleTable &table, const DocumentState &doc, WindowSystem &windows)
+WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
 {
-    if (writeDocumentFile(table, doc))
+    WriteResult result;
+    FileEncoding encoding = doc.encoding;
+    std::optional<TextCodec::FileEncoder> encoder;
+    for (;;) {
+        FileReplacer file(doc.strFilePath);
+        QIODevice *device = file.begin();
+        if (!device) {
+            result.reason = file.errorString();
+            return result;
+        }
+        encoder.emplace(encoding, doc.byteOrderMark && encoding != FileEncoding::Windows1252,
+                        StyleSheetFormat::expectedDocumentSize(table, doc.strAdditionalCSS),
+                        device);
+        StyleSheetFormat::writeDocument(*encoder, table, doc.strAdditionalCSS, doc.lineEnd,
+                                        doc.finalLineBreak);
+        const bool complete = encoder->finish();
+        if (encoder->writeFailed()) {
+            result.reason = encoder->writeError();
+            return result;
+        }
+        // A Windows-1252 text that cannot be held, or whose bytes would read back as
+        // UTF-8, goes as UTF-8 instead, so that no character is lost or changed.
+        if (encoding == FileEncoding::Windows1252 &&
+            (!complete || (encoder->census().multiByte() > 0 && encoder->census().readsAsUtf8()))) {
+            file.cancel();
+            encoding = FileEncoding::Utf8;
+            continue;
+        }
+        if (!file.commit()) {
+            result.reason = file.errorString();
+            result.keptCopy = file.keptCopy();
+            return result;
+        }
+        break;
+    }
+    // Plain ASCII reads back as UTF-8, which it is as well.
+    if (encoding == FileEncoding::Windows1252 && encoder->census().multiByte() == 0 &&
+        encoder->census().invalid() == 0)
+        encoding = FileEncoding::Utf8;
+    doc.encoding = encoding;
+    const FileStamp stamp = stampOf(doc.strFilePath);
+    doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, encoder->hash()};
+    result.written = true;
+    return result;
+}
+
+bool changedOnDisk(const DocumentState &doc)
+{
+    if (!doc.onDisk.known)
+        return false;
+    const FileStamp stamp = stampOf(doc.strFilePath);
+    // A file that is gone holds nothing to lose; what is no file any more cannot be
+    // written, which the write then says.
+    if (!stamp.exists || !stamp.regular)
+        return false;
+    if (stamp.size == doc.onDisk.size && stamp.modifiedNs == doc.onDisk.modifiedNs)
+        return false;
+    if (stamp.size != doc.onDisk.size)
+        return true;
+    // Touched, perhaps rewritten with the same bytes: the content decides.
+    QFile file(doc.strFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return true;
+    return hash.result() != doc.onDisk.hash;
+}
+
+Message saveFailureMessage(const WriteResult &result)
+{
+    QString text = QStringLiteral("Fatal error has occured.\r\n"
+                                  "Orvanta is unable to Save the file.\r\n"
+                                  "Check if the file is read-only.");
+    if (!result.reason.isEmpty())
+        text += u"\r\n"_s + result.reason;
+    if (!result.keptCopy.isEmpty())
+        text += u"\r\n"_s + tr("The file was put back as it was; a copy of it is kept in %1.")
+                                .arg(QDir::toNativeSeparators(result.keptCopy));
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
+                   QStringLiteral("Error")};
+}
+
+Message changedOnDiskQuestion()
+{
+    return Message{tr("Another program has changed the file since Orvanta read or saved it.\r\n"
+                      "Do you want to overwrite those changes?"),
+                   MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, tr("Save")};
+}
+
+int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
+{
+    if (changedOnDisk(doc) && windows.showMessage(changedOnDiskQuestion()) != MsgAnswer::Yes)
+        return 0;
+    const WriteResult result = WriteStyleSheet(table, doc);
+    if (result.written)
         return 1;
-    windows.showMessage(saveFailureMessage());
+    windows.showMessage(saveFailureMessage(result));
     return -1;
 }
 
@@ -282,11 +487,19 @@ void setOwned(ParsedDeclarations &out, int field, QString text)
     out.fields[field - 1] = out.owned[field - 1];
 }
 
-bool parseDeclarations(QStringView text, ParsedDeclarations &out)
+// Why a declaration text is not one that the file format allows, for the user.
+const char *const noBrace = QT_TRANSLATE_NOOP("StyleSheet", "the rule has no \"{\".");
+const char *const noDeclarations =
+    QT_TRANSLATE_NOOP("StyleSheet", "the rule holds nothing between its braces.");
+const char *const noColon = QT_TRANSLATE_NOOP(
+    "StyleSheet", "a declaration before the last \";\" has no \":\" (\"name:value\").");
+
+// Nullptr when the text is taken apart, else why it cannot be.
+const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
 {
     const qsizetype brace = findChar(text, u'{');
     if (brace < 0)
-        return false;
+        return noBrace;
     // Every brace is removed before the text is cut at ";". Braces that stand only after
     // the last ";" fall into the comment, which is copied anyway; others need a copy here.
     QStringView view = text.sliced(brace + 1);
@@ -315,7 +528,7 @@ bool parseDeclarations(QStringView text, ParsedDeclarations &out)
         const QStringView piece = view.sliced(start, semicolon - start);
         const qsizetype colon = findChar(piece, u':');
         if (colon < 0)
-            return false;
+            return noColon;
         const QStringView name = piece.first(colon);
         if (const int field = fieldOfName(name)) {
             QStringView value = piece.sliced(colon + 1);
@@ -346,7 +559,7 @@ bool parseDeclarations(QStringView text, ParsedDeclarations &out)
     }
     // No pieces at all: the braces were all there was.
     if (start == 0 && onlyBraces)
-        return false;
+        return noDeclarations;
     // The comment as the writer puts it, "} /* text */ ", needs no copy: what stands
     // between the markers, trimmed, when it holds no "/" or "*" that a removal could join
     // into another marker.
@@ -356,7 +569,7 @@ bool parseDeclarations(QStringView text, ParsedDeclarations &out)
         ++open;
     const QStringView rest = trimSpaces(last.sliced(open));
     if (rest.isEmpty())
-        return true;
+        return nullptr;
     if (rest.size() >= 4 && rest.startsWith(u"/*") && rest.endsWith(u"*/")) {
         const QStringView inner = rest.sliced(2, rest.size() - 4);
         bool plain = true;
@@ -368,7 +581,7 @@ bool parseDeclarations(QStringView text, ParsedDeclarations &out)
         }
         if (plain) {
             out.fields[Comment - 1] = trimSpaces(inner);
-            return true;
+            return nullptr;
         }
     }
     QString comment = last.toString();
@@ -380,7 +593,7 @@ bool parseDeclarations(QStringView text, ParsedDeclarations &out)
         setOwned(out, Comment, std::move(comment));
     else if (!kept.isEmpty())
         setOwned(out, Comment, kept.toString());
-    return true;
+    return nullptr;
 }
 
 } // namespace
@@ -393,7 +606,7 @@ bool ParseStyleRule(QStringView text, StyleFields &fields)
     ParsedDeclarations parsed;
     for (int field = 1; field <= FieldCount; ++field)
         parsed.fields[field - 1] = entry[field];
-    if (!parseDeclarations(text, parsed))
+    if (parseDeclarations(text, parsed))
         return false;
     for (int field = 1; field <= FieldCount; ++field)
         fields[field] = parsed.fields[field - 1].toString();
@@ -402,9 +615,27 @@ bool ParseStyleRule(QStringView text, StyleFields &fields)
 
 namespace {
 
-// The document's lines, decoded; fills the table and gives the additional text.
-bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, QString *additional)
+struct ReadLines
 {
+    QString additional;
+    int movedRules = 0;
+    QString failure;
+};
+
+// The document's lines, decoded; fills the table and gives the additional text. False with
+// the reason in read.failure when a line of the generated section is malformed.
+bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines &read)
+{
+    const auto failAt = [&](const char *why) {
+        read.failure = tr("Line %1: %2").arg(lines.lineNumber()).arg(tr(why));
+        return false;
+    };
+    // Every line keeps its line break; the last one of the file only when it had one.
+    const auto appendLine = [&lines](QString &text, QStringView line) {
+        text += line;
+        if (lines.lastLineTerminated())
+            text += crlf;
+    };
     QString preamble;
     bool sectionFound = false;
     while (!lines.atEnd()) {
@@ -413,64 +644,174 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, QString *
             sectionFound = true;
             break;
         }
-        preamble += line;
-        preamble += crlf;
+        appendLine(preamble, line);
     }
     QString tail;
+    // Rule lines whose selector repeats an earlier one, as they stood.
+    QString repeated;
     if (sectionFound && !lines.atEnd()) {
         const StyleTable::BulkAppend appending(table);
         if (isBlank(lines.readLine()))
+            return failAt(QT_TRANSLATE_NOOP(
+                "StyleSheet", "the version line after the Begin marker line is blank."));
+        if (lines.atEnd()) {
+            read.failure =
+                tr("The file ends after the version line; the notice line \"%1\" should follow it.")
+                    .arg(StyleSheetFormat::noticeLine);
             return false;
-        if (lines.atEnd() || lines.readLine() != StyleSheetFormat::noticeLine)
+        }
+        if (lines.readLine() != StyleSheetFormat::noticeLine) {
+            read.failure = tr("Line %1: the notice line \"%2\" was expected here.")
+                               .arg(lines.lineNumber())
+                               .arg(StyleSheetFormat::noticeLine);
             return false;
+        }
         while (!lines.atEnd()) {
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
             const qsizetype space = findChar(line, u' ');
             if (space < 0)
-                return false;
+                return failAt(
+                    line.isEmpty()
+                        ? QT_TRANSLATE_NOOP("StyleSheet", "a rule line is empty.")
+                        : QT_TRANSLATE_NOOP("StyleSheet",
+                                            "a rule line has no space after its selector."));
             const QStringView head = line.first(space);
             const qsizetype dot = findChar(head, u'.');
             if (dot < 0)
-                return false;
+                return failAt(QT_TRANSLATE_NOOP(
+                    "StyleSheet", "the selector before the first space has no \".\" (tag.class)."));
             ParsedDeclarations parsed;
-            if (!parseDeclarations(line.sliced(dot + 1), parsed))
-                return false;
-            // A selector the table already holds is dropped: the first rule line counts.
-            table.AddStyle(RuleViews{head.first(dot), head.sliced(dot + 1), parsed.fields});
+            if (const char *why = parseDeclarations(line.sliced(dot + 1), parsed))
+                return failAt(why);
+            // Of two rules with one selector the first counts; the other line is kept in
+            // the additional text, so that nothing of the file is lost.
+            if (!table.AddStyle(RuleViews{head.first(dot), head.sliced(dot + 1), parsed.fields})) {
+                repeated += line;
+                repeated += crlf;
+                ++read.movedRules;
+            }
         }
-        while (!lines.atEnd()) {
-            tail += lines.readLine();
-            tail += crlf;
-        }
+        while (!lines.atEnd())
+            appendLine(tail, lines.readLine());
     }
-    *additional = preamble + tail;
+    read.additional = preamble + tail;
+    if (!repeated.isEmpty()) {
+        // At the start, behind the @charset and @import statements that must stay first.
+        const qsizetype head = StyleSheetFormat::headLength(read.additional);
+        QString text = read.additional.first(head);
+        if (head > 0 && !text.endsWith(crlf))
+            text += crlf;
+        text += repeated;
+        text += QStringView(read.additional).sliced(head);
+        read.additional = std::move(text);
+    }
+    return true;
+}
+
+// The bytes of a file for the reader: refused, with the reason, when it is not a regular
+// file once links are followed, or larger than the reader takes. Never blocks on a pipe.
+bool readFileBytes(const QString &path, QByteArray *bytes, QString *failure)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            *failure = tr("The file does not exist.");
+        else if (error == EACCES || error == EPERM)
+            *failure = tr("Permission to read the file is denied.");
+        else
+            *failure = qt_error_string(error);
+        return false;
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *failure = qt_error_string(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *failure = S_ISDIR(st.st_mode)
+                       ? tr("It is a folder, not a file.")
+                       : tr("It is not a regular file (a device, a pipe or a socket).");
+        return false;
+    }
+    const auto tooLarge = [failure] {
+        *failure = tr("The file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
+        return false;
+    };
+    if (st.st_size > maximumFileSize)
+        return tooLarge();
+    // A file that grows meanwhile is read up to one byte past the limit.
+    bytes->resize(qsizetype(st.st_size) + 1);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes->size()) {
+            if (used > maximumFileSize)
+                return tooLarge();
+            bytes->resize(std::min<qsizetype>(2 * used, maximumFileSize + 1));
+        }
+        const ssize_t n = ::read(fd, bytes->data() + used, size_t(bytes->size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *failure = qt_error_string(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (used > maximumFileSize)
+        return tooLarge();
+    bytes->truncate(used);
+    return true;
+}
+
+bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, LoadReport &report)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, &report.failure))
+        return false;
+    const TextCodec::Detection detection = TextCodec::detectEncoding(bytes);
+    if (detection.binary) {
+        report.failure = tr("It holds binary data, not text.");
+        return false;
+    }
+    ReadLines read;
+    {
+        // Decoded a line at a time: the file is never held as text whole beside its rows.
+        DecodingLineReader lines(detection.body, detection.encoding);
+        if (!readStyleSheetLines(lines, table, read)) {
+            report.failure = read.failure;
+            return false;
+        }
+        doc.lineEnd = lines.firstLineEnd();
+        doc.finalLineBreak = lines.lineNumber() == 0 || lines.lastLineTerminated();
+    }
+    doc.encoding = detection.encoding;
+    doc.byteOrderMark = detection.byteOrderMark;
+    const FileStamp stamp = stampOf(path);
+    doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs,
+                              QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+    report.movedRules = read.movedRules;
+    doc.strAdditionalCSS = std::move(read.additional);
+    emit doc.additionalTextReplaced(doc.strAdditionalCSS);
     return true;
 }
 
 } // namespace
 
-bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc)
+bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, LoadReport *report)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    LoadReport local;
+    LoadReport &out = report ? *report : local;
+    out = LoadReport{};
+    try {
+        return loadStyleSheet(path, table, doc, out);
+    } catch (const std::bad_alloc &) {
+        out.failure = tr("There is not enough memory to read it.");
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
-    FileEncoding encoding;
-    bool byteOrderMark;
-    const QByteArrayView body = TextCodec::detectEncoding(bytes, &encoding, &byteOrderMark);
-    // Decoded a line at a time: the file is never held as text whole beside its rows.
-    DecodingLineReader lines(body, encoding);
-    QString additional;
-    if (!readStyleSheetLines(lines, table, &additional))
-        return false;
-    doc.encoding = encoding;
-    doc.byteOrderMark = byteOrderMark;
-    doc.strAdditionalCSS = std::move(additional);
-    emit doc.additionalTextReplaced(doc.strAdditionalCSS);
-    return true;
+    }
 }

@@ -16,22 +16,59 @@ QString versionLine();
 
 // One rule line without its terminator.
 QString ruleLine(const StyleRule &rule);
-// The whole file as text: the generated section, then the additional text.
+// The whole file as text, in the document's line ends: the @charset and @import
+// statements that begin the additional text, the generated section, then the rest of the
+// additional text.
+QString documentText(const StyleTable &table, const DocumentState &doc);
 QString documentText(const StyleTable &table, const QString &additionalText);
+// The length of the head of an additional text: its leading @charset and @import
+// statements, with the comments and blank lines among them, in whole lines. A style sheet
+// must hold them before any rule, so they are written before the generated section.
+qsizetype headLength(QStringView additionalText);
 } // namespace StyleSheetFormat
 
-// Writes the table and the additional text to doc.strFilePath. Returns 1 when the whole
-// file is written, -1 after showing the failure message. The file on disk changes only
-// once the whole text has been written.
-int SaveStyleSheet(const StyleTable &table, const DocumentState &doc, WindowSystem &windows);
+// The largest file that the reader takes.
+inline constexpr qint64 maximumFileSize = 256 * 1024 * 1024;
 
-// The failure message of SaveStyleSheet.
-Message saveFailureMessage();
+struct WriteResult
+{
+    bool written = false;
+    // Why the write failed, as the system says it.
+    QString reason;
+    // Where a copy of the old file is kept when a write into the file itself failed.
+    QString keptCopy;
+};
+
+// Writes the table and the additional text to doc.strFilePath, in the document's encoding
+// and line ends, and notes in doc what the file now holds. The file on disk changes only
+// once the whole text has been written. Shows and asks nothing.
+WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc);
+
+// WriteStyleSheet with the user's word. Asks first when another program has changed the
+// file since it was read or written: 0 when the user keeps those changes. Returns 1 when
+// the whole file is written, -1 after showing the failure message.
+int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows);
+
+// The failure message of SaveStyleSheet, with the reason on a line of its own.
+Message saveFailureMessage(const WriteResult &result = {});
+// The question SaveStyleSheet asks before overwriting changes made by another program.
+Message changedOnDiskQuestion();
+// Whether the file at doc.strFilePath differs from what the program last read or wrote.
+bool changedOnDisk(const DocumentState &doc);
+
+struct LoadReport
+{
+    // Why the read failed, for the user.
+    QString failure;
+    // Rule lines whose selector repeats an earlier one: moved to the additional text.
+    int movedRules = 0;
+};
 
 // Reads the file at path into the table and the additional text. The caller has emptied
 // both. On failure the rows read so far stay in the table and the additional text is
-// left alone; nothing is shown.
-bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc);
+// left alone; nothing is shown, and the report says why.
+bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
+                    LoadReport *report = nullptr);
 
 // Takes apart the declaration text of one rule line: fields 1 to 10 from the properties
 // it names (others keep their values) and field 11 from the comment. False when the text

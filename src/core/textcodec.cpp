@@ -1,6 +1,9 @@
 #include "textcodec.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -25,6 +28,156 @@ int windows1252Byte(char16_t c)
 }
 
 const char utf8Mark[] = "\xEF\xBB\xBF";
+const char utf16LEMark[] = "\xFF\xFE";
+const char utf16BEMark[] = "\xFE\xFF";
+
+// The lone surrogates that stand for bytes no UTF-8 sequence explains.
+constexpr char16_t escapeBase = 0xDC00;
+bool isByteEscape(char16_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+constexpr int incomplete = -1;
+
+// The length of the valid UTF-8 sequence at p, 0 when none starts there, or incomplete
+// when the bytes up to the end could still begin one.
+int sequenceAt(const unsigned char *p, qsizetype available, char32_t *code)
+{
+    const unsigned char b = p[0];
+    int length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t c;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+        // No overlong form, no surrogate.
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+        // No overlong form, nothing above U+10FFFF.
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int j = 1; j < length; ++j) {
+        if (j >= available)
+            return incomplete;
+        const unsigned char x = p[j];
+        if (x < low || x > high)
+            return 0;
+        low = 0x80;
+        high = 0xBF;
+        c = (c << 6) | (x & 0x3F);
+    }
+    *code = c;
+    return length;
+}
+
+// Skips a run of ASCII eight bytes at a time.
+qsizetype skipAscii(const char *data, qsizetype k, qsizetype n)
+{
+    while (k + 8 <= n) {
+        quint64 word;
+        std::memcpy(&word, data + k, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+        k += 8;
+    }
+    return k;
+}
+
+// Appends the UTF-8 bytes of text to out, which has room for three bytes a code unit.
+// A high surrogate at the end is left for the next piece: *pending holds it.
+char *encodeUtf8Into(QStringView text, char *out, char16_t *pending)
+{
+    const char16_t *in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype k = 0;
+    auto put3 = [&out](char32_t c) {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    };
+    if (*pending) {
+        if (n > 0 && QChar::isLowSurrogate(in[0])) {
+            const char32_t c = QChar::surrogateToUcs4(*pending, in[0]);
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+            k = 1;
+        } else {
+            put3(0xFFFD);
+        }
+        *pending = 0;
+    }
+    for (; k < n; ++k) {
+        const char16_t c = in[k];
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            if (k + 1 == n) {
+                *pending = c;
+            } else if (QChar::isLowSurrogate(in[k + 1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, in[k + 1]);
+                *out++ = char(0xF0 | (u >> 18));
+                *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+                ++k;
+            } else {
+                put3(0xFFFD);
+            }
+        } else if (isByteEscape(c)) {
+            *out++ = char(c - escapeBase);
+        } else if (QChar::isLowSurrogate(c)) {
+            // A lone surrogate that stands for no byte has no UTF-8 form.
+            put3(0xFFFD);
+        } else {
+            put3(c);
+        }
+    }
+    return out;
+}
+
+char *encodeUtf16Into(QStringView text, char *out, bool bigEndian)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (bigEndian)
+            qToBigEndian(u, out);
+        else
+            qToLittleEndian(u, out);
+        out += 2;
+    }
+    return out;
+}
+
+QString decodeUtf16(QByteArrayView body, bool bigEndian)
+{
+    QString text(body.size() / 2, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const char *in = body.data();
+    for (qsizetype k = 0; k < text.size(); ++k)
+        out[k] = bigEndian ? qFromBigEndian<char16_t>(in + 2 * k)
+                           : qFromLittleEndian<char16_t>(in + 2 * k);
+    return text;
+}
 
 } // namespace
 
@@ -49,242 +202,333 @@ bool isWindows1252(QStringView text)
 
 bool encodeWindows1252(QStringView text, QByteArray *out)
 {
-    Windows1252Writer writer(text.size());
-    writer.append(text);
-    if (!writer.ok())
-        return false;
-    *out = writer.take();
-    return true;
+    return encodeFile(text, FileEncoding::Windows1252, false, out);
 }
 
-bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte)
+QChar *decodeUtf8(QByteArrayView bytes, QChar *out)
 {
-    bool multi = false;
+    const char *data = bytes.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
     const qsizetype n = bytes.size();
     qsizetype k = 0;
     while (k < n) {
-        const unsigned char b = static_cast<unsigned char>(bytes[k]);
+        const qsizetype ascii = skipAscii(data, k, n);
+        for (; k < ascii; ++k)
+            *out++ = QChar(char16_t(p[k]));
+        if (k >= n)
+            break;
+        const unsigned char b = p[k];
         if (b < 0x80) {
+            *out++ = QChar(char16_t(b));
             ++k;
             continue;
         }
-        int length;
-        char32_t code;
-        char32_t minimum;
-        if ((b & 0xE0) == 0xC0) {
-            length = 2;
-            code = b & 0x1F;
-            minimum = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3;
-            code = b & 0x0F;
-            minimum = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4;
-            code = b & 0x07;
-            minimum = 0x10000;
+        char32_t code = 0;
+        const int length = sequenceAt(p + k, n - k, &code);
+        if (length <= 0) {
+            *out++ = QChar(char16_t(escapeBase + b));
+            ++k;
+            continue;
+        }
+        if (code >= 0x10000) {
+            *out++ = QChar(QChar::highSurrogate(code));
+            *out++ = QChar(QChar::lowSurrogate(code));
         } else {
-            return false;
+            *out++ = QChar(char16_t(code));
         }
-        if (k + length > n)
-            return false;
-        for (int j = 1; j < length; ++j) {
-            const unsigned char c = static_cast<unsigned char>(bytes[k + j]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        multi = true;
         k += length;
     }
-    if (hasMultiByte)
-        *hasMultiByte = multi;
+    return out;
+}
+
+QString decodeUtf8(QByteArrayView bytes)
+{
+    // No byte gives more than one code unit.
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *end = decodeUtf8(bytes, text.data());
+    text.truncate(end - text.constData());
+    return text;
+}
+
+QByteArray encodeUtf8(QStringView text)
+{
+    QByteArray bytes;
+    encodeFile(text, FileEncoding::Utf8, false, &bytes);
+    return bytes;
+}
+
+qsizetype Utf8Census::scan(QByteArrayView bytes, bool atEnd)
+{
+    const char *data = bytes.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const qsizetype n = bytes.size();
+    qsizetype k = 0;
+    while (k < n) {
+        k = skipAscii(data, k, n);
+        if (k >= n)
+            break;
+        if (p[k] < 0x80) {
+            ++k;
+            continue;
+        }
+        char32_t code = 0;
+        const int length = sequenceAt(p + k, n - k, &code);
+        if (length > 0) {
+            ++m_multiByte;
+            k += length;
+        } else if (length == 0 || atEnd) {
+            ++m_invalid;
+            ++k;
+        } else {
+            return k;
+        }
+    }
+    return n;
+}
+
+void Utf8Census::feed(QByteArrayView bytes)
+{
+    if (m_carry.isEmpty()) {
+        const qsizetype used = scan(bytes, false);
+        m_carry = bytes.sliced(used).toByteArray();
+        return;
+    }
+    // A sequence that the previous piece began: at most three bytes wait here.
+    QByteArray joined = m_carry;
+    joined.append(bytes);
+    const qsizetype used = scan(joined, false);
+    m_carry = joined.sliced(used);
+}
+
+void Utf8Census::finish()
+{
+    if (!m_carry.isEmpty())
+        scan(m_carry, true);
+    m_carry.clear();
+}
+
+Detection detectEncoding(QByteArrayView bytes)
+{
+    Detection d;
+    if (bytes.startsWith(utf16LEMark) || bytes.startsWith(utf16BEMark)) {
+        d.encoding = bytes.startsWith(utf16LEMark) ? FileEncoding::Utf16LE : FileEncoding::Utf16BE;
+        d.byteOrderMark = true;
+        d.body = bytes.sliced(2);
+        // A file cut in the middle of a code unit, or holding U+0000 (UTF-32 among
+        // them), is no UTF-16 text.
+        d.binary = d.body.size() % 2 != 0;
+        for (qsizetype k = 0; !d.binary && k + 1 < d.body.size(); k += 2)
+            d.binary = d.body[k] == 0 && d.body[k + 1] == 0;
+        return d;
+    }
+    d.byteOrderMark = bytes.startsWith(utf8Mark);
+    d.body = d.byteOrderMark ? bytes.sliced(3) : bytes;
+    d.binary = std::memchr(d.body.data(), 0, size_t(d.body.size())) != nullptr;
+    if (d.byteOrderMark) {
+        d.encoding = FileEncoding::Utf8;
+        return d;
+    }
+    Utf8Census census;
+    census.feed(d.body);
+    census.finish();
+    d.encoding = census.readsAsUtf8() ? FileEncoding::Utf8 : FileEncoding::Windows1252;
+    return d;
+}
+
+QString decodeFile(QByteArrayView bytes, Detection *detection)
+{
+    const Detection d = detectEncoding(bytes);
+    if (detection)
+        *detection = d;
+    if (d.binary)
+        return QString();
+    switch (d.encoding) {
+    case FileEncoding::Windows1252:
+        return decodeWindows1252(d.body);
+    case FileEncoding::Utf8:
+        return decodeUtf8(d.body);
+    case FileEncoding::Utf16LE:
+        return decodeUtf16(d.body, false);
+    case FileEncoding::Utf16BE:
+        return decodeUtf16(d.body, true);
+    }
+    return QString();
+}
+
+bool encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark, QByteArray *out)
+{
+    FileEncoder encoder(encoding, byteOrderMark, text.size());
+    encoder.append(text);
+    if (!encoder.finish())
+        return false;
+    *out = encoder.take();
     return true;
 }
 
-bool readsAsUtf8(QByteArrayView bytes)
+FileEncoder::FileEncoder(FileEncoding encoding, bool byteOrderMark, qsizetype expectedSize,
+                         QIODevice *device)
+    : m_encoding(encoding), m_device(device)
 {
-    Utf8Tracker tracker;
-    tracker.feed(bytes);
-    return tracker.readsAsUtf8();
+    m_bytes.resize(std::max<qsizetype>(8, device ? std::min<qsizetype>(expectedSize, 256 * 1024)
+                                                 : expectedSize));
+    QByteArrayView mark;
+    if (byteOrderMark && encoding == FileEncoding::Utf8)
+        mark = utf8Mark;
+    else if (byteOrderMark && encoding == FileEncoding::Utf16LE)
+        mark = utf16LEMark;
+    else if (byteOrderMark && encoding == FileEncoding::Utf16BE)
+        mark = utf16BEMark;
+    std::memcpy(m_bytes.data(), mark.data(), size_t(mark.size()));
+    m_used = mark.size();
 }
 
-void Utf8Tracker::feed(QByteArrayView bytes)
-{
-    // Runs of ASCII, eight bytes at a time, change nothing between sequences.
-    qsizetype start = 0;
-    if (m_need == 0) {
-        while (start + 8 <= bytes.size()) {
-            quint64 word;
-            std::memcpy(&word, bytes.data() + start, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            start += 8;
-        }
-    }
-    for (const char ch : bytes.sliced(start)) {
-        if (!m_valid)
-            return;
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (m_need == 0) {
-            if (b < 0x80)
-                continue;
-            if ((b & 0xE0) == 0xC0) {
-                m_need = 1;
-                m_code = b & 0x1F;
-                m_minimum = 0x80;
-            } else if ((b & 0xF0) == 0xE0) {
-                m_need = 2;
-                m_code = b & 0x0F;
-                m_minimum = 0x800;
-            } else if ((b & 0xF8) == 0xF0) {
-                m_need = 3;
-                m_code = b & 0x07;
-                m_minimum = 0x10000;
-            } else {
-                m_valid = false;
-            }
-            continue;
-        }
-        if ((b & 0xC0) != 0x80) {
-            m_valid = false;
-            continue;
-        }
-        m_code = (m_code << 6) | (b & 0x3F);
-        if (--m_need == 0) {
-            if (m_code < m_minimum || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF))
-                m_valid = false;
-            m_multiByte = true;
-        }
-    }
-}
-
-Windows1252Writer::Windows1252Writer(qsizetype expectedSize, QIODevice *device) : m_device(device)
-{
-    m_bytes.resize(device ? std::min<qsizetype>(expectedSize, 256 * 1024) : expectedSize);
-}
-
-void Windows1252Writer::append(QStringView text)
+void FileEncoder::append(QStringView text)
 {
     if (!m_ok)
         return;
     const qsizetype n = text.size();
+    // Room for the longest form of every code unit, and for a held surrogate.
+    const qsizetype room = m_encoding == FileEncoding::Windows1252 ? n : 3 * n + 4;
     // The buffer is kept at its full size and filled up to m_used: the many short pieces
     // of a rule line then cost no resizing each.
-    if (m_used + n > m_bytes.size())
-        m_bytes.resize(std::max(2 * m_bytes.size(), m_used + n));
+    if (m_used + room > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_used + room));
     char *out = m_bytes.data() + m_used;
-    const char16_t *in = text.utf16();
-    for (qsizetype k = 0; k < n; ++k) {
-        const char16_t c = in[k];
-        if (c < 0x80) {
-            out[k] = char(c);
-            continue;
+    char *end = out;
+    switch (m_encoding) {
+    case FileEncoding::Windows1252: {
+        const char16_t *in = text.utf16();
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = in[k];
+            const int b = c < 0x80 ? int(c) : windows1252Byte(c);
+            if (b < 0) {
+                m_ok = false;
+                m_unencodable = true;
+                return;
+            }
+            out[k] = char(b);
         }
-        const int b = windows1252Byte(c);
-        if (b < 0) {
-            m_ok = false;
-            return;
-        }
-        out[k] = char(b);
+        end = out + n;
+        break;
     }
-    m_used += n;
+    case FileEncoding::Utf8:
+        end = encodeUtf8Into(text, out, &m_pendingHigh);
+        break;
+    case FileEncoding::Utf16LE:
+        end = encodeUtf16Into(text, out, false);
+        break;
+    case FileEncoding::Utf16BE:
+        end = encodeUtf16Into(text, out, true);
+        break;
+    }
+    m_used = end - m_bytes.data();
     if (m_device && m_used >= 64 * 1024)
         flush();
 }
 
-void Windows1252Writer::flush()
+void FileEncoder::flush()
 {
-    const QByteArrayView written(m_bytes.constData(), m_used);
-    m_utf8.feed(written);
+    const QByteArrayView fresh(m_bytes.constData() + m_fed, m_used - m_fed);
+    m_hash.addData(fresh);
+    if (m_encoding == FileEncoding::Windows1252)
+        m_census.feed(fresh);
+    m_total += fresh.size();
+    m_fed = m_used;
     if (!m_device)
         return;
-    if (m_device->write(written.data(), written.size()) != written.size()) {
+    errno = 0;
+    if (m_device->write(m_bytes.constData(), m_used) != m_used) {
+        m_writeErrno = errno;
         m_ok = false;
         m_writeFailed = true;
     }
     m_used = 0;
+    m_fed = 0;
 }
 
-bool Windows1252Writer::finish()
+QString FileEncoder::writeError() const
 {
+    const QString reason = m_device ? m_device->errorString() : QString();
+    // A buffered device may have lost the system's own word for it.
+    if ((reason.isEmpty() || reason == u"Unknown error") && m_writeErrno)
+        return qt_error_string(m_writeErrno);
+    return reason;
+}
+
+bool FileEncoder::finish()
+{
+    if (m_pendingHigh) {
+        // A high surrogate that nothing followed has no UTF-8 form.
+        m_pendingHigh = 0;
+        append(u"\uFFFD");
+    }
     if (m_ok)
         flush();
+    m_census.finish();
     return m_ok;
 }
 
-QByteArray Windows1252Writer::take()
+QByteArray FileEncoder::take()
 {
     m_bytes.truncate(m_used);
     m_used = 0;
+    m_fed = 0;
     return std::move(m_bytes);
-}
-
-QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
-{
-    QByteArrayView body(bytes);
-    *byteOrderMark = bytes.startsWith(utf8Mark);
-    if (*byteOrderMark)
-        body = body.sliced(3);
-    bool multi = false;
-    // A marked file is UTF-8 even without a multi-byte sequence. A marked file whose bytes
-    // are not valid UTF-8 is read byte for byte, so that saving it loses none of them.
-    *encoding = isValidUtf8(body, &multi) && (multi || *byteOrderMark) ? FileEncoding::Utf8
-                                                                       : FileEncoding::Windows1252;
-    return body;
-}
-
-QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark)
-{
-    const QByteArrayView body = detectEncoding(bytes, encoding, byteOrderMark);
-    return *encoding == FileEncoding::Utf8 ? QString::fromUtf8(body) : decodeWindows1252(body);
-}
-
-QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark)
-{
-    QByteArray bytes;
-    bool windows1252 = encoding == FileEncoding::Windows1252 && encodeWindows1252(text, &bytes);
-    // Windows-1252 bytes that happen to form UTF-8 ("Ã©" gives the bytes of "é") would be
-    // read back as UTF-8, as other characters: such a text is written as UTF-8 instead.
-    if (windows1252 && readsAsUtf8(bytes))
-        windows1252 = false;
-    if (!windows1252)
-        bytes = text.toUtf8();
-    if (byteOrderMark)
-        bytes.prepend(utf8Mark);
-    return bytes;
 }
 
 } // namespace TextCodec
 
-DecodingLineReader::DecodingLineReader(QByteArrayView bytes, FileEncoding encoding)
-    : m_bytes(bytes), m_encoding(encoding),
-      m_utf8(QStringDecoder::Utf8,
-             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+DecodingLineReader::DecodingLineReader(QByteArrayView body, FileEncoding encoding)
+    : m_bytes(body), m_encoding(encoding)
 {
+    if (encoding == FileEncoding::Utf16LE || encoding == FileEncoding::Utf16BE) {
+        m_text = decodeUtf16(body, encoding == FileEncoding::Utf16BE);
+        m_wide = true;
+    }
+}
+
+void DecodingLineReader::noteTerminator(bool cr, bool lf)
+{
+    m_lastTerminated = cr || lf;
+    if (m_terminatorSeen || !m_lastTerminated)
+        return;
+    m_terminatorSeen = true;
+    m_firstLineEnd = cr && lf ? LineEnd::CrLf : cr ? LineEnd::Cr : LineEnd::Lf;
 }
 
 QStringView DecodingLineReader::readLine()
 {
+    ++m_lineNumber;
     const qsizetype start = m_pos;
+    if (m_wide) {
+        const qsizetype n = m_text.size();
+        const QChar *data = m_text.constData();
+        qsizetype k = start;
+        while (k < n && data[k] != u'\n' && data[k] != u'\r')
+            ++k;
+        const bool cr = k < n && data[k] == u'\r';
+        const bool crlf = cr && k + 1 < n && data[k + 1] == u'\n';
+        noteTerminator(cr, k < n && !cr ? true : crlf);
+        m_pos = k + (crlf ? 2 : k < n ? 1 : 0);
+        return QStringView(m_text).sliced(start, k - start);
+    }
     const qsizetype n = m_bytes.size();
     const char *data = m_bytes.data();
     qsizetype k = start;
     while (k < n && data[k] != '\n' && data[k] != '\r')
         ++k;
     const QByteArrayView line = m_bytes.sliced(start, k - start);
-    if (k < n)
-        k += (data[k] == '\r' && k + 1 < n && data[k + 1] == '\n') ? 2 : 1;
-    m_pos = k;
+    const bool cr = k < n && data[k] == '\r';
+    const bool crlf = cr && k + 1 < n && data[k + 1] == '\n';
+    noteTerminator(cr, k < n && !cr ? true : crlf);
+    m_pos = k + (crlf ? 2 : k < n ? 1 : 0);
 
     // The buffer keeps its room from line to line.
     m_line.resize(line.size());
     QChar *out = m_line.data();
     if (m_encoding == FileEncoding::Utf8) {
         // A U+FEFF that begins a line is a character of the text, not a mark.
-        QChar *end = m_utf8.appendToBuffer(out, line);
+        QChar *end = TextCodec::decodeUtf8(line, out);
         m_line.truncate(end - out);
     } else {
         for (qsizetype j = 0; j < line.size(); ++j) {

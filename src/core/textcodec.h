@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QIODevice>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringView>
 
 namespace TextCodec {
@@ -19,88 +19,135 @@ bool isWindows1252(QStringView text);
 // False when the text holds a character that Windows-1252 cannot represent.
 bool encodeWindows1252(QStringView text, QByteArray *out);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(QByteArrayView bytes, bool *hasMultiByte);
+// UTF-8 in which every byte that starts no valid sequence (strict UTF-8: no overlong
+// forms, no surrogates, nothing above U+10FFFF) stands in the text as the lone surrogate
+// U+DC80 to U+DCFF, and is written back as the same byte: no byte of a file is lost.
+QString decodeUtf8(QByteArrayView bytes);
+// Appends the decoded bytes to out; returns the end of what was written. out must have
+// room for bytes.size() characters.
+QChar *decodeUtf8(QByteArrayView bytes, QChar *out);
+QByteArray encodeUtf8(QStringView text);
 
-// True when the reader would take these bytes for UTF-8 rather than Windows-1252.
-bool readsAsUtf8(QByteArrayView bytes);
-
-// Follows a stream of bytes and tells whether, whole, they are strict UTF-8 holding at
-// least one multi-byte sequence: what the reader takes for UTF-8 without the mark.
-class Utf8Tracker
+// Counts, over a stream of bytes, the valid multi-byte UTF-8 sequences and the bytes that
+// start none, as decodeUtf8 reads them.
+class Utf8Census
 {
 public:
     void feed(QByteArrayView bytes);
-    bool readsAsUtf8() const { return m_valid && m_need == 0 && m_multiByte; }
+    // A sequence cut short by the end of the stream counts as invalid bytes.
+    void finish();
+    qsizetype multiByte() const { return m_multiByte; }
+    qsizetype invalid() const { return m_invalid; }
+    // Text without the mark is UTF-8 when it holds no invalid byte (plain ASCII among
+    // them), or when its valid multi-byte sequences outnumber its invalid bytes.
+    bool readsAsUtf8() const { return m_invalid == 0 || m_multiByte > m_invalid; }
 
 private:
-    bool m_valid = true;
-    bool m_multiByte = false;
-    int m_need = 0;
-    char32_t m_code = 0;
-    char32_t m_minimum = 0;
+    qsizetype scan(QByteArrayView bytes, bool atEnd);
+
+    qsizetype m_multiByte = 0;
+    qsizetype m_invalid = 0;
+    QByteArray m_carry;
 };
 
-// Builds Windows-1252 bytes piece by piece; fails for good at the first character that
-// Windows-1252 cannot represent. With a device, the bytes go to it as they come, a
-// piece at a time, so that a large document is never held as bytes whole.
-class Windows1252Writer
+struct Detection
+{
+    FileEncoding encoding = FileEncoding::Utf8;
+    bool byteOrderMark = false;
+    // NUL bytes outside UTF-16, or UTF-16 that is not whole: not a text file.
+    bool binary = false;
+    // The bytes of the text, the mark left out.
+    QByteArrayView body;
+};
+
+// A file with the UTF-8 mark is UTF-8, with a UTF-16 mark UTF-16 of that byte order; a
+// file without a mark is UTF-8 by the rule of Utf8Census::readsAsUtf8, else Windows-1252.
+Detection detectEncoding(QByteArrayView bytes);
+// The whole text of a file; empty for a binary one.
+QString decodeFile(QByteArrayView bytes, Detection *detection = nullptr);
+// The bytes of a text in an encoding, with its mark when asked; false when the encoding
+// cannot hold a character (Windows-1252 only).
+bool encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark, QByteArray *out);
+
+// Encodes a document piece by piece into a device (or into memory without one), so that
+// a large document is never held as bytes whole. Fails for good at the first character
+// that the encoding cannot hold or at a failed write. Keeps a hash of the bytes.
+class FileEncoder
 {
 public:
-    explicit Windows1252Writer(qsizetype expectedSize, QIODevice *device = nullptr);
+    FileEncoder(FileEncoding encoding, bool byteOrderMark, qsizetype expectedSize,
+                QIODevice *device = nullptr);
 
     void append(QStringView text);
     // Sends what is left to the device; false when a character or a write failed.
     bool finish();
     bool ok() const { return m_ok; }
+    bool unencodable() const { return m_unencodable; }
     bool writeFailed() const { return m_writeFailed; }
-    // After finish(): whether the bytes would read back as UTF-8.
-    bool readsAsUtf8() const { return m_utf8.readsAsUtf8(); }
+    // Why the write failed, as the system said it.
+    QString writeError() const;
+    // After finish(): whether Windows-1252 bytes would read back as UTF-8.
+    const Utf8Census &census() const { return m_census; }
+    // After finish(): every byte written, the mark included.
+    qint64 size() const { return m_total; }
+    QByteArray hash() const { return m_hash.result(); }
+    // Without a device: the bytes.
     QByteArray take();
 
 private:
     void flush();
 
+    FileEncoding m_encoding;
     QByteArray m_bytes;
     qsizetype m_used = 0;
+    // The bytes up to here are counted in the hash and the census.
+    qsizetype m_fed = 0;
+    qint64 m_total = 0;
+    // A high surrogate that ended the last piece, waiting for its low half.
+    char16_t m_pendingHigh = 0;
     QIODevice *m_device;
-    Utf8Tracker m_utf8;
+    Utf8Census m_census;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
     bool m_ok = true;
+    bool m_unencodable = false;
     bool m_writeFailed = false;
+    int m_writeErrno = 0;
 };
-
-// A file that starts with the byte-order mark, or is valid UTF-8 holding at least one
-// multi-byte sequence, is UTF-8; every other file is Windows-1252. The mark is not part
-// of the text.
-QString decodeFile(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark);
-// The same decision without decoding: the bytes of the text, the mark left out.
-QByteArrayView detectEncoding(const QByteArray &bytes, FileEncoding *encoding, bool *byteOrderMark);
-
-// The bytes of a document in its encoding, with the mark when the file had it. A
-// Windows-1252 document is written as UTF-8 when it holds a character Windows-1252
-// cannot represent, or when its Windows-1252 bytes would read back as UTF-8, so that no
-// save loses or changes a character.
-QByteArray encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark);
 
 } // namespace TextCodec
 
-// Lines of a file's bytes, split at CR LF, a lone LF or a lone CR, and decoded one at a
-// time, so that a large file is never held as text whole. No line holds its terminator,
-// and a terminator at the very end does not start another line. CR and LF bytes never
-// stand inside a UTF-8 sequence, so the bytes split as their text would.
+// Lines of a file's text, split at CR LF, a lone LF or a lone CR, and decoded one at a
+// time, so that a large 8-bit file is never held as text whole. No line holds its
+// terminator, and a terminator at the very end does not start another line. CR and LF
+// bytes never stand inside a UTF-8 sequence, so the bytes split as their text would.
 class DecodingLineReader
 {
 public:
-    DecodingLineReader(QByteArrayView bytes, FileEncoding encoding);
+    DecodingLineReader(QByteArrayView body, FileEncoding encoding);
 
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    bool atEnd() const { return m_pos >= size(); }
     // The next line, valid until the next call; call only when not atEnd().
     QStringView readLine();
+    // The number of lines read so far: the 1-based number of the last one.
+    qsizetype lineNumber() const { return m_lineNumber; }
+    // What ended the first line that had a terminator; CR LF when none had one.
+    LineEnd firstLineEnd() const { return m_firstLineEnd; }
+    // Whether the last line read had a terminator.
+    bool lastLineTerminated() const { return m_lastTerminated; }
 
 private:
+    qsizetype size() const { return m_wide ? m_text.size() : m_bytes.size(); }
+    void noteTerminator(bool cr, bool lf);
+
     QByteArrayView m_bytes;
+    // A UTF-16 file is decoded whole; its lines are views of this text.
+    QString m_text;
+    bool m_wide = false;
     qsizetype m_pos = 0;
     FileEncoding m_encoding;
-    QStringDecoder m_utf8;
     QString m_line;
+    qsizetype m_lineNumber = 0;
+    bool m_terminatorSeen = false;
+    bool m_lastTerminated = false;
+    LineEnd m_firstLineEnd = LineEnd::CrLf;
 };

@@ -1,6 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "filecommands.h"
+#include "messages.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -178,22 +179,27 @@ struct Outcome
     int busyDepth = 0;
     int unexpected = 0;
     int sizeSignals = 0;
+    // What each failure message said went wrong.
+    QStringList reasons;
 };
 
 QDataStream &operator<<(QDataStream &out, const Outcome &o)
 {
-    return out << o.messages << o.state << o.busyDepth << o.unexpected << o.sizeSignals;
+    return out << o.messages << o.state << o.busyDepth << o.unexpected << o.sizeSignals
+               << o.reasons;
 }
 QDataStream &operator>>(QDataStream &in, Outcome &o)
 {
-    return in >> o.messages >> o.state >> o.busyDepth >> o.unexpected >> o.sizeSignals;
+    return in >> o.messages >> o.state >> o.busyDepth >> o.unexpected >> o.sizeSignals >> o.reasons;
 }
 
 Outcome outcomeOf(const Session &session)
 {
     Outcome o;
-    for (const Message &message : session.windows.messages)
+    for (const Message &message : withoutReasons(session.windows.messages))
         o.messages.append(describe(message));
+    for (const Message &message : session.windows.messages)
+        o.reasons.append(reasonOf(message));
     o.state = session.state();
     o.busyDepth = session.windows.busyDepth;
     o.unexpected = session.windows.unexpected;
@@ -217,6 +223,10 @@ void verifyOldFile(const QString &path, const QByteArray &old)
 void verifyFailedSave(const Outcome &outcome, const QStringList &stateBefore)
 {
     QCOMPARE(outcome.messages, QStringList{describe(saveFailure)});
+    // The message names what the system said, not a guess.
+    QCOMPARE(outcome.reasons.size(), 1);
+    QVERIFY2(!outcome.reasons.first().isEmpty() && outcome.reasons.first() != u"Unknown error",
+             qPrintable(outcome.reasons.first()));
     QCOMPARE(outcome.state, stateBefore);
     QCOMPARE(outcome.busyDepth, 0);
     QCOMPARE(outcome.unexpected, 0);

@@ -1,6 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "filecommands.h"
+#include "messages.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -258,19 +259,27 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<QString>("reason");
         const QByteArray header = "/**Begin Orvanta*****************************************/\r\n"
                                   "/**1.1**/\r\n"
                                   "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n";
-        QTest::newRow("bad notice") << QByteArray("/**Begin Orvanta*****************************************/\r\n"
-                                                  "/**1.1**/\r\nnot the notice\r\n")
-                                    << 0;
+        QTest::newRow("bad notice")
+            << QByteArray("/**Begin Orvanta*****************************************/\r\n"
+                          "/**1.1**/\r\nnot the notice\r\n")
+            << 0
+            << QStringLiteral("Line 3: the notice line \"/**DO NOT MODIFY ANYTHING IN THIS "
+                              "SECTION.**/\" was expected here.");
         QTest::newRow("fails after two rules")
-            << header + "a.one {font-family:A;} \r\nb.two {font-family:B;} \r\n\r\n" << 2;
+            << header + "a.one {font-family:A;} \r\nb.two {font-family:B;} \r\n\r\n"
+            << 2 << QStringLiteral("Line 6: a rule line is empty.");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0
+                                << QStringLiteral("It holds binary data, not text.");
     }
     void openOfRefusedFile_leavesNothingOpen()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, rowsLeft);
+        QFETCH(QString, reason);
         const QString good = path(QStringLiteral("good.css"));
         makeChangedDocument(good);
         const QString bad = path(QStringLiteral("bad.css"));
@@ -282,7 +291,10 @@ private slots:
         QSignalSpy replaced(m_doc, &DocumentState::additionalTextReplaced);
         m_commands->Open();
 
-        QCOMPARE(m_windows->messages, (QList<Message>{saveQuestion, loadFailure}));
+        // The fixed text, then why on a line of its own.
+        Message failure = loadFailure;
+        failure.text += QStringLiteral("\r\n") + reason;
+        QCOMPARE(m_windows->messages, (QList<Message>{saveQuestion, failure}));
         QCOMPARE(m_windows->messages.last().flags(), 16);
         QVERIFY(!m_doc->blnFileOpened);
         QVERIFY(m_doc->strFilePath.isEmpty());
@@ -335,7 +347,7 @@ private slots:
         m_windows->answers = {MsgAnswer::Ok};
         const int busyBefore = m_windows->busyCalls;
         m_commands->SaveAs();
-        QCOMPARE(m_windows->messages, QList<Message>{saveFailureMessage()});
+        QCOMPARE(withoutReasons(m_windows->messages), QList<Message>{saveFailureMessage()});
         QVERIFY(!m_doc->blnFileSaved);
         QCOMPARE(m_doc->strFilePath, target);
         QCOMPARE(m_windows->fileTitles, QStringList{QStringLiteral("second.css")});
@@ -364,7 +376,7 @@ private slots:
         m_doc->blnFileSaved = savedBefore;
         m_windows->answers = {MsgAnswer::Ok};
         m_commands->Save();
-        QCOMPARE(m_windows->messages, QList<Message>{saveFailureMessage()});
+        QCOMPARE(withoutReasons(m_windows->messages), QList<Message>{saveFailureMessage()});
         QCOMPARE(m_doc->blnFileSaved, savedBefore);
     }
 
@@ -387,7 +399,8 @@ private slots:
             m_commands->Open();
         else
             m_commands->Exit();
-        QCOMPARE(m_windows->messages, (QList<Message>{saveQuestion, saveFailureMessage()}));
+        QCOMPARE(withoutReasons(m_windows->messages),
+                 (QList<Message>{saveQuestion, saveFailureMessage()}));
         QVERIFY(m_windows->chooserRequests.isEmpty());
         QVERIFY(!m_windows->ended);
         QVERIFY(m_doc->blnFileOpened);

@@ -142,12 +142,14 @@ public:
         doc.additional = additionalText();
         if (m_reach == Reach::FewHigh)
             placeFewHigh(doc);
-        // A new document is Windows-1252; one read from a file can be UTF-8 with or without
-        // the mark, or Windows-1252 behind a mark (a marked file that is not valid UTF-8).
+        // A new document is UTF-8; one read from a file can be Windows-1252, UTF-8 with or
+        // without the mark, or UTF-16 in either byte order with its mark.
         const int encoding = below(100);
-        if (encoding >= 60 && encoding < 90)
-            doc.encoding = FileEncoding::Utf8;
-        doc.byteOrderMark = encoding >= 75;
+        doc.encoding = encoding < 45   ? FileEncoding::Windows1252
+                       : encoding < 80 ? FileEncoding::Utf8
+                       : encoding < 90 ? FileEncoding::Utf16LE
+                                       : FileEncoding::Utf16BE;
+        doc.byteOrderMark = encoding >= 65;
         if (chance(20))
             doc.sortColumn = 1 + below(ColumnCount);
         return doc;
@@ -304,8 +306,9 @@ private:
         const int length = below(40);
         for (int k = 0; k < length; ++k) {
             const int kind = below(100);
+            // No NUL: a file holding one is not text, and is refused.
             if (kind < 5)
-                s += QChar(u'\0');
+                s += QChar(u'\x02');
             else if (kind < 15)
                 s += oneOf(u";{}:/*"_s);
             else
@@ -457,8 +460,7 @@ QString firstDifference(const QByteArray &actual, const QByteArray &expected)
 // The rows and the additional text that a read of the written file must give. Every text
 // that the editor lets through comes back unchanged, except: the four measure fields lose
 // every "pt" (one pass over the text, as the reader removes them) and are normalised again
-// by the table; the optional texts come back trimmed; the additional text gets a line break
-// at its end.
+// by the table; the optional texts come back trimmed.
 void expectedDocument(const StyleTable &written, const QString &additional, StyleTable &expected,
                       QString *expectedAdditional)
 {
@@ -475,8 +477,6 @@ void expectedDocument(const StyleTable &written, const QString &additional, Styl
         QVERIFY(expected.AddStyle(parts.htmlTag, parts.styleName, fields));
     }
     *expectedAdditional = additional;
-    if (!additional.isEmpty() && !additional.endsWith(u"\r\n"_s))
-        *expectedAdditional += u"\r\n"_s;
 }
 
 bool holdsBeyondWindows1252(const GeneratedDocument &doc)
@@ -513,7 +513,9 @@ private:
 
     bool save(const StyleTable &table, DocumentState &doc, const QString &name, QByteArray *bytes)
     {
+        // A new name, as Save As gives it: what stood there before is no concern.
         doc.strFilePath = m_dir.filePath(name);
+        doc.onDisk = {};
         FakeWindowSystem windows;
         if (SaveStyleSheet(table, doc, windows) != 1 || !windows.messages.isEmpty())
             return false;
@@ -603,6 +605,10 @@ private slots:
         StyleTable back;
         DocumentState backDoc;
         QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        // The file reads back in the encoding it was saved in.
+        QCOMPARE(backDoc.encoding, doc.encoding);
+        QCOMPARE(backDoc.byteOrderMark,
+                 doc.byteOrderMark && doc.encoding != FileEncoding::Windows1252);
 
         StyleTable expected;
         QString expectedAdditional;

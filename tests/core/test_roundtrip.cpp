@@ -73,7 +73,7 @@ private:
 
     QString newPath() { return m_dir.filePath(QStringLiteral("doc%1.css").arg(++m_files)); }
 
-    static bool save(const StyleTable &table, const DocumentState &doc)
+    static bool save(const StyleTable &table, DocumentState &doc)
     {
         FakeWindowSystem windows;
         return SaveStyleSheet(table, doc, windows) == 1 && windows.messages.isEmpty();
@@ -119,21 +119,33 @@ private slots:
         QCOMPARE(readBytes(path), bytes);
     }
 
-    // Any line end is read; every line is written back with CR LF, and the text before the
+    // Any line end is read; every line is written back with the line end of the file's
+    // first line break, and the file ends with one only when it did. The text before the
     // section follows it.
-    void lineEndsComeBackAsCrLf_data()
+    void lineEndsComeBack_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written");
         const QByteArray crlf("/* top */\r\n" + header + "p.a {font-family:A;} \r\n" + endLine + "body {}\r\n");
-        QTest::newRow("CR LF") << crlf;
-        QTest::newRow("LF") << QByteArray(crlf).replace("\r\n", "\n");
-        QTest::newRow("CR") << QByteArray(crlf).replace("\r\n", "\r");
-        QTest::newRow("no break at the end") << crlf.chopped(2);
+        const QByteArray written(header + "p.a {font-family:A;} \r\n" + endLine +
+                                 "/* top */\r\nbody {}\r\n");
+        QTest::newRow("CR LF") << crlf << written;
+        QTest::newRow("LF") << QByteArray(crlf).replace("\r\n", "\n")
+                            << QByteArray(written).replace("\r\n", "\n");
+        QTest::newRow("CR") << QByteArray(crlf).replace("\r\n", "\r")
+                            << QByteArray(written).replace("\r\n", "\r");
+        QTest::newRow("no break at the end") << crlf.chopped(2) << written.chopped(2);
+        QTest::newRow("LF first, then CR LF")
+            << QByteArray("a\n" + QByteArray(header).replace("\r\n", "\n") + endLine + "b\r\n")
+            << QByteArray(header + endLine + "a\r\nb\r\n").replace("\r\n", "\n");
+        QTest::newRow("section at the end without a break")
+            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine).chopped(2)
+            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine).chopped(2);
     }
-    void lineEndsComeBackAsCrLf()
+    void lineEndsComeBack()
     {
         QFETCH(QByteArray, bytes);
-        const QByteArray written(header + "p.a {font-family:A;} \r\n" + endLine + "/* top */\r\nbody {}\r\n");
+        QFETCH(QByteArray, written);
         const QString path = newPath();
         QVERIFY(writeBytes(path, bytes));
         StyleTable table;
@@ -164,11 +176,17 @@ private slots:
             << windows << QStringLiteral("\u4e2d")
             << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine
                           + "/* \xe2\x82\xac */\r\n");
-        // In Windows-1252, "\u00d4\u00b7" is the bytes D4 B7, which would read back as the
-        // UTF-8 of U+0537.
+        // In Windows-1252, "\u00d4\u00b7" is the bytes D4 B7, the UTF-8 of U+0537: twice
+        // that outnumbers the one byte 80 that is not UTF-8, and would read back as UTF-8.
         QTest::newRow("Windows-1252 whose bytes would read as UTF-8 becomes UTF-8")
-            << QByteArray(header + endLine + "body {}\r\n") << QStringLiteral("\u00d4\u00b7")
-            << QByteArray(header + "p.x {font-family:;} /* \xc3\x94\xc2\xb7 */ \r\n" + endLine + "body {}\r\n");
+            << windows << QStringLiteral("\u00d4\u00b7\u00d4\u00b7")
+            << QByteArray(header +
+                          "p.x {font-family:;} /* \xc3\x94\xc2\xb7\xc3\x94\xc2\xb7 */ \r\n" +
+                          endLine + "/* \xe2\x82\xac */\r\n");
+        QTest::newRow("Windows-1252 bytes that still read as Windows-1252 stay")
+            << windows << QStringLiteral("\u00d4\u00b7")
+            << QByteArray(header + "p.x {font-family:;} /* \xd4\xb7 */ \r\n" + endLine +
+                          "/* \x80 */\r\n");
         const QByteArray utf8(header + endLine + "/* \xc3\xa9 */\r\n");
         QTest::newRow("UTF-8 stays UTF-8 though Windows-1252 could hold it")
             << utf8 << QStringLiteral("\u00fc")
@@ -176,9 +194,9 @@ private slots:
         QTest::newRow("the mark stays")
             << QByteArray("\xef\xbb\xbf" + header + endLine) << QStringLiteral("\u00e9")
             << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:;} /* \xc3\xa9 */ \r\n" + endLine);
-        QTest::newRow("a file without the section") << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac")
-                                                     << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n"
-                                                                   + endLine + "/* \xe9 */\r\n");
+        QTest::newRow("a file without the section")
+            << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac")
+            << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n" + endLine + "/* \xe9 */");
     }
     void editedDocumentEncoding()
     {
@@ -301,7 +319,8 @@ private slots:
             QCOMPARE(back.Count(), 0);
     }
 
-    void additionalTextGetsItsLastBreak()
+    // The additional text ends as it ends: no line break is added after it.
+    void additionalText_keepsItsEnd()
     {
         StyleTable table;
         DocumentState doc;
@@ -311,7 +330,7 @@ private slots:
         StyleTable back;
         DocumentState backDoc;
         QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
-        QCOMPARE(backDoc.strAdditionalCSS, QStringLiteral("a {}\r\nb {}\r\n"));
+        QCOMPARE(backDoc.strAdditionalCSS, QStringLiteral("a {}\r\nb {}"));
     }
 
     // More rows than a 16-bit count holds, and positions in a line beyond 32,767.

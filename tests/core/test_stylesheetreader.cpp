@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QByteArray beginLine("/**Begin Orvanta*****************************************/");
@@ -98,12 +102,15 @@ private slots:
         QCOMPARE(rowTexts(table.row(2)),
                  row(QStringLiteral("td.small"), {QStringLiteral("Verdana"), QStringLiteral("x-small"), {}, {},
                                                   {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells")}));
-        const QString additional = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}\r\n");
+        // The file ends without a line break, and so does its additional text.
+        const QString additional = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}");
         QCOMPARE(doc.strAdditionalCSS, additional);
         QCOMPARE(replaced.size(), 1);
         QCOMPARE(replaced.first().first().toString(), additional);
-        QCOMPARE(doc.encoding, FileEncoding::Windows1252);
+        // Plain ASCII is UTF-8.
+        QCOMPARE(doc.encoding, FileEncoding::Utf8);
         QCOMPARE(doc.byteOrderMark, false);
+        QCOMPARE(doc.lineEnd, LineEnd::CrLf);
     }
 
     // The declaration text of one rule line, from the style name on.
@@ -228,7 +235,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QStringList() << QString();
         QTest::newRow("no section: every line is additional text")
             << QByteArray("body {margin:0;}\r\np {}") << QStringList()
-            << QStringLiteral("body {margin:0;}\r\np {}\r\n");
+            << QStringLiteral("body {margin:0;}\r\np {}");
         QTest::newRow("Begin marker on the last line")
             << QByteArray("body {}\r\n" + beginLine) << QStringList() << QStringLiteral("body {}\r\n");
         QTest::newRow("Begin marker with a trailing space is text")
@@ -258,12 +265,23 @@ private slots:
             << QString::fromLatin1(header + "p.b {font-family:B;} \r\n" + endLine + "\r\n");
         QTest::newRow("tail lines are not examined")
             << QByteArray(header + endLine + "\r\nnot a rule\r\n\r\n" + endLine) << QStringList()
-            << QString::fromLatin1("not a rule\r\n\r\n" + endLine + "\r\n");
-        QTest::newRow("duplicate selectors: the first counts")
-            << QByteArray(header + "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\np.b {} /* x */ \r\n")
-            << ab << QString();
+            << QString::fromLatin1("not a rule\r\n\r\n" + endLine);
+        QTest::newRow(
+            "duplicate selectors: the first counts, the other line moves to the additional text")
+            << QByteArray("/* top */\r\n" + header +
+                          "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\np.b {} /* x */ \r\n" +
+                          endLine + "\r\nbody {}\r\n")
+            << ab << QStringLiteral("P.A {font-family:B;} \r\n/* top */\r\nbody {}\r\n");
+        QTest::newRow("moved rule lines stay behind the @import statements")
+            << QByteArray("@charset \"utf-8\";\r\n/* fonts */\r\n@import url(\"a;b.css\");\r\n" +
+                          header + "p.a {font-family:A;} \r\np.A {font-family:B;} \r\n" + endLine +
+                          "\r\nbody {}")
+            << QStringList{QStringLiteral("p.a")}
+            << QStringLiteral("@charset \"utf-8\";\r\n/* fonts */\r\n@import url(\"a;b.css\");\r\n"
+                              "p.A {font-family:B;} \r\nbody {}");
         QTest::newRow("last line without terminator")
-            << QByteArray(header + rules + endLine + "\r\nbody {}") << ab << QStringLiteral("body {}\r\n");
+            << QByteArray(header + rules + endLine + "\r\nbody {}") << ab
+            << QStringLiteral("body {}");
         QTest::newRow("selector with an empty tag and dotted name")
             << QByteArray(header + ".note {font-family:A;} \r\ndiv.box.wide {font-family:B;} \r\n")
             << QStringList{QStringLiteral(".note"), QStringLiteral("div.box.wide")} << QString();
@@ -276,19 +294,19 @@ private slots:
         QByteArray cr = QByteArray(lf).replace('\n', '\r');
         QTest::newRow("CR line ends") << cr << ab << QStringLiteral("/* top */\r\nbody {}\r\n");
         QTest::newRow("mixed line ends")
-            << QByteArray("a\n" + beginLine + "\r" + versionLine + "\r\n" + noticeLine
-                          + "\np.a {font-family:A;} \rp.b {font-family:B;} \n" + endLine + "\r\rb")
-            << ab << QStringLiteral("a\r\n\r\nb\r\n");
+            << QByteArray("a\n" + beginLine + "\r" + versionLine + "\r\n" + noticeLine +
+                          "\np.a {font-family:A;} \rp.b {font-family:B;} \n" + endLine + "\r\rb")
+            << ab << QStringLiteral("a\r\n\r\nb");
         QTest::newRow("blank lines in the tail")
             << QByteArray(header + endLine + "\n\n\r\n\r") << QStringList()
             << QStringLiteral("\r\n\r\n\r\n");
         QTest::newRow("UTF-8 with the mark")
-            << QByteArray("\xef\xbb\xbf" + header + "p.\xc3\xa9t\xc3\xa9 {font-family:A;} \r\n" + endLine
-                          + "\r\n\xe2\x82\xac")
-            << QStringList{QStringLiteral("p.\u00e9t\u00e9")} << QStringLiteral("\u20ac\r\n");
+            << QByteArray("\xef\xbb\xbf" + header + "p.\xc3\xa9t\xc3\xa9 {font-family:A;} \r\n" +
+                          endLine + "\r\n\xe2\x82\xac")
+            << QStringList{QStringLiteral("p.\u00e9t\u00e9")} << QStringLiteral("\u20ac");
         QTest::newRow("Windows-1252")
             << QByteArray(header + "p.\xe9t\xe9 {font-family:A;} \r\n" + endLine + "\r\n\x80")
-            << QStringList{QStringLiteral("p.\u00e9t\u00e9")} << QStringLiteral("\u20ac\r\n");
+            << QStringList{QStringLiteral("p.\u00e9t\u00e9")} << QStringLiteral("\u20ac");
     }
     void readsFiles()
     {
@@ -352,58 +370,87 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("reason");
+        const QString notice = u"the notice line \"%1\""_s.arg(QString::fromLatin1(noticeLine));
+        const QString blankVersion =
+            u"Line 2: the version line after the Begin marker line is blank."_s;
+        const QString noticeExpected = u"Line 3: "_s + notice + u" was expected here."_s;
+        const QString noSpace = u"Line 5: a rule line has no space after its selector."_s;
+        const QString noDot =
+            u"Line 5: the selector before the first space has no \".\" (tag.class)."_s;
+        const QString noColon =
+            u"Line 5: a declaration before the last \";\" has no \":\" (\"name:value\")."_s;
         const QByteArray good("p.a {font-family:A;} \r\n");
         const QStringList a{QStringLiteral("p.a")};
-        QTest::newRow("blank version line") << QByteArray(beginLine + "\r\n   \r\n" + noticeLine + "\r\n" + good)
-                                            << QStringList();
-        QTest::newRow("empty version line") << QByteArray(beginLine + "\r\n\r\n" + noticeLine + "\r\n" + good)
-                                            << QStringList();
-        QTest::newRow("file ends after the version line") << QByteArray(beginLine + "\r\n" + versionLine + "\r\n")
-                                                          << QStringList();
+        QTest::newRow("blank version line")
+            << QByteArray(beginLine + "\r\n   \r\n" + noticeLine + "\r\n" + good) << QStringList()
+            << blankVersion;
+        QTest::newRow("empty version line")
+            << QByteArray(beginLine + "\r\n\r\n" + noticeLine + "\r\n" + good) << QStringList()
+            << blankVersion;
+        QTest::newRow("file ends after the version line")
+            << QByteArray(beginLine + "\r\n" + versionLine + "\r\n") << QStringList()
+            << u"The file ends after the version line; "_s + notice + u" should follow it."_s;
         QTest::newRow("notice line with a trailing space")
             << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + noticeLine + " \r\n" + good)
-            << QStringList();
+            << QStringList() << noticeExpected;
         QTest::newRow("notice line in other case")
-            << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + noticeLine.toLower() + "\r\n" + good)
-            << QStringList();
-        QTest::newRow("notice line missing") << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + good)
-                                             << QStringList();
-        QTest::newRow("blank line among the rules") << QByteArray(header + good + "\r\n" + endLine + "\r\n") << a;
-        QTest::newRow("rule line of spaces") << QByteArray(header + good + "   \r\n") << a;
-        QTest::newRow("rule line without a space") << QByteArray(header + good + "p.b{font-family:B;}\r\n") << a;
-        QTest::newRow("no dot before the first space") << QByteArray(header + good + "pb {font-family:B;} \r\n")
-                                                       << a;
+            << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + noticeLine.toLower() +
+                          "\r\n" + good)
+            << QStringList() << noticeExpected;
+        QTest::newRow("notice line missing")
+            << QByteArray(beginLine + "\r\n" + versionLine + "\r\n" + good) << QStringList()
+            << noticeExpected;
+        QTest::newRow("blank line among the rules")
+            << QByteArray(header + good + "\r\n" + endLine + "\r\n") << a
+            << u"Line 5: a rule line is empty."_s;
+        QTest::newRow("rule line of spaces") << QByteArray(header + good + "   \r\n") << a << noDot;
+        QTest::newRow("rule line without a space")
+            << QByteArray(header + good + "p.b{font-family:B;}\r\n") << a << noSpace;
+        QTest::newRow("no dot before the first space")
+            << QByteArray(header + good + "pb {font-family:B;} \r\n") << a << noDot;
         QTest::newRow("dot only after the first space")
-            << QByteArray(header + good + "p b.c {font-family:B;} \r\n") << a;
+            << QByteArray(header + good + "p b.c {font-family:B;} \r\n") << a << noDot;
         QTest::newRow("rule line begins with a space")
-            << QByteArray(header + good + " p.b {font-family:B;} \r\n") << a;
-        QTest::newRow("no brace") << QByteArray(header + good + "p.b font-family:B; \r\n") << a;
-        QTest::newRow("nothing inside the braces") << QByteArray(header + good + "p.x {}\r\n") << a;
-        QTest::newRow("empty piece") << QByteArray(header + good + "p.x {font-family:A;;} \r\n") << a;
-        QTest::newRow("stray word") << QByteArray(header + good + "p.x {bold;font-family:A;} \r\n") << a;
+            << QByteArray(header + good + " p.b {font-family:B;} \r\n") << a << noDot;
+        QTest::newRow("no brace") << QByteArray(header + good + "p.b font-family:B; \r\n") << a
+                                  << u"Line 5: the rule has no \"{\"."_s;
+        QTest::newRow("nothing inside the braces")
+            << QByteArray(header + good + "p.x {}\r\n") << a
+            << u"Line 5: the rule holds nothing between its braces."_s;
+        QTest::newRow("empty piece")
+            << QByteArray(header + good + "p.x {font-family:A;;} \r\n") << a << noColon;
+        QTest::newRow("stray word")
+            << QByteArray(header + good + "p.x {bold;font-family:A;} \r\n") << a << noColon;
         QTest::newRow("semicolon in the comment")
-            << QByteArray(header + good + "p.x {font-family:A;} /* a;b */ \r\n") << a;
-        QTest::newRow("End marker with a trailing space") << QByteArray(header + good + endLine + " \r\n") << a;
+            << QByteArray(header + good + "p.x {font-family:A;} /* a;b */ \r\n") << a << noColon;
+        QTest::newRow("End marker with a trailing space")
+            << QByteArray(header + good + endLine + " \r\n") << a << noDot;
         QByteArray lowerEnd = endLine;
         lowerEnd.replace("End", "end");
-        QTest::newRow("End marker in other case") << QByteArray(header + good + lowerEnd + "\r\nbody {}\r\n")
-                                                  << a;
+        QTest::newRow("End marker in other case")
+            << QByteArray(header + good + lowerEnd + "\r\nbody {}\r\n") << a << noDot;
         QTest::newRow("failure after a duplicate")
-            << QByteArray(header + good + "P.A {font-family:B;} \r\np.b {font-family:C;} \r\nbad\r\n")
-            << QStringList{QStringLiteral("p.a"), QStringLiteral("p.b")};
+            << QByteArray(header + good +
+                          "P.A {font-family:B;} \r\np.b {font-family:C;} \r\nbad\r\n")
+            << QStringList{QStringLiteral("p.a"), QStringLiteral("p.b")}
+            << u"Line 7: a rule line has no space after its selector."_s;
     }
     // A failed read keeps the rows read before it and changes nothing else of the document.
     void failures()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, left);
+        QFETCH(QString, reason);
         StyleTable table;
         DocumentState doc;
         doc.strAdditionalCSS = QStringLiteral("before");
         doc.encoding = FileEncoding::Utf8;
         doc.byteOrderMark = true;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        QVERIFY(!LoadStyleSheet(fileWith(bytes), table, doc));
+        LoadReport report;
+        QVERIFY(!LoadStyleSheet(fileWith(bytes), table, doc, &report));
+        QCOMPARE(report.failure, reason);
         QCOMPARE(selectors(table), left);
         QCOMPARE(doc.strAdditionalCSS, QStringLiteral("before"));
         QCOMPARE(doc.encoding, FileEncoding::Utf8);
@@ -432,18 +479,43 @@ private slots:
     void unreadableFiles_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing file") << QStringLiteral("missing.css");
-        QTest::newRow("missing folder") << QStringLiteral("missing/styles.css");
-        QTest::newRow("a folder") << QStringLiteral(".");
-        QTest::newRow("empty path") << QString();
+        QTest::addColumn<QString>("reason");
+        const QString missing = u"The file does not exist."_s;
+        const QString special = u"It is not a regular file (a device, a pipe or a socket)."_s;
+        QTest::newRow("missing file") << u"missing.css"_s << missing;
+        QTest::newRow("missing folder") << u"missing/styles.css"_s << missing;
+        QTest::newRow("a folder") << u"."_s << u"It is a folder, not a file."_s;
+        QTest::newRow("empty path") << QString() << missing;
+        // Neither may stop the program: a pipe would wait for a writer for ever, and a
+        // device such as /dev/zero would be read until memory runs out.
+        QTest::newRow("a pipe named .css") << u"pipe.css"_s << special;
+        QTest::newRow("a link to /dev/zero") << u"zero.css"_s << special;
+        QTest::newRow("larger than 256 MiB")
+            << u"huge.css"_s << u"The file is larger than 256 MiB."_s;
+        QTest::newRow("a PNG image") << QStringLiteral(ORVANTA_FIXTURES "/image.png")
+                                     << u"It holds binary data, not text."_s;
     }
     void unreadableFiles()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QString path = name.isEmpty() || QFileInfo(name).isAbsolute() ? name : m_dir.filePath(name);
+        if (name == u"pipe.css" && !QFileInfo::exists(path))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (name == u"zero.css" && !QFileInfo::exists(path))
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        if (name == u"huge.css") {
+            // Sparse: it takes no room on the disk.
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(maximumFileSize + 1));
+        }
         StyleTable table;
         DocumentState doc;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        QVERIFY(!LoadStyleSheet(name.isEmpty() ? name : m_dir.filePath(name), table, doc));
+        LoadReport report;
+        QVERIFY(!LoadStyleSheet(path, table, doc, &report));
+        QCOMPARE(report.failure, reason);
         QCOMPARE(table.Count(), 0);
         QVERIFY(doc.strAdditionalCSS.isEmpty());
         QCOMPARE(replaced.size(), 0);

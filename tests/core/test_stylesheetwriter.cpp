@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "messages.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -324,7 +325,6 @@ private slots:
         QTest::newRow("empty path") << QStringLiteral("empty");
         QTest::newRow("a file stands for the folder") << QStringLiteral("file as folder");
         QTest::newRow("immutable file") << QStringLiteral("immutable file");
-        QTest::newRow("folder takes no new file") << QStringLiteral("immutable folder");
         QTest::newRow("read-only file") << QStringLiteral("read-only");
     }
     // A failed write leaves the old file as it was and shows the message once.
@@ -349,8 +349,8 @@ private slots:
             target.clear();
         } else if (how == u"file as folder") {
             target = existing + QStringLiteral("/inner.css");
-        } else if (how == u"immutable file" || how == u"immutable folder") {
-            immutable = std::make_unique<Immutable>(how == u"immutable file" ? existing : folder);
+        } else if (how == u"immutable file") {
+            immutable = std::make_unique<Immutable>(existing);
             if (!immutable->isSet())
                 QSKIP("chattr +i is not available here");
         } else if (how == u"read-only") {
@@ -366,8 +366,11 @@ private slots:
         doc.strFilePath = target;
         FakeWindowSystem windows;
         QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
-        QCOMPARE(windows.messages, QList<Message>{saveFailure});
+        QCOMPARE(withoutReasons(windows.messages), QList<Message>{saveFailure});
         QCOMPARE(windows.messages.first().flags(), 16);
+        // The fixed text is followed by what really went wrong.
+        QVERIFY(!reasonOf(windows.messages.first()).isEmpty());
+        QVERIFY(reasonOf(windows.messages.first()) != u"Unknown error");
 
         immutable.reset();
         QCOMPARE(readBytes(existing), old);

@@ -1,8 +1,29 @@
 #include "textcodec.h"
 
+#include <QBuffer>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
+
+// The text with each "{xxxx}" turned into the code unit of that number: lone surrogates
+// cannot stand in a literal.
+QString units(const QString &text)
+{
+    QString out;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k] == u'{') {
+            const qsizetype close = text.indexOf(u'}', k);
+            out.append(QChar(
+                char16_t(QStringView(text).sliced(k + 1, close - k - 1).toUInt(nullptr, 16))));
+            k = close;
+        } else {
+            out.append(text[k]);
+        }
+    }
+    return out;
+}
 
 QByteArray allHighBytes()
 {
@@ -66,118 +87,212 @@ private slots:
         QCOMPARE(out, QByteArray("untouched"));
     }
 
-    void isValidUtf8_data()
+    // Each byte that starts no valid sequence stands as one lone surrogate and comes back
+    // as the same byte; valid sequences are strict UTF-8.
+    void utf8_carriesInvalidBytesThrough_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<bool>("multiByte");
-        QTest::newRow("empty") << QByteArray() << true << false;
-        QTest::newRow("ASCII") << QByteArray("p.x {font-family:Arial;} ") << true << false;
-        QTest::newRow("two bytes") << QByteArray("caf\xc3\xa9") << true << true;
-        QTest::newRow("three bytes") << QByteArray("\xe4\xb8\xad") << true << true;
-        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true << true;
-        QTest::newRow("largest code point") << QByteArray("\xf4\x8f\xbf\xbf") << true << true;
-        QTest::newRow("mark") << QByteArray("\xef\xbb\xbf") << true << true;
-        QTest::newRow("Windows-1252 letter") << QByteArray("caf\xe9") << false << false;
-        QTest::newRow("lone continuation byte") << QByteArray("\x80") << false << false;
-        QTest::newRow("cut short") << QByteArray("ab\xc3") << false << false;
-        QTest::newRow("cut short in three") << QByteArray("\xe4\xb8") << false << false;
-        QTest::newRow("continuation missing") << QByteArray("\xc3\x41") << false << false;
-        QTest::newRow("overlong two bytes") << QByteArray("\xc0\xaf") << false << false;
-        QTest::newRow("overlong C1") << QByteArray("\xc1\xbf") << false << false;
-        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false << false;
-        QTest::newRow("overlong four bytes") << QByteArray("\xf0\x8f\xbf\xbf") << false << false;
-        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false << false;
-        QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false << false;
-        QTest::newRow("five-byte lead") << QByteArray("\xf8\x88\x80\x80\x80") << false << false;
-        QTest::newRow("FF") << QByteArray("\xff") << false << false;
-        QTest::newRow("valid then invalid") << QByteArray("\xc3\xa9\xe9") << false << false;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("multiByte");
+        QTest::addColumn<int>("invalid");
+        QTest::newRow("empty") << QByteArray() << QString() << 0 << 0;
+        QTest::newRow("ASCII") << QByteArray("p.x {font-family:Arial;} ")
+                               << u"p.x {font-family:Arial;} "_s << 0 << 0;
+        QTest::newRow("two bytes") << QByteArray("caf\xc3\xa9") << u"caf\u00e9"_s << 1 << 0;
+        QTest::newRow("three bytes") << QByteArray("\xe4\xb8\xad") << u"\u4e2d"_s << 1 << 0;
+        QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << u"\U0001F600"_s << 1 << 0;
+        QTest::newRow("largest code point")
+            << QByteArray("\xf4\x8f\xbf\xbf") << u"\U0010FFFF"_s << 1 << 0;
+        QTest::newRow("Latin-1 copyright sign")
+            << QByteArray("(\xa9) 2024") << units(u"({dca9}) 2024"_s) << 0 << 1;
+        QTest::newRow("cut short") << QByteArray("ab\xc3") << units(u"ab{dcc3}"_s) << 0 << 1;
+        QTest::newRow("cut short in three")
+            << QByteArray("\xe4\xb8") << units(u"{dce4}{dcb8}"_s) << 0 << 2;
+        QTest::newRow("continuation missing")
+            << QByteArray("\xc3\x41") << units(u"{dcc3}A"_s) << 0 << 1;
+        QTest::newRow("overlong two bytes")
+            << QByteArray("\xc0\xaf") << units(u"{dcc0}{dcaf}"_s) << 0 << 2;
+        QTest::newRow("overlong three bytes")
+            << QByteArray("\xe0\x80\xaf") << units(u"{dce0}{dc80}{dcaf}"_s) << 0 << 3;
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xed\xa0\x80") << units(u"{dced}{dca0}{dc80}"_s) << 0 << 3;
+        QTest::newRow("above U+10FFFF")
+            << QByteArray("\xf4\x90\x80\x80") << units(u"{dcf4}{dc90}{dc80}{dc80}"_s) << 0 << 4;
+        QTest::newRow("FF") << QByteArray("\xff") << units(u"{dcff}"_s) << 0 << 1;
+        QTest::newRow("valid around invalid")
+            << QByteArray("\xc3\xa9\xe9\xc3\xa9") << units(u"\u00e9{dce9}\u00e9"_s) << 2 << 1;
     }
-    void isValidUtf8()
+    void utf8_carriesInvalidBytesThrough()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, valid);
-        QFETCH(bool, multiByte);
-        bool multi = false;
-        QCOMPARE(TextCodec::isValidUtf8(bytes, &multi), valid);
-        if (valid)
-            QCOMPARE(multi, multiByte);
+        QFETCH(QString, text);
+        QFETCH(int, multiByte);
+        QFETCH(int, invalid);
+        QCOMPARE(TextCodec::decodeUtf8(bytes), text);
+        QCOMPARE(TextCodec::encodeUtf8(text), bytes);
+        // The census counts the same, whole or fed a byte at a time.
+        TextCodec::Utf8Census whole;
+        whole.feed(bytes);
+        whole.finish();
+        TextCodec::Utf8Census bytewise;
+        for (const char b : bytes)
+            bytewise.feed(QByteArrayView(&b, 1));
+        bytewise.finish();
+        for (const TextCodec::Utf8Census &census : {whole, bytewise}) {
+            QCOMPARE(census.multiByte(), qsizetype(multiByte));
+            QCOMPARE(census.invalid(), qsizetype(invalid));
+        }
+    }
+
+    // Lone surrogates that stand for no byte have no UTF-8 form.
+    void utf8_writesOtherLoneSurrogatesAsReplacement()
+    {
+        QCOMPARE(TextCodec::encodeUtf8(units(u"a{d800}b{dc00}c"_s)), QByteArray("a\xef\xbf\xbd"
+                                                                                "b\xef\xbf\xbd"
+                                                                                "c"));
     }
 
     void decodeFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<int>("encoding");
         QTest::addColumn<bool>("mark");
-        QTest::newRow("empty") << QByteArray() << QString() << false << false;
-        QTest::newRow("ASCII is Windows-1252") << QByteArray("body {}\r\n") << QStringLiteral("body {}\r\n")
-                                               << false << false;
-        QTest::newRow("Windows-1252 letters") << QByteArray("caf\xe9 \x80") << QStringLiteral("caf\u00e9 \u20ac")
-                                              << false << false;
-        QTest::newRow("UTF-8 with a multi-byte sequence") << QByteArray("caf\xc3\xa9 \xe2\x82\xac")
-                                                          << QStringLiteral("caf\u00e9 \u20ac") << true << false;
-        QTest::newRow("mark and ASCII") << QByteArray("\xef\xbb\xbf" "body {}")
-                                        << QStringLiteral("body {}") << true << true;
-        QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << QString() << true << true;
-        QTest::newRow("mark and UTF-8") << QByteArray("\xef\xbb\xbf\xc5\x82") << QStringLiteral("\u0142") << true
-                                        << true;
-        QTest::newRow("mark, then bytes that are not UTF-8")
-            << QByteArray("\xef\xbb\xbf" "caf\xe9") << QStringLiteral("caf\u00e9") << false << true;
-        QTest::newRow("mark in the middle is text") << QByteArray("a\xef\xbb\xbf")
-                                                    << QStringLiteral("a\ufeff") << true << false;
-        QTest::newRow("mostly UTF-8 with one stray byte")
-            << QByteArray("\xc3\xa9\xe9") << QStringLiteral("\u00c3\u00a9\u00e9") << false << false;
+        const int utf8 = int(FileEncoding::Utf8);
+        const int windows1252 = int(FileEncoding::Windows1252);
+        QTest::newRow("empty") << QByteArray() << QString() << utf8 << false;
+        QTest::newRow("ASCII is UTF-8")
+            << QByteArray("body {}\r\n") << u"body {}\r\n"_s << utf8 << false;
+        QTest::newRow("Windows-1252 letters")
+            << QByteArray("caf\xe9 \x80") << u"caf\u00e9 \u20ac"_s << windows1252 << false;
+        QTest::newRow("UTF-8 with a multi-byte sequence")
+            << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << u"caf\u00e9 \u20ac"_s << utf8 << false;
+        QTest::newRow("mark and ASCII") << QByteArray("\xef\xbb\xbf"
+                                                      "body {}")
+                                        << u"body {}"_s << utf8 << true;
+        QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << QString() << utf8 << true;
+        QTest::newRow("mark and UTF-8")
+            << QByteArray("\xef\xbb\xbf\xc5\x82") << u"\u0142"_s << utf8 << true;
+        QTest::newRow("mark, then a byte that is not UTF-8")
+            << QByteArray("\xef\xbb\xbf"
+                          "caf\xe9")
+            << units(u"caf{dce9}"_s) << utf8 << true;
+        QTest::newRow("mark in the middle is text")
+            << QByteArray("a\xef\xbb\xbf") << u"a\ufeff"_s << utf8 << false;
+        QTest::newRow("UTF-8 with a stray Latin-1 byte")
+            << QByteArray("\xc2\xa9 Z\xc3\xbcrich \xe2\x86\x92 (\xa9)")
+            << units(u"\u00a9 Z\u00fcrich \u2192 ({dca9})"_s) << utf8 << false;
+        QTest::newRow("as many invalid bytes as sequences is Windows-1252")
+            << QByteArray("\xc3\xa9\xe9") << u"\u00c3\u00a9\u00e9"_s << windows1252 << false;
+        QTest::newRow("UTF-16 little endian") << QByteArray("\xff\xfe"
+                                                            "a\0\x42\x01",
+                                                            6)
+                                              << u"a\u0142"_s << int(FileEncoding::Utf16LE) << true;
+        QTest::newRow("UTF-16 big endian") << QByteArray("\xfe\xff\0a\x01\x42", 6) << u"a\u0142"_s
+                                           << int(FileEncoding::Utf16BE) << true;
+        QTest::newRow("UTF-16 keeps a lone surrogate")
+            << QByteArray("\xff\xfe\x00\xd8", 4) << units(u"{d800}"_s) << int(FileEncoding::Utf16LE)
+            << true;
     }
     void decodeFile()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QFETCH(bool, utf8);
+        QFETCH(int, encoding);
         QFETCH(bool, mark);
-        FileEncoding encoding = utf8 ? FileEncoding::Windows1252 : FileEncoding::Utf8;
-        bool byteOrderMark = !mark;
-        QCOMPARE(TextCodec::decodeFile(bytes, &encoding, &byteOrderMark), text);
-        QCOMPARE(encoding, utf8 ? FileEncoding::Utf8 : FileEncoding::Windows1252);
-        QCOMPARE(byteOrderMark, mark);
+        TextCodec::Detection detection;
+        QCOMPARE(TextCodec::decodeFile(bytes, &detection), text);
+        QCOMPARE(int(detection.encoding), encoding);
+        QCOMPARE(detection.byteOrderMark, mark);
+        QVERIFY(!detection.binary);
         // Whatever was read is written back as it was.
-        QCOMPARE(TextCodec::encodeFile(text, encoding, byteOrderMark), bytes);
+        QByteArray back;
+        QVERIFY(TextCodec::encodeFile(text, detection.encoding, detection.byteOrderMark, &back));
+        QCOMPARE(back, bytes);
+    }
+
+    void detect_binary_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QTest::newRow("executable") << QByteArray("\x7f"
+                                                  "ELF\x02\x01\x01\0\0\0",
+                                                  10);
+        QTest::newRow("one NUL in text") << QByteArray("body {}\0", 8);
+        QTest::newRow("NUL after the UTF-8 mark") << QByteArray("\xef\xbb\xbf"
+                                                                "a\0",
+                                                                5);
+        QTest::newRow("UTF-16 cut in a code unit") << QByteArray("\xff\xfe"
+                                                                 "a\0b",
+                                                                 5);
+        QTest::newRow("UTF-32 little endian") << QByteArray("\xff\xfe\0\0a\0\0\0", 8);
+        QTest::newRow("UTF-16 holding U+0000") << QByteArray("\xfe\xff\0a\0\0", 6);
+    }
+    void detect_binary()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(TextCodec::detectEncoding(bytes).binary);
     }
 
     void encodeFile_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<int>("encoding");
         QTest::addColumn<bool>("mark");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("new document") << QStringLiteral("a\r\n") << false << false << QByteArray("a\r\n");
-        QTest::newRow("euro stays Windows-1252") << QStringLiteral("\u20ac \u00e9") << false << false
-                                                 << QByteArray("\x80 \xe9");
-        QTest::newRow("every high byte") << TextCodec::decodeWindows1252(allHighBytes()) << false << false
-                                         << allHighBytes();
-        QTest::newRow("l with stroke turns it to UTF-8 without the mark")
-            << QStringLiteral("\u00e9\u0142") << false << false << QByteArray("\xc3\xa9\xc5\x82");
-        QTest::newRow("Chinese turns it to UTF-8") << QStringLiteral("\u4e2d") << false << false
-                                                   << QByteArray("\xe4\xb8\xad");
-        QTest::newRow("UTF-8 stays UTF-8") << QStringLiteral("\u00e9") << true << false
-                                           << QByteArray("\xc3\xa9");
-        QTest::newRow("UTF-8 of ASCII alone") << QStringLiteral("a") << true << false << QByteArray("a");
-        QTest::newRow("UTF-8 with the mark") << QStringLiteral("\u00e9") << true << true
-                                             << QByteArray("\xef\xbb\xbf\xc3\xa9");
-        QTest::newRow("marked Windows-1252") << QStringLiteral("\u00e9") << false << true
-                                             << QByteArray("\xef\xbb\xbf\xe9");
-        QTest::newRow("marked Windows-1252 turned UTF-8 keeps the mark")
-            << QStringLiteral("\u00e9\u0142") << false << true << QByteArray("\xef\xbb\xbf\xc3\xa9\xc5\x82");
-        QTest::newRow("empty") << QString() << false << false << QByteArray();
+        const int utf8 = int(FileEncoding::Utf8);
+        const int windows1252 = int(FileEncoding::Windows1252);
+        QTest::newRow("euro stays Windows-1252")
+            << u"\u20ac \u00e9"_s << windows1252 << false << QByteArray("\x80 \xe9");
+        QTest::newRow("every high byte") << TextCodec::decodeWindows1252(allHighBytes())
+                                         << windows1252 << false << allHighBytes();
+        QTest::newRow("UTF-8") << u"\u00e9"_s << utf8 << false << QByteArray("\xc3\xa9");
+        QTest::newRow("UTF-8 of ASCII alone") << u"a"_s << utf8 << false << QByteArray("a");
+        QTest::newRow("UTF-8 with the mark")
+            << u"\u00e9"_s << utf8 << true << QByteArray("\xef\xbb\xbf\xc3\xa9");
+        QTest::newRow("UTF-16 little endian with the mark")
+            << u"a\r\n"_s << int(FileEncoding::Utf16LE) << true
+            << QByteArray("\xff\xfe"
+                          "a\0\r\0\n\0",
+                          8);
+        QTest::newRow("UTF-16 big endian, a pair")
+            << u"\U0001F600"_s << int(FileEncoding::Utf16BE) << true
+            << QByteArray("\xfe\xff\xd8\x3d\xde\x00", 6);
+        QTest::newRow("empty") << QString() << windows1252 << false << QByteArray();
     }
     void encodeFile()
     {
         QFETCH(QString, text);
-        QFETCH(bool, utf8);
+        QFETCH(int, encoding);
         QFETCH(bool, mark);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(TextCodec::encodeFile(text, utf8 ? FileEncoding::Utf8 : FileEncoding::Windows1252, mark),
-                 bytes);
+        QByteArray out;
+        QVERIFY(TextCodec::encodeFile(text, FileEncoding(encoding), mark, &out));
+        QCOMPARE(out, bytes);
+    }
+
+    // A device gets the same bytes as memory, in pieces, with their hash.
+    void encoder_streamsToADevice()
+    {
+        QString text;
+        for (int k = 0; k < 40000; ++k)
+            text += u"p.x {font-family:Z\u00fcrich;} /* \U0001F600 */\r\n"_s;
+        for (const FileEncoding encoding : {FileEncoding::Utf8, FileEncoding::Utf16BE}) {
+            QByteArray expected;
+            QVERIFY(TextCodec::encodeFile(text, encoding, true, &expected));
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            TextCodec::FileEncoder encoder(encoding, true, 1024, &buffer);
+            // Pieces that cut the text between the halves of a surrogate pair.
+            for (qsizetype k = 0; k < text.size(); k += 7)
+                encoder.append(
+                    QStringView(text).sliced(k, std::min<qsizetype>(7, text.size() - k)));
+            QVERIFY(encoder.finish());
+            QCOMPARE(buffer.data(), expected);
+            QCOMPARE(encoder.size(), qint64(expected.size()));
+            QCOMPARE(encoder.hash(),
+                     QCryptographicHash::hash(expected, QCryptographicHash::Sha256));
+        }
     }
 
     void lineReader_data()
@@ -207,6 +322,11 @@ private slots:
         QFETCH(QStringList, lines);
         // The same lines from the file's bytes in either encoding that can hold the text.
         QList<std::pair<QByteArray, FileEncoding>> files{{text.toUtf8(), FileEncoding::Utf8}};
+        for (const FileEncoding wide : {FileEncoding::Utf16LE, FileEncoding::Utf16BE}) {
+            QByteArray bytes;
+            QVERIFY(TextCodec::encodeFile(text, wide, false, &bytes));
+            files.append({bytes, wide});
+        }
         QByteArray windows1252;
         if (TextCodec::encodeWindows1252(text, &windows1252))
             files.append({windows1252, FileEncoding::Windows1252});
@@ -218,6 +338,31 @@ private slots:
             QCOMPARE(read, lines);
             QVERIFY(reader.atEnd());
         }
+    }
+
+    // The first line break decides the file's line end; the last line tells whether the
+    // file ends with one.
+    void lineReader_tellsTheLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lineEnd");
+        QTest::addColumn<bool>("endsWithBreak");
+        QTest::newRow("LF") << QByteArray("a\nb\r\n") << int(LineEnd::Lf) << true;
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\n") << int(LineEnd::CrLf) << true;
+        QTest::newRow("CR") << QByteArray("a\rb") << int(LineEnd::Cr) << false;
+        QTest::newRow("no break at all") << QByteArray("a") << int(LineEnd::CrLf) << false;
+        QTest::newRow("an empty line first") << QByteArray("\n\r\n") << int(LineEnd::Lf) << true;
+    }
+    void lineReader_tellsTheLineEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lineEnd);
+        QFETCH(bool, endsWithBreak);
+        DecodingLineReader reader(bytes, FileEncoding::Utf8);
+        while (!reader.atEnd())
+            reader.readLine();
+        QCOMPARE(int(reader.firstLineEnd()), lineEnd);
+        QCOMPARE(reader.lastLineTerminated(), endsWithBreak);
     }
 };
 

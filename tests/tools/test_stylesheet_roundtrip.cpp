@@ -163,11 +163,13 @@ void TestStyleSheetRoundtrip::workedExample()
         return;
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.out,
-             QByteArray("h1.title\tArial,Helvetica\t18\tbold\t\t\t\t\t\t#000080\t\tPage title\n"
-                        "p.note\tTimes New Roman\t10\t\titalic\tunderline\t14\tnormal\t2\t#333333\t#ffffcc\t\n"
-                        "td.small\tVerdana\tx-small\t\t\t\t\t\t\t\t\tTable cells\n"
-                        "additional:\tbody {margin:0;}\\r\\na:hover {color:#ff0000;}\\r\\n\n"));
+    QCOMPARE(
+        run.out,
+        QByteArray(
+            "h1.title\tArial,Helvetica\t18\tbold\t\t\t\t\t\t#000080\t\tPage title\n"
+            "p.note\tTimes New Roman\t10\t\titalic\tunderline\t14\tnormal\t2\t#333333\t#ffffcc\t\n"
+            "td.small\tVerdana\tx-small\t\t\t\t\t\t\t\t\tTable cells\n"
+            "additional:\tbody {margin:0;}\\r\\na:hover {color:#ff0000;}\n"));
 }
 
 void TestStyleSheetRoundtrip::escaping_data()
@@ -188,10 +190,15 @@ void TestStyleSheetRoundtrip::escaping_data()
     // A backslash and a letter typed as text print apart from a real tab or line break.
     QTest::newRow("escapes typed as text")
         << styleSheet({R"(p.x {font-family:\t\r\n;} )"}, R"(a\tb\\c)")
-        << row("p.x", {{Family, R"(\\t\\r\\n)"}}) + "additional:\t" R"(a\\tb\\\\c\r\n)" + '\n';
+        << row("p.x", {{Family, R"(\\t\\r\\n)"}}) +
+               "additional:\t"
+               R"(a\\tb\\\\c)" +
+               '\n';
     QTest::newRow("CR LF, lone LF and lone CR in the additional text")
         << QByteArray("one\r\ntwo\nthree\rfour")
-        << QByteArray("additional:\t" R"(one\r\ntwo\r\nthree\r\nfour\r\n)" "\n");
+        << QByteArray("additional:\t"
+                      R"(one\r\ntwo\r\nthree\r\nfour)"
+                      "\n");
     QTest::newRow("text before and after the section")
         << "before\\\t\n" + styleSheet({"p.x {font-family:A;} "}, "after\n")
         << row("p.x", {{Family, "A"}}) + "additional:\t" R"(before\\\t\r\nafter\r\n)" + '\n';
@@ -227,14 +234,14 @@ void TestStyleSheetRoundtrip::decoding_data()
     QTest::newRow("Windows-1252 letter")
         << styleSheet({"p.caf\xE9 {font-family:Arial;} "}, QByteArray())
         << row("p.caf\xC3\xA9", {{Family, "Arial"}}) + "additional:\t\n";
-    QTest::newRow("UTF-8")
-        << styleSheet({"p.caf\xC3\xA9 {font-family:\xE2\x80\x9CQuoted\xE2\x80\x9D;} "},
-                      "/* \xF0\x9F\x98\x80 */")
-        << row("p.caf\xC3\xA9", {{Family, "\xE2\x80\x9CQuoted\xE2\x80\x9D"}})
-               + "additional:\t/* \xF0\x9F\x98\x80 */\\r\\n\n";
+    QTest::newRow("UTF-8") << styleSheet(
+                                  {"p.caf\xC3\xA9 {font-family:\xE2\x80\x9CQuoted\xE2\x80\x9D;} "},
+                                  "/* \xF0\x9F\x98\x80 */")
+                           << row("p.caf\xC3\xA9", {{Family, "\xE2\x80\x9CQuoted\xE2\x80\x9D"}}) +
+                                  "additional:\t/* \xF0\x9F\x98\x80 */\n";
     QTest::newRow("byte-order mark, not printed")
         << "\xEF\xBB\xBF" + styleSheet({"p.x {font-family:Arial;} "}, "a")
-        << row("p.x", {{Family, "Arial"}}) + "additional:\ta\\r\\n\n";
+        << row("p.x", {{Family, "Arial"}}) + "additional:\ta\n";
 }
 
 void TestStyleSheetRoundtrip::decoding()
@@ -303,7 +310,8 @@ void TestStyleSheetRoundtrip::failedRead()
         return;
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, expected);
-    QCOMPARE(run.err, QByteArray("load failed\n"));
+    QVERIFY2(run.err.startsWith("load failed: ") && run.err.endsWith('\n') && run.err.size() > 15,
+             run.err.constData());
     QVERIFY(!QFileInfo::exists(out));
 }
 
@@ -313,12 +321,12 @@ void TestStyleSheetRoundtrip::write_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<bool>("outExists");
 
-    // Files the writer produces come back byte for byte, in the encoding they were read in,
-    // once their additional text ends with a line break.
+    // Files the writer produces come back byte for byte, in the encoding they were read in.
     const QByteArray example = styleSheet(exampleRules, exampleAdditional + crlf);
     QTest::newRow("worked example") << example << example << false;
     QTest::newRow("worked example over an existing file") << example << example << true;
-    QTest::newRow("worked example, final line break added") << exampleFile() << example << false;
+    QTest::newRow("worked example, without a final line break")
+        << exampleFile() << exampleFile() << false;
     QTest::newRow("empty document") << styleSheet({}, QByteArray()) << styleSheet({}, QByteArray()) << false;
     const QByteArray windows1252 =
         styleSheet({"p.x {font-family:Arial;} /* " + highBytes() + " */ "}, highBytes() + crlf);
@@ -333,13 +341,15 @@ void TestStyleSheetRoundtrip::write_data()
     // Other files are written as Save writes what Open read from them.
     QTest::newRow("plain CSS")
         << QByteArray("body {margin:0;}\na {color:red;}")
-        << styleSheet({}, "body {margin:0;}\r\na {color:red;}\r\n") << false;
+        << styleSheet({}, "body {margin:0;}\na {color:red;}").replace("\r\n", "\n") << false;
     QTest::newRow("LF line ends, values the writer tidies")
-        << QByteArray(beginMarker() + "\n/**9.9**/\n/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\n"
-                      "p.x {font-family: Arial ;font-size:12.5;font-weight: bold;} /*  note  */\n"
-                      + endMarker() + "\ntail")
+        << QByteArray(beginMarker() +
+                      "\n/**9.9**/\n/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\n"
+                      "p.x {font-family: Arial ;font-size:12.5;font-weight: bold;} /*  note  */\n" +
+                      endMarker() + "\ntail")
         << styleSheet({"p.x {font-family: Arial ;font-size:12pt;font-weight:bold;} /* note */ "},
-                      "tail\r\n")
+                      "tail")
+               .replace("\r\n", "\n")
         << true;
 }
 
@@ -391,10 +401,13 @@ void TestStyleSheetRoundtrip::failedWrite()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, saveFailureText + '\n');
+    // The writer's message, and on the next line what went wrong.
+    QVERIFY2(run.err.startsWith(saveFailureText + "\r\n") && run.err.endsWith('\n') &&
+                 run.err.size() > saveFailureText.size() + 3,
+             run.err.constData());
     // The read succeeded, so everything it gave was printed before the write.
     QVERIFY(run.out.startsWith("h1.title\t"));
-    QVERIFY(run.out.endsWith("additional:\tbody {margin:0;}\\r\\na:hover {color:#ff0000;}\\r\\n\n"));
+    QVERIFY(run.out.endsWith("additional:\tbody {margin:0;}\\r\\na:hover {color:#ff0000;}\n"));
     QCOMPARE(QFileInfo(out).isDir(), outIsFolder);
     if (outIsFolder)
         QVERIFY(QDir(out).isEmpty());

@@ -6,14 +6,13 @@
 // escaped: backslash as \\, TAB as \t, CR as \r, LF as \n. With OUT, the document read is
 // written to OUT as the Save command writes it.
 //
-// Exit codes: 0 done; 1 the read failed ("load failed" on standard error, after the rows
-// read before the failure); 2 the write failed (the writer's message on standard error);
-// 64 wrong usage.
+// Exit codes: 0 done; 1 the read failed ("load failed: " and the reason on standard error,
+// after the rows read before the failure); 2 the write failed (the writer's message, with
+// its reason, on standard error); 64 wrong usage.
 #include "documentstate.h"
 #include "stylerule.h"
 #include "stylesheet.h"
 #include "styletable.h"
-#include "windowsystem.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -32,28 +31,6 @@ void writeTo(std::FILE *stream, const QString &text)
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
-
-// The writer's messages go to standard error; no other service is needed here.
-class ConsoleWindowSystem : public WindowSystem
-{
-public:
-    MsgAnswer showMessage(const Message &message) override
-    {
-        writeTo(stderr, message.text + u'\n');
-        return MsgAnswer::Ok;
-    }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override
-    {
-        return std::nullopt;
-    }
-    void setBusy(bool) override {}
-    void setFileControlsEnabled(bool) override {}
-    void showFileTitle(const QString &) override {}
-    void endProgram() override {}
-    bool hasUnconfirmedAdditionalText() override { return false; }
-    bool confirmAdditionalText() override { return true; }
-    void discardAdditionalText() override {}
-};
 
 void appendEscaped(QString &out, QStringView text)
 {
@@ -96,11 +73,12 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
 {
     StyleTable table;
     DocumentState doc;
-    const bool loaded = LoadStyleSheet(in, table, doc);
+    LoadReport report;
+    const bool loaded = LoadStyleSheet(in, table, doc, &report);
     printRows(table);
     if (!loaded) {
         std::fflush(stdout);
-        writeTo(stderr, QStringLiteral("load failed\n"));
+        writeTo(stderr, QStringLiteral("load failed: ") + report.failure + u'\n');
         return LoadFailed;
     }
     QString line = QStringLiteral("additional:\t");
@@ -112,8 +90,11 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
         return Done;
 
     doc.strFilePath = *out;
-    ConsoleWindowSystem windows;
-    return SaveStyleSheet(table, doc, windows) == 1 ? Done : SaveFailed;
+    const WriteResult written = WriteStyleSheet(table, doc);
+    if (written.written)
+        return Done;
+    writeTo(stderr, saveFailureMessage(written).text + u'\n');
+    return SaveFailed;
 }
 
 } // namespace

@@ -1,0 +1,278 @@
+#include "filereplacer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileReplacer", text);
+}
+
+QString systemError(int error)
+{
+    return qt_error_string(error);
+}
+
+// The path with every link followed, also when the last one points at nothing yet.
+QString followLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info = QFileInfo(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
+// Every extended attribute of the file at path, as names and values; false when they
+// cannot be read (a file system without them has none, which is no failure).
+bool readAttributes(const QByteArray &path, QList<std::pair<QByteArray, QByteArray>> *attributes)
+{
+    const ssize_t length = ::listxattr(path.constData(), nullptr, 0);
+    if (length < 0)
+        return errno == ENOTSUP;
+    if (length == 0)
+        return true;
+    QByteArray names(length, Qt::Uninitialized);
+    const ssize_t got = ::listxattr(path.constData(), names.data(), size_t(names.size()));
+    if (got < 0)
+        return false;
+    for (const QByteArray &name : names.first(got).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t size = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        QByteArray value(size, Qt::Uninitialized);
+        if (::getxattr(path.constData(), name.constData(), value.data(), size_t(value.size())) !=
+            size)
+            return false;
+        attributes->append({name, value});
+    }
+    return true;
+}
+
+// Gives the new file at fd the owner, group, permissions and attributes of the old one;
+// false when any of them cannot be carried over.
+bool carryOver(int fd, const struct stat &old, const QByteArray &oldPath)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return false;
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
+    QList<std::pair<QByteArray, QByteArray>> attributes;
+    if (!readAttributes(oldPath, &attributes))
+        return false;
+    for (const auto &[name, value] : attributes) {
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Writes bytes over the whole file at fd and makes them reach the disk.
+bool overwrite(int fd, QByteArrayView bytes)
+{
+    return writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+} // namespace
+
+FileReplacer::FileReplacer(const QString &path) : m_path(path) {}
+
+FileReplacer::~FileReplacer()
+{
+    cancel();
+}
+
+bool FileReplacer::fail(const QString &reason)
+{
+    m_error = reason;
+    return false;
+}
+
+QIODevice *FileReplacer::begin()
+{
+    if (m_path.isEmpty()) {
+        fail(tr("No file name was given."));
+        return nullptr;
+    }
+    m_target = followLinks(m_path);
+    const QByteArray native = QFile::encodeName(m_target);
+    struct stat old;
+    if (::stat(native.constData(), &old) != 0) {
+        if (errno != ENOENT) {
+            fail(systemError(errno));
+            return nullptr;
+        }
+        // A new file: nothing of an old one to keep.
+        m_save = std::make_unique<QSaveFile>(m_target);
+        m_save->setDirectWriteFallback(false);
+        if (!m_save->open(QIODevice::WriteOnly)) {
+            fail(m_save->errorString());
+            m_save.reset();
+            return nullptr;
+        }
+        return m_save.get();
+    }
+    if (S_ISDIR(old.st_mode)) {
+        fail(tr("It is a folder."));
+        return nullptr;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        fail(tr("It is not a regular file."));
+        return nullptr;
+    }
+    // A file that may not be written is not replaced either, although its folder would
+    // allow a new file in its place.
+    if (::access(native.constData(), W_OK) != 0) {
+        fail(systemError(errno));
+        return nullptr;
+    }
+    if (old.st_nlink == 1) {
+        m_save = std::make_unique<QSaveFile>(m_target);
+        m_save->setDirectWriteFallback(false);
+        if (m_save->open(QIODevice::WriteOnly)) {
+            if (carryOver(int(m_save->handle()), old, native))
+                return m_save.get();
+            m_save->cancelWriting();
+        }
+        m_save.reset();
+    }
+    if (!beginInPlace())
+        return nullptr;
+    return &m_buffer;
+}
+
+bool FileReplacer::beginInPlace()
+{
+    m_inPlace = true;
+    m_content.clear();
+    m_buffer.setBuffer(&m_content);
+    if (!m_buffer.open(QIODevice::WriteOnly))
+        return fail(m_buffer.errorString());
+    return true;
+}
+
+bool FileReplacer::commit()
+{
+    if (m_inPlace) {
+        m_buffer.close();
+        const bool written = commitInPlace();
+        m_content.clear();
+        m_inPlace = false;
+        return written;
+    }
+    if (!m_save)
+        return false;
+    // The flush is checked here: commit() would rename a file whose last buffered bytes
+    // never reached the disk (a full device, a size limit).
+    errno = 0;
+    if (!m_save->flush()) {
+        const int error = errno;
+        fail(m_save->errorString() == u"Unknown error" && error ? systemError(error)
+                                                                : m_save->errorString());
+        cancel();
+        return false;
+    }
+    const bool committed = m_save->commit();
+    if (!committed)
+        fail(m_save->errorString());
+    m_save.reset();
+    return committed;
+}
+
+bool FileReplacer::commitInPlace()
+{
+    const QByteArray native = QFile::encodeName(m_target);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemError(errno));
+    // The old bytes, kept first in the cache folder, so that they are never lost.
+    QByteArray old;
+    {
+        QFile reading;
+        if (!reading.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            ::close(fd);
+            return fail(reading.errorString());
+        }
+        old = reading.readAll();
+        if (reading.error() != QFileDevice::NoError) {
+            ::close(fd);
+            return fail(reading.errorString());
+        }
+    }
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/saved-copies"_s;
+    const QString copyPath =
+        folder + u'/' + QFileInfo(m_target).fileName() + u'.' +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + u".bak"_s;
+    QSaveFile copy(copyPath);
+    if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(old) != old.size() || !copy.flush() || !copy.commit()) {
+        ::close(fd);
+        return fail(tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
+                        .arg(QDir::toNativeSeparators(folder), copy.errorString()));
+    }
+    if (overwrite(fd, m_content)) {
+        ::close(fd);
+        QFile::remove(copyPath);
+        return true;
+    }
+    const int error = errno;
+    const bool restored = overwrite(fd, old);
+    ::close(fd);
+    m_keptCopy = copyPath;
+    QString reason = systemError(error);
+    if (!restored)
+        reason += u"\r\n"_s + tr("The old content could not be put back.");
+    return fail(reason);
+}
+
+void FileReplacer::cancel()
+{
+    if (m_save) {
+        m_save->cancelWriting();
+        m_save.reset();
+    }
+    if (m_inPlace) {
+        m_buffer.close();
+        m_content.clear();
+        m_inPlace = false;
+    }
+}

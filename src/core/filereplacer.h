@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+// Gives a file new content so that a failure never leaves it damaged, and so that it stays
+// the same file: the same inode for every name it has, its owner, group, permissions and
+// extended attributes (ACLs among them).
+//
+// The new content goes into a new file beside the old one, which then takes its name.
+// Where that would change the file (it has more than one name; its owner, group or
+// attributes cannot be given to a new file; its folder refuses new files), the content is
+// written into the file itself instead, after a copy of its old bytes has been kept in the
+// user's cache folder; when that write fails, the old bytes are put back.
+class FileReplacer
+{
+public:
+    explicit FileReplacer(const QString &path);
+    ~FileReplacer();
+    FileReplacer(const FileReplacer &) = delete;
+    FileReplacer &operator=(const FileReplacer &) = delete;
+
+    // The device the new content is written to; nullptr when the file cannot be written,
+    // and errorString() says why.
+    QIODevice *begin();
+    // Puts the content in place; false with errorString() when it fails, and the file is
+    // then as it was.
+    bool commit();
+    // Drops what was written; the file stays as it was.
+    void cancel();
+
+    QString errorString() const { return m_error; }
+    // Where the copy of the old bytes is kept after a failed write in place; else empty.
+    QString keptCopy() const { return m_keptCopy; }
+    bool writesInPlace() const { return m_inPlace; }
+    // The file that is written: the path with its links followed.
+    QString target() const { return m_target; }
+
+private:
+    bool beginInPlace();
+    bool commitInPlace();
+    bool fail(const QString &reason);
+
+    QString m_path;
+    QString m_target;
+    std::unique_ptr<QSaveFile> m_save;
+    QByteArray m_content;
+    QBuffer m_buffer;
+    bool m_inPlace = false;
+    QString m_error;
+    QString m_keptCopy;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "stylesheet.h"
+#include "windowsystem.h"
+
+#include <QList>
+
+// The save failure message names its reason on the lines after its fixed text. This cuts
+// each such message back to the fixed text, so that a list of messages compares as the
+// user reads it; a failure message without a reason is left whole, and so differs.
+inline QList<Message> withoutReasons(QList<Message> messages)
+{
+    const Message fixed = saveFailureMessage();
+    const QString lead = fixed.text + QStringLiteral("\r\n");
+    for (Message &message : messages) {
+        if (message.title == fixed.title && message.text.startsWith(lead) &&
+            message.text.size() > lead.size())
+            message.text = fixed.text;
+    }
+    return messages;
+}
+
+// The reason that a save failure message gives, on its first line after the fixed text.
+inline QString reasonOf(const Message &message)
+{
+    const QString lead = saveFailureMessage().text + QStringLiteral("\r\n");
+    if (!message.text.startsWith(lead))
+        return QString();
+    return message.text.sliced(lead.size()).section(QStringLiteral("\r\n"), 0, 0);
+}
