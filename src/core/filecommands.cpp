@@ -210,13 +210,19 @@ Message loadFailureMessage(const QString &reason)
 
 Message movedRulesMessage(int count)
 {
-    return Message{
-        QCoreApplication::translate("FileCommands",
-                                    "%n rule line(s) repeated the selector of an earlier rule. "
-                                    "They were moved, as they stood, to the start of the "
-                                    "additional CSS information.",
-                                    nullptr, count),
-        MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, QStringLiteral("Open")};
+    const QString text =
+        count == 1
+            ? QCoreApplication::translate("FileCommands",
+                                          "1 rule line repeated the selector of an earlier rule. "
+                                          "It was moved, as it stood, to the start of the "
+                                          "additional CSS information.")
+            : QCoreApplication::translate("FileCommands",
+                                          "%1 rule lines repeated the selector of an earlier rule. "
+                                          "They were moved, as they stood, to the start of the "
+                                          "additional CSS information.")
+                  .arg(count);
+    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                   QStringLiteral("Open")};
 }
 
 Message unconfirmedAdditionalTextQuestion()

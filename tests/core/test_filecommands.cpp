@@ -424,6 +424,184 @@ private slots:
         QCOMPARE(m_windows->messages, QList<Message>{saveQuestion});
     }
 
+    // Rule lines whose selector repeats an earlier one move to the additional text, and
+    // Open says how many.
+    void openWithRepeatedSelectors_saysHowManyMoved()
+    {
+        const QString file = path(QStringLiteral("site.css"));
+        writeBytes(file, "/**Begin Orvanta*****************************************/\r\n"
+                         "/**1.1**/\r\n"
+                         "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n"
+                         "h1.title {font-family:Arial;} \r\n"
+                         "H1.Title {font-family:Times;} \r\n"
+                         "h1.TITLE {font-family:Courier;} /* third */ \r\n"
+                         "/**End Orvanta*****************************************/\r\n"
+                         "body {margin:0;}\r\n");
+        m_windows->choices = {choiceOf(file)};
+        m_commands->Open();
+        QCOMPARE(m_windows->messages, QList<Message>{movedRulesMessage(2)});
+        QVERIFY(m_windows->messages.first().text.startsWith(QStringLiteral("2 rule lines")));
+        QCOMPARE(m_windows->messages.first().flags(), 64);
+        QVERIFY(m_doc->blnFileOpened);
+        QCOMPARE(m_table->Count(), 1);
+        QCOMPARE(m_doc->strAdditionalCSS,
+                 QStringLiteral("H1.Title {font-family:Times;} \r\n"
+                                "h1.TITLE {font-family:Courier;} /* third */ \r\n"
+                                "body {margin:0;}\r\n"));
+    }
+
+    // Save asks before it overwrites what another program wrote; No keeps that and the
+    // document stays changed.
+    void saveOverChangesMadeElsewhere_asksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no keeps the other program's file") << int(MsgAnswer::No);
+        QTest::newRow("yes overwrites it") << int(MsgAnswer::Yes);
+    }
+    void saveOverChangesMadeElsewhere_asksFirst()
+    {
+        const QString file = path(QStringLiteral("site.css"));
+        writeBytes(file, "body {margin:0;}\r\n");
+        m_windows->choices = {choiceOf(file)};
+        m_commands->Open();
+        m_table->AddStyle(QStringLiteral("h1"), QStringLiteral("x"), QStringLiteral("Arial"), {},
+                          {}, {}, {}, {}, {}, {}, {}, {}, {});
+        m_doc->markChanged();
+        const QByteArray elsewhere("body {margin:0;}\r\n/* added by a colleague */\r\n");
+        writeBytes(file, elsewhere);
+
+        QFETCH(int, answer);
+        m_windows->answers = {MsgAnswer(answer)};
+        m_commands->Save();
+        QCOMPARE(m_windows->messages, QList<Message>{changedOnDiskQuestion()});
+        QCOMPARE(m_windows->messages.first().flags(), 4 + 32 + 256);
+        if (MsgAnswer(answer) == MsgAnswer::No) {
+            QCOMPARE(readBytes(file), elsewhere);
+            QVERIFY(!m_doc->blnFileSaved);
+            return;
+        }
+        QVERIFY(m_doc->blnFileSaved);
+        QVERIFY(readBytes(file).contains("h1.x {font-family:Arial;} "));
+        // What was written is now what the program knows: the next save asks nothing.
+        m_windows->messages.clear();
+        m_commands->Save();
+        QVERIFY(m_windows->messages.isEmpty());
+    }
+
+    // The save question's Yes runs into the same check; No there stops the command.
+    void confirmSaveOverChangesMadeElsewhere_stopsOnNo()
+    {
+        const QString file = path(QStringLiteral("site.css"));
+        writeBytes(file, "body {}\r\n");
+        m_windows->choices = {choiceOf(file)};
+        m_commands->Open();
+        m_doc->markChanged();
+        writeBytes(file, "p {}\r\n");
+        m_windows->answers = {MsgAnswer::Yes, MsgAnswer::No};
+        m_commands->Exit();
+        QCOMPARE(m_windows->messages, (QList<Message>{saveQuestion, changedOnDiskQuestion()}));
+        QCOMPARE(readBytes(file), QByteArray("p {}\r\n"));
+        QVERIFY(!m_windows->ended);
+    }
+
+    // Save As writes where the chooser, which asked about a file there, pointed.
+    void saveAs_asksNothingAboutTheNewPlace()
+    {
+        const QString file = path(QStringLiteral("site.css"));
+        writeBytes(file, "body {}\r\n");
+        m_windows->choices = {choiceOf(file)};
+        m_commands->Open();
+        writeBytes(file, "p {}\r\n");
+        m_windows->choices = {choiceOf(file)};
+        m_commands->SaveAs();
+        QVERIFY(m_windows->messages.isEmpty());
+        QVERIFY(m_doc->blnFileSaved);
+    }
+
+    // Edits in the additional text dialog that OK has not confirmed are asked about first.
+    void unconfirmedAdditionalText_isAskedAbout_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("accepted");
+        for (const QString &command :
+             {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("exit")}) {
+            QTest::addRow("%s, yes", qPrintable(command)) << command << int(MsgAnswer::Yes) << true;
+            QTest::addRow("%s, yes but OK refuses", qPrintable(command))
+                << command << int(MsgAnswer::Yes) << false;
+            QTest::addRow("%s, no", qPrintable(command)) << command << int(MsgAnswer::No) << true;
+            QTest::addRow("%s, cancel", qPrintable(command))
+                << command << int(MsgAnswer::Cancel) << true;
+        }
+    }
+    void unconfirmedAdditionalText_isAskedAbout()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        QFETCH(bool, accepted);
+        makeChangedDocument(path(QStringLiteral("site.css")));
+        m_windows->unconfirmedAdditionalText = true;
+        m_windows->additionalTextAccepted = accepted;
+        const bool goesOn =
+            MsgAnswer(answer) == MsgAnswer::No || (MsgAnswer(answer) == MsgAnswer::Yes && accepted);
+        m_windows->answers = {MsgAnswer(answer)};
+        if (goesOn)
+            m_windows->answers.append(MsgAnswer::Cancel); // the save question follows as usual
+        if (command == u"new")
+            m_commands->New();
+        else if (command == u"open")
+            m_commands->Open();
+        else
+            m_commands->Exit();
+        QList<Message> expected{unconfirmedAdditionalTextQuestion()};
+        if (goesOn)
+            expected.append(saveQuestion);
+        QCOMPARE(m_windows->messages, expected);
+        QCOMPARE(m_windows->messages.first().flags(), 3 + 32);
+        QCOMPARE(m_windows->additionalTextConfirmed, MsgAnswer(answer) == MsgAnswer::Yes ? 1 : 0);
+        QCOMPARE(m_windows->additionalTextDiscarded, MsgAnswer(answer) == MsgAnswer::No ? 1 : 0);
+        QVERIFY(m_windows->chooserRequests.isEmpty());
+        QVERIFY(m_doc->blnFileOpened);
+    }
+
+    // A Windows-1252 document takes a character it cannot hold only after the user agrees
+    // to UTF-8 from then on.
+    void confirmEncoding_asksOnlyWhenTheFileCannotHoldTheText_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("encodingAfter");
+        const int windows = int(FileEncoding::Windows1252);
+        const int utf8 = int(FileEncoding::Utf8);
+        QTest::newRow("e acute fits")
+            << windows << QStringLiteral("caf\u00e9 \u20ac") << 0 << false << true << windows;
+        QTest::newRow("l with stroke, yes")
+            << windows << QStringLiteral("\u0142") << int(MsgAnswer::Yes) << true << true << utf8;
+        QTest::newRow("l with stroke, no") << windows << QStringLiteral("\u0142")
+                                           << int(MsgAnswer::No) << true << false << windows;
+        QTest::newRow("UTF-8 holds anything")
+            << utf8 << QStringLiteral("\u4e2d\U0001F600") << 0 << false << true << utf8;
+    }
+    void confirmEncoding_asksOnlyWhenTheFileCannotHoldTheText()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QString, text);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, accepted);
+        QFETCH(int, encodingAfter);
+        m_doc->encoding = FileEncoding(encoding);
+        if (answer)
+            m_windows->answers = {MsgAnswer(answer)};
+        QCOMPARE(ConfirmEncoding(*m_doc, *m_windows, {QStringLiteral("plain"), text}), accepted);
+        QCOMPARE(m_windows->messages,
+                 asked ? QList<Message>{encodingQuestion()} : QList<Message>{});
+        QCOMPARE(int(m_doc->encoding), encodingAfter);
+    }
+
     void saveAndSaveAs_doNothingWithoutADocument()
     {
         m_commands->Save();

@@ -4,6 +4,7 @@
 #include "styletable.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +106,26 @@ private slots:
             << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:" + high + ";} \r\n" + endLine + high
                           + "\r\n");
         QTest::newRow("empty section") << QByteArray(header + endLine);
+        // UTF-16 with its mark, either byte order.
+        const QString wide = QString::fromUtf8(utf8Body);
+        for (const auto &[name, codec] :
+             {std::pair{"UTF-16 little endian", QStringConverter::Utf16LE},
+              std::pair{"UTF-16 big endian", QStringConverter::Utf16BE}}) {
+            QStringEncoder encode(codec, QStringEncoder::Flag::WriteBom);
+            QTest::newRow(name) << QByteArray(encode(wide));
+        }
+        // A style sheet's @charset and @import statements stay before every rule.
+        QTest::newRow("@charset and @import stay at the head") << QByteArray(
+            "@charset \"utf-8\";\r\n/* the base */\r\n@import url(\"base.css\") screen;\r\n"
+            "\r\n@import 'print.css' print; /* for paper */\r\n" +
+            header + "p.x {font-family:A;} \r\n" + endLine + "/* after */\r\nbody {}\r\n");
+        // A UTF-8 file with a stray Latin-1 byte keeps it, and its UTF-8 text.
+        QFile stray(QStringLiteral(ORVANTA_FIXTURES "/utf8-stray-byte.css"));
+        QVERIFY(stray.open(QIODevice::ReadOnly));
+        const QByteArray strayBytes = stray.readAll();
+        const qsizetype sectionAt = strayBytes.indexOf("/**Begin");
+        QTest::newRow("UTF-8 with a stray byte, section first")
+            << QByteArray(strayBytes.sliced(sectionAt) + strayBytes.first(sectionAt));
     }
     void bytesComeBack()
     {
@@ -117,6 +138,44 @@ private slots:
         doc.strFilePath = path;
         QVERIFY(save(table, doc));
         QCOMPARE(readBytes(path), bytes);
+        // The encoding it was saved in is the one it reads back in.
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(path, back, backDoc));
+        QCOMPARE(backDoc.encoding, doc.encoding);
+    }
+
+    // An edit that brings in a character Windows-1252 lacks re-encodes nothing the user
+    // did not touch: the stray byte stays a byte, the UTF-8 text stays UTF-8.
+    void utf8WithStrayByte_editKeepsEveryOtherByte_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("without the mark")
+            << QStringLiteral(ORVANTA_FIXTURES "/utf8-stray-byte.css");
+        QTest::newRow("with the mark")
+            << QStringLiteral(ORVANTA_FIXTURES "/utf8-stray-byte-marked.css");
+    }
+    void utf8WithStrayByte_editKeepsEveryOtherByte()
+    {
+        QFETCH(QString, fixture);
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(LoadStyleSheet(fixture, table, doc));
+        QCOMPARE(doc.encoding, FileEncoding::Utf8);
+        QVERIFY(doc.strAdditionalCSS.contains(QStringLiteral("Z\u00fcrich Design \u2014")));
+        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("Lato"),
+                               {}, {}, {}, {}, {}, {}, {}, {}, {},
+                               QStringLiteral("\u0141\u00f3d\u017a")));
+        doc.strFilePath = newPath();
+        QVERIFY(save(table, doc));
+        const QByteArray written = readBytes(doc.strFilePath);
+        QVERIFY(written.contains("/* Licence: (\xa9) 2024 Z\xc3\xbcrich Design \xe2\x80\x94 see "
+                                 "LICENSE \xe2\x86\x92 */\r\n"));
+        QVERIFY(written.contains(
+            "p.note {font-family:Fira Sans;} /* f\xc3\xbcr Z\xc3\xbcrich */ \r\n"));
+        QVERIFY(written.contains("/* \xc5\x81\xc3\xb3"
+                                 "d\xc5\xba */"));
+        QCOMPARE(written.startsWith("\xef\xbb\xbf"), fixture.contains(u"marked"));
     }
 
     // Any line end is read; every line is written back with the line end of the file's

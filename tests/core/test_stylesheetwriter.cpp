@@ -291,6 +291,60 @@ private slots:
                      written);
     }
 
+    // The @charset and @import statements that begin the additional text, with comments
+    // and blank lines among them, in whole lines: what goes before the generated section.
+    void headLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("one import") << QStringLiteral("@import url(a.css);\r\nbody {}\r\n")
+                                    << QStringLiteral("@import url(a.css);\r\n");
+        QTest::newRow("comments and blank lines among them, not after")
+            << QStringLiteral(
+                   "/* c */\r\n@charset \"utf-8\";\r\n\r\n@IMPORT 'b.css';\r\n/* after */\r\np {}")
+            << QStringLiteral("/* c */\r\n@charset \"utf-8\";\r\n\r\n@IMPORT 'b.css';\r\n");
+        QTest::newRow("a semicolon in a string") << QStringLiteral("@import url(\"a;b.css\");\r\n")
+                                                 << QStringLiteral("@import url(\"a;b.css\");\r\n");
+        QTest::newRow("a comment after it on its line")
+            << QStringLiteral("@import 'a.css'; /* one\r\ntwo */\r\nbody {}")
+            << QStringLiteral("@import 'a.css'; /* one\r\ntwo */\r\n");
+        QTest::newRow("the whole text, without a final break")
+            << QStringLiteral("@import 'a.css';") << QStringLiteral("@import 'a.css';");
+        QTest::newRow("a rule first")
+            << QStringLiteral("body {}\r\n@import 'a.css';\r\n") << QString();
+        QTest::newRow("a rule on its line")
+            << QStringLiteral("@import 'a.css'; body {}\r\n") << QString();
+        QTest::newRow("another at-rule") << QStringLiteral("@imports x;\r\n") << QString();
+        QTest::newRow("a media block") << QStringLiteral("@media print {}\r\n") << QString();
+        QTest::newRow("no semicolon") << QStringLiteral("@import 'a.css'\r\n") << QString();
+        QTest::newRow("a comment that never ends")
+            << QStringLiteral("/* open\r\n@import 'a';\r\n") << QString();
+        QTest::newRow("the Begin marker line in a comment")
+            << (QStringLiteral("/*\r\n") + StyleSheetFormat::beginMarker +
+                QStringLiteral("\r\n*/\r\n@import 'a';\r\n"))
+            << QString();
+    }
+    void headLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, head);
+        QCOMPARE(text.first(StyleSheetFormat::headLength(text)), head);
+    }
+
+    // The head goes before the section; the rest after it.
+    void head_isWrittenBeforeTheSection()
+    {
+        StyleTable table;
+        DocumentState doc;
+        doc.strAdditionalCSS = QStringLiteral("@import 'a.css';");
+        QCOMPARE(save(table, doc, QStringLiteral("head.css")),
+                 QByteArray("@import 'a.css';\r\n") + sectionStart + sectionEnd);
+        doc.strAdditionalCSS = QStringLiteral("@charset \"utf-8\";\r\nbody {}");
+        QCOMPARE(save(table, doc, QStringLiteral("head.css")),
+                 QByteArray("@charset \"utf-8\";\r\n") + sectionStart + sectionEnd + "body {}");
+    }
+
     // A successful write replaces the whole old file, keeps its permissions and leaves no
     // other file behind.
     void write_replacesTheOldFile()

@@ -1,0 +1,343 @@
+#include "documentstate.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+// A save leaves the file the same file: every name it has sees the new text, and it keeps
+// its owner, group, mode and attributes; a write that cannot go through a new file goes
+// into the file itself, and a failure there puts the old bytes back.
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+const QByteArray oldContent("/* the old file */\r\nbody {margin:0;}\r\n");
+
+// A document of one rule, to be written to path.
+void fillDocument(StyleTable &table, DocumentState &doc, const QString &path)
+{
+    table.AddStyle(u"h1"_s, u"title"_s, u"Arial"_s, u"18"_s, u"bold"_s, {}, {}, {}, {}, {},
+                   u"#000080"_s, {}, u"Page title"_s);
+    doc.strAdditionalCSS = u"body {margin:0;}\r\n"_s;
+    doc.strFilePath = path;
+}
+
+QByteArray writtenContent()
+{
+    return "/**Begin Orvanta*****************************************/\r\n"
+           "/**1.1**/\r\n"
+           "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n"
+           "h1.title {font-family:Arial;font-size:18pt;font-weight:bold;color:#000080;} /* Page "
+           "title */ \r\n"
+           "/**End Orvanta*****************************************/\r\n"
+           "body {margin:0;}\r\n";
+}
+
+// Runs work in a child process and gives its exit code; the child may change its user or
+// its limits without touching the test.
+int inChild(const std::function<int()> &work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(work());
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Immutable
+{
+public:
+    explicit Immutable(const QString &path) : m_path(path)
+    {
+        m_set = QProcess::execute(u"chattr"_s, {u"+i"_s, m_path}) == 0;
+    }
+    ~Immutable()
+    {
+        if (m_set)
+            QProcess::execute(u"chattr"_s, {u"-i"_s, m_path});
+    }
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+};
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+class FileIdentityTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_cache;
+    int m_folders = 0;
+
+    // A folder of its own for each test, holding styles.css with the old content.
+    QString newFolder()
+    {
+        const QString folder = m_dir.filePath(u"site%1"_s.arg(++m_folders));
+        QDir().mkpath(folder);
+        writeBytes(folder + u"/styles.css"_s, oldContent);
+        return folder;
+    }
+    static QString copiesFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/saved-copies"_s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The copies of old files go to the cache folder: here, one of the test's own.
+        m_cache = m_dir.filePath(u"cache"_s);
+        QVERIFY(QDir().mkpath(m_cache));
+        QVERIFY(QFile::setPermissions(m_cache, QFileDevice::Permissions::fromInt(0x7777)));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache));
+    }
+
+    // Both names of a hard-linked file see the new text: the file is written in place.
+    void hardLinks_everyNameSeesTheSave()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        const QString other = folder + u"/other-name.css"_s;
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                 0);
+        const ino_t inode = statOf(file).st_ino;
+
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        const WriteResult result = WriteStyleSheet(table, doc);
+        QVERIFY2(result.written, qPrintable(result.reason));
+        QCOMPARE(readBytes(file), writtenContent());
+        QCOMPARE(readBytes(other), writtenContent());
+        QCOMPARE(statOf(file).st_ino, inode);
+        QCOMPARE(statOf(file).st_nlink, nlink_t(2));
+        // The copy of the old bytes is gone once the write succeeded.
+        QVERIFY(entries(copiesFolder()).isEmpty());
+    }
+
+    // A file replaced through a new one keeps its mode and extended attributes.
+    void attributes_stay()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const QByteArray name("user.orvanta.note");
+        const QByteArray value("kept by every save");
+        if (::setxattr(QFile::encodeName(file).constData(), name.constData(), value.constData(),
+                       size_t(value.size()), 0) != 0)
+            QSKIP("this file system keeps no user attributes");
+
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        const WriteResult result = WriteStyleSheet(table, doc);
+        QVERIFY2(result.written, qPrintable(result.reason));
+        QCOMPARE(readBytes(file), writtenContent());
+        QCOMPARE(statOf(file).st_mode & 07777, mode_t(0640));
+        char read[64] = {};
+        QCOMPARE(
+            ::getxattr(QFile::encodeName(file).constData(), name.constData(), read, sizeof read),
+            ssize_t(value.size()));
+        QCOMPARE(QByteArray(read), value);
+        QCOMPARE(entries(folder), QStringList{u"styles.css"_s});
+    }
+
+    // Another user who may write the file saves it without taking it over: the owner and
+    // the group stay, so the group keeps its access.
+    void ownerAndGroup_stayWhenAnotherUserSaves()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user for this test");
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        const QByteArray native = QFile::encodeName(file);
+        // The folder takes new files from anyone, as the system's temporary folder does.
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chown(native.constData(), 0, 100), 0);
+        QCOMPARE(::chmod(native.constData(), 0666), 0);
+        const ino_t inode = statOf(file).st_ino;
+        // The other user keeps the copy of the old bytes in the same cache folder.
+        QVERIFY(QDir().mkpath(copiesFolder()));
+        for (QString path = copiesFolder(); path.startsWith(m_cache); path = QFileInfo(path).path())
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions::fromInt(0x7777)));
+
+        const int exitCode = inChild([&] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return 10;
+            StyleTable table;
+            DocumentState doc;
+            fillDocument(table, doc, file);
+            return WriteStyleSheet(table, doc).written ? 0 : 1;
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readBytes(file), writtenContent());
+        const struct stat after = statOf(file);
+        QCOMPARE(after.st_uid, uid_t(0));
+        QCOMPARE(after.st_gid, gid_t(100));
+        QCOMPARE(after.st_mode & 07777, mode_t(0666));
+        QCOMPARE(after.st_ino, inode);
+        QCOMPARE(entries(folder), QStringList{u"styles.css"_s});
+    }
+
+    // A folder that takes no new file still lets its writable file be saved.
+    void folderRefusingNewFiles_savesInPlace()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        std::unique_ptr<Immutable> immutable;
+        if (::geteuid() == 0) {
+            immutable = std::make_unique<Immutable>(folder);
+            if (!immutable->isSet())
+                QSKIP("chattr +i is not available here");
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        const WriteResult result = WriteStyleSheet(table, doc);
+        immutable.reset();
+        QFile::setPermissions(folder, QFileDevice::Permissions::fromInt(0x7700));
+        QVERIFY2(result.written, qPrintable(result.reason));
+        QCOMPARE(readBytes(file), writtenContent());
+        QCOMPARE(entries(folder), QStringList{u"styles.css"_s});
+        QVERIFY(entries(copiesFolder()).isEmpty());
+    }
+
+    // A write in place that fails part way puts the old bytes back, keeps the copy of
+    // them, and names it.
+    void failedWriteInPlace_putsTheOldBytesBack()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        const QString other = folder + u"/other-name.css"_s;
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                 0);
+        const QString report = folder + u"-report"_s;
+
+        // Files may grow no further than the old content: the new, longer one stops there.
+        const int exitCode = inChild([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit size;
+            if (::getrlimit(RLIMIT_FSIZE, &size) != 0)
+                return 10;
+            size.rlim_cur = rlim_t(oldContent.size() + 10);
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+                return 11;
+            StyleTable table;
+            DocumentState doc;
+            fillDocument(table, doc, file);
+            const WriteResult result = WriteStyleSheet(table, doc);
+            if (result.written)
+                return 1;
+            size.rlim_cur = size.rlim_max;
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+                return 13;
+            const QByteArray said =
+                (result.reason + u'\n' + result.keptCopy + u'\n' + saveFailureMessage(result).text)
+                    .toUtf8();
+            return writeBytes(report, said) ? 0 : 12;
+        });
+        QCOMPARE(exitCode, 0);
+        const QStringList said = QString::fromUtf8(readBytes(report)).split(u'\n');
+        QVERIFY(said.size() >= 3);
+        QCOMPARE(said[0], u"File too large"_s);
+        const QString copy = said[1];
+        QVERIFY(copy.startsWith(copiesFolder() + u"/styles.css."_s));
+        QCOMPARE(readBytes(copy), oldContent);
+        QVERIFY(said.mid(2).join(u'\n').contains(QDir::toNativeSeparators(copy)));
+        // Both names hold the old bytes again.
+        QCOMPARE(readBytes(file), oldContent);
+        QCOMPARE(readBytes(other), oldContent);
+    }
+
+    // What the program wrote is noted, so that a later save sees changes made elsewhere;
+    // a file that is only touched, or rewritten with the same bytes, is not changed.
+    void changesMadeElsewhere_areSeen()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        QVERIFY(WriteStyleSheet(table, doc).written);
+        QVERIFY(!changedOnDisk(doc));
+
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                    QFileDevice::FileModificationTime));
+        touched.close();
+        QVERIFY(!changedOnDisk(doc));
+
+        QByteArray edited = writtenContent();
+        edited.replace("18pt", "19pt");
+        QVERIFY(writeBytes(file, edited));
+        QVERIFY(changedOnDisk(doc));
+
+        QVERIFY(writeBytes(file, writtenContent() + "/* longer */"));
+        QVERIFY(changedOnDisk(doc));
+        // A file that is gone holds nothing to lose.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(!changedOnDisk(doc));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileIdentityTest)
+#include "test_fileidentity.moc"
