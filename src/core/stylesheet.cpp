@@ -369,6 +369,7 @@ WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
 {
     WriteResult result;
     FileEncoding encoding = doc.encoding;
+    bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
     std::optional<TextCodec::FileEncoder> encoder;
     for (;;) {
         FileReplacer file(doc.strFilePath);
@@ -377,7 +378,7 @@ WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
             result.reason = file.errorString();
             return result;
         }
-        encoder.emplace(encoding, doc.byteOrderMark && encoding != FileEncoding::Windows1252,
+        encoder.emplace(encoding, mark,
                         StyleSheetFormat::expectedDocumentSize(table, doc.strAdditionalCSS),
                         device);
         StyleSheetFormat::writeDocument(*encoder, table, doc.strAdditionalCSS, doc.lineEnd,
@@ -387,12 +388,20 @@ WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
             result.reason = encoder->writeError();
             return result;
         }
+        const TextCodec::Utf8Census &census = encoder->census();
         // A Windows-1252 text that cannot be held, or whose bytes would read back as
         // UTF-8, goes as UTF-8 instead, so that no character is lost or changed.
         if (encoding == FileEncoding::Windows1252 &&
-            (!complete || (encoder->census().multiByte() > 0 && encoder->census().readsAsUtf8()))) {
+            (!complete || (census.multiByte() > 0 && census.readsAsUtf8()))) {
             file.cancel();
             encoding = FileEncoding::Utf8;
+            continue;
+        }
+        // UTF-8 whose stray bytes outnumber its characters would read back as Windows-1252:
+        // the mark keeps it UTF-8.
+        if (encoding == FileEncoding::Utf8 && !mark && !census.readsAsUtf8()) {
+            file.cancel();
+            mark = true;
             continue;
         }
         if (!file.commit()) {
@@ -407,6 +416,7 @@ WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
         encoder->census().invalid() == 0)
         encoding = FileEncoding::Utf8;
     doc.encoding = encoding;
+    doc.byteOrderMark = mark;
     const FileStamp stamp = stampOf(doc.strFilePath);
     doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, encoder->hash()};
     result.written = true;

@@ -323,7 +323,7 @@ Detection detectEncoding(QByteArrayView bytes)
     }
     d.byteOrderMark = bytes.startsWith(utf8Mark);
     d.body = d.byteOrderMark ? bytes.sliced(3) : bytes;
-    d.binary = std::memchr(d.body.data(), 0, size_t(d.body.size())) != nullptr;
+    d.binary = !d.body.isEmpty() && std::memchr(d.body.data(), 0, size_t(d.body.size())) != nullptr;
     if (d.byteOrderMark) {
         d.encoding = FileEncoding::Utf8;
         return d;
@@ -367,7 +367,7 @@ bool encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark, QBy
 
 FileEncoder::FileEncoder(FileEncoding encoding, bool byteOrderMark, qsizetype expectedSize,
                          QIODevice *device)
-    : m_encoding(encoding), m_device(device)
+    : m_encoding(encoding), m_byteOrderMark(byteOrderMark), m_device(device)
 {
     m_bytes.resize(std::max<qsizetype>(8, device ? std::min<qsizetype>(expectedSize, 256 * 1024)
                                                  : expectedSize));
@@ -378,7 +378,8 @@ FileEncoder::FileEncoder(FileEncoding encoding, bool byteOrderMark, qsizetype ex
         mark = utf16LEMark;
     else if (byteOrderMark && encoding == FileEncoding::Utf16BE)
         mark = utf16BEMark;
-    std::memcpy(m_bytes.data(), mark.data(), size_t(mark.size()));
+    if (!mark.isEmpty())
+        std::memcpy(m_bytes.data(), mark.data(), size_t(mark.size()));
     m_used = mark.size();
 }
 
@@ -430,7 +431,8 @@ void FileEncoder::flush()
 {
     const QByteArrayView fresh(m_bytes.constData() + m_fed, m_used - m_fed);
     m_hash.addData(fresh);
-    if (m_encoding == FileEncoding::Windows1252)
+    if (m_encoding == FileEncoding::Windows1252 ||
+        (m_encoding == FileEncoding::Utf8 && !m_byteOrderMark))
         m_census.feed(fresh);
     m_total += fresh.size();
     m_fed = m_used;

@@ -86,7 +86,8 @@ public:
     bool writeFailed() const { return m_writeFailed; }
     // Why the write failed, as the system said it.
     QString writeError() const;
-    // After finish(): whether Windows-1252 bytes would read back as UTF-8.
+    // After finish(): how the bytes would read without a mark (Windows-1252, and UTF-8
+    // without the mark).
     const Utf8Census &census() const { return m_census; }
     // After finish(): every byte written, the mark included.
     qint64 size() const { return m_total; }
@@ -98,6 +99,7 @@ private:
     void flush();
 
     FileEncoding m_encoding;
+    bool m_byteOrderMark;
     QByteArray m_bytes;
     qsizetype m_used = 0;
     // The bytes up to here are counted in the hash and the census.

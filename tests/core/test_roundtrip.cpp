@@ -145,6 +145,28 @@ private slots:
         QCOMPARE(backDoc.encoding, doc.encoding);
     }
 
+    // UTF-8 whose stray bytes come to outnumber its characters (an edit removed them)
+    // would read back as Windows-1252; the mark keeps it UTF-8.
+    void utf8WithMostlyStrayBytes_getsTheMark()
+    {
+        StyleTable table;
+        DocumentState doc;
+        doc.encoding = FileEncoding::Utf8;
+        doc.strAdditionalCSS = QStringLiteral("/* \u00e9 */\r\n/* ") + QChar(0xDCA9) +
+                               QChar(0xDCE9) + QStringLiteral(" */\r\n");
+        doc.strFilePath = newPath();
+        QVERIFY(save(table, doc));
+        const QByteArray written = readBytes(doc.strFilePath);
+        QVERIFY(written.startsWith("\xef\xbb\xbf"));
+        QVERIFY(written.endsWith("/* \xc3\xa9 */\r\n/* \xa9\xe9 */\r\n"));
+        QVERIFY(doc.byteOrderMark);
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        QCOMPARE(backDoc.encoding, FileEncoding::Utf8);
+        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+    }
+
     // An edit that brings in a character Windows-1252 lacks re-encodes nothing the user
     // did not touch: the stray byte stays a byte, the UTF-8 text stays UTF-8.
     void utf8WithStrayByte_editKeepsEveryOtherByte_data()

@@ -7,6 +7,7 @@
 //   - the second read succeeds, with as many rows as the first;
 //   - every row comes back with its selector and its eleven fields as the writer and the
 //     reader define them (see expectedRow below);
+//   - the saved file reads back in the encoding it was saved in;
 //   - the additional text comes back exactly;
 //   - the second save gives the same bytes as the first, whenever the first document's
 //     rows are written the same way as the second one's.
@@ -25,7 +26,6 @@
 #include "stylerule.h"
 #include "stylesheet.h"
 #include "styletable.h"
-#include "windowsystem.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -47,30 +47,6 @@
 #include <optional>
 
 namespace {
-
-// Only the writer's failure message can come up here; it is recorded and answered.
-class RecordingWindowSystem : public WindowSystem
-{
-public:
-    QList<Message> messages;
-
-    MsgAnswer showMessage(const Message &message) override
-    {
-        messages.append(message);
-        return MsgAnswer::Ok;
-    }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override
-    {
-        return std::nullopt;
-    }
-    void setBusy(bool) override {}
-    void setFileControlsEnabled(bool) override {}
-    void showFileTitle(const QString &) override {}
-    void endProgram() override {}
-    bool hasUnconfirmedAdditionalText() override { return false; }
-    bool confirmAdditionalText() override { return true; }
-    void discardAdditionalText() override {}
-};
 
 // The same three files for every input, in a folder of their own: inside
 // $ORVANTA_FUZZ_TMPDIR when it is set (the fuzzing pass of the tests sets it, and removes
@@ -189,14 +165,14 @@ ReadResult readAsOpenDoes(const QString &path, StyleTable &table, DocumentState 
     return result;
 }
 
-// Saves as the Save command does, to path; the save must succeed.
+// Writes as the Save command does, to path, as Save As would name it; the write must
+// succeed.
 QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QString &path)
 {
     doc.strFilePath = path;
-    RecordingWindowSystem windows;
-    const int result = SaveStyleSheet(table, doc, windows);
-    require(result == 1, "a save into the work folder failed");
-    require(windows.messages.isEmpty(), "a successful save showed a message");
+    doc.onDisk = DiskIdentity{};
+    const WriteResult result = WriteStyleSheet(table, doc);
+    require(result.written, "a save into the work folder failed", result.reason);
     return readBytes(path);
 }
 
@@ -310,6 +286,14 @@ void checkRoundTrip(const uint8_t *data, size_t size)
     DocumentState secondDoc;
     require(readAsOpenDoes(files.firstSave, secondTable, secondDoc).ok,
             "the saved file does not read back");
+    require(secondDoc.encoding == firstDoc.encoding &&
+                secondDoc.byteOrderMark == firstDoc.byteOrderMark,
+            "the saved file reads back in another encoding than it was saved in",
+            QStringLiteral("saved %1 (mark %2), read %3 (mark %4)")
+                .arg(int(firstDoc.encoding))
+                .arg(firstDoc.byteOrderMark)
+                .arg(int(secondDoc.encoding))
+                .arg(secondDoc.byteOrderMark));
     require(secondTable.Count() == firstTable.Count(),
             "the saved file reads back with another number of rows",
             QStringLiteral("%1 rows, then %2").arg(firstTable.Count()).arg(secondTable.Count()));
