@@ -37,13 +37,17 @@ CssColor CssHexToColor(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    if (text.size() < 6)
+    // A colour value is "#" and six hexadecimal digits, or the six digits alone. Anything
+    // else ("#ff000080", "1px #abcdef", "  #00ff00") is not read as a colour, so that
+    // the editor hands it back unchanged instead of a colour made of its last digits.
+    QStringView digits(text);
+    if (digits.startsWith(u'#'))
+        digits = digits.sliced(1);
+    if (digits.size() != 6)
         return {CssColor::Kind::Unreadable, 0};
-    // Whatever stands before the last six characters is ignored: the "#" is optional.
-    const QStringView piece = QStringView(text).right(6);
     int nibbles[6];
     for (int k = 0; k < 6; ++k) {
-        nibbles[k] = hexDigitValue(piece[k]);
+        nibbles[k] = hexDigitValue(digits[k]);
         if (nibbles[k] < 0)
             return {CssColor::Kind::Unreadable, 0};
     }

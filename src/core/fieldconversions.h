@@ -11,8 +11,8 @@ struct CssColor
 {
     enum class Kind {
         NoColor,    // the empty text
-        Value,      // the last six characters are hexadecimal digits
-        Unreadable, // any other text, as a hand-edited file can hold
+        Value,      // "#" and six hexadecimal digits, or the six digits alone
+        Unreadable, // any other text, as a hand-edited file can hold; kept as it is
     };
     Kind kind = Kind::NoColor;
     ColorValue value = 0;

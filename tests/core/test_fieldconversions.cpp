@@ -44,12 +44,10 @@ private slots:
         QTest::newRow("upper case") << QStringLiteral("#FF0000") << value << 0x0000FFu;
         QTest::newRow("mixed case") << QStringLiteral("#AbCdEf") << value << 0xEFCDABu;
         QTest::newRow("without the mark") << QStringLiteral("ff0000") << value << 0x0000FFu;
-        QTest::newRow("leading spaces") << QStringLiteral("   #00ff00") << value << 0x00FF00u;
         QTest::newRow("orange") << QStringLiteral("#ff8000") << value << 0x0080FFu;
         QTest::newRow("blue") << QStringLiteral("#0000ff") << value << 0xFF0000u;
         QTest::newRow("black") << QStringLiteral("#000000") << value << 0u;
-        QTest::newRow("anything before the last six is ignored")
-            << QStringLiteral("colour: 0000ff") << value << 0xFF0000u;
+        QTest::newRow("digits 0-9") << QStringLiteral("#123456") << value << 0x563412u;
 
         QTest::newRow("three-digit colour") << QStringLiteral("#f80") << unreadable << 0u;
         QTest::newRow("five characters") << QStringLiteral("ff800") << unreadable << 0u;
@@ -62,6 +60,22 @@ private slots:
         QTest::newRow("sign") << QStringLiteral("+12345") << unreadable << 0u;
         QTest::newRow("not a hex digit") << QStringLiteral("#gg0000") << unreadable << 0u;
         QTest::newRow("full-width digits") << QStringLiteral("#１２３４５６") << unreadable << 0u;
+        // Only "#" and six digits, or six digits alone, are a colour: nothing before or after.
+        QTest::newRow("leading spaces") << QStringLiteral("   #00ff00") << unreadable << 0u;
+        QTest::newRow("text before the digits")
+            << QStringLiteral("colour: 0000ff") << unreadable << 0u;
+        QTest::newRow("eight digits with alpha") << QStringLiteral("#ff000080") << unreadable << 0u;
+        QTest::newRow("a length before the colour")
+            << QStringLiteral("1px #abcdef") << unreadable << 0u;
+        QTest::newRow("seven digits without the mark")
+            << QStringLiteral("0abcdef") << unreadable << 0u;
+        QTest::newRow("two marks") << QStringLiteral("##abcdef") << unreadable << 0u;
+        QTest::newRow("a mark after the digits") << QStringLiteral("abcdef#") << unreadable << 0u;
+        QTest::newRow("a space after the mark") << QStringLiteral("# abcdef") << unreadable << 0u;
+        QTest::newRow("four digits") << QStringLiteral("#f80a") << unreadable << 0u;
+        QTest::newRow("a lone mark") << QStringLiteral("#") << unreadable << 0u;
+        QTest::newRow("a long text ending in digits")
+            << QString(40000, u'x') + QStringLiteral("#abcdef") << unreadable << 0u;
     }
     void cssHexToColor()
     {
