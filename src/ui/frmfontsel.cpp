@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <limits>
 
 const QList<ControlPlace> &frmFontSel::layoutTable()
 {
@@ -59,6 +60,8 @@ void frmFontSel::createControls()
     m_optCustomFont->setObjectName(QStringLiteral("optCustomFont"));
     m_txtCustomFont = new QLineEdit(m_frmGroup);
     m_txtCustomFont->setObjectName(QStringLiteral("txtCustomFont"));
+    // No length limit: Qt's default of 32767 would cut a long name.
+    m_txtCustomFont->setMaxLength(std::numeric_limits<int>::max());
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);

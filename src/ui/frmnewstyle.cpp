@@ -3,6 +3,7 @@
 #include "captionfont.h"
 #include "colorswatch.h"
 #include "documentstate.h"
+#include "filecommands.h"
 #include "frmfontsel.h"
 #include "styletable.h"
 #include "textutil.h"
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -32,15 +36,40 @@ std::optional<QColor> runColorDialog(const QColor &start, QWidget *parent)
     return chosen;
 }
 
+// What a field may not hold beyond ";", "{", "}" and line breaks, which no field may.
+enum Refused : unsigned {
+    Colon = 1,
+    // "/*" and "*/": a browser would read a comment there, swallowing what follows.
+    CommentMarks = 2,
+    Space = 4,
+    // A browser would read an escape, swallowing the character that ends the value.
+    Backslash = 8,
+};
+
 struct FieldCheck
 {
     QWidget *control;
     QString label;
     QString text;
-    bool colonRefused;
-    bool commentMarksRefused;
-    bool spaceRefused;
+    unsigned refused;
 };
+
+// The colour a text names that is no colour value, where Qt can read it ("red", "#f80").
+// CSS puts the alpha digits last ("#rrggbbaa", "#rgba"), Qt first: the swatch shows the
+// colour without its alpha.
+QColor namedColor(const QString &text)
+{
+    QString name = trimmed(text);
+    if (name.startsWith(u'#') && (name.size() == 9 || name.size() == 5)) {
+        const auto isHexDigit = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        };
+        if (std::all_of(name.begin() + 1, name.end(), isHexDigit))
+            name.chop(name.size() == 9 ? 2 : 1);
+    }
+    return QColor::fromString(name);
+}
 
 } // namespace
 
@@ -143,6 +172,9 @@ void frmNewStyle::createControls()
     auto lineEdit = [this](const QString &name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
+        // A text box keeps every character of a field, however long: Qt's default of
+        // 32767 would cut a long field at Modify.
+        e->setMaxLength(std::numeric_limits<int>::max());
         return e;
     };
     auto button = [this](const QString &name, const QString &caption) {
@@ -336,8 +368,7 @@ void frmNewStyle::setColor(ColorControls &controls, const QString &text, ColorVa
         controls.swatch->setColorValue(defaultValue);
         break;
     case CssColor::Kind::Unreadable: {
-        // Shown as the colour it names where Qt can read it ("red", "#f80").
-        const QColor named = QColor::fromString(trimmed(text));
+        const QColor named = namedColor(text);
         controls.swatch->setColorValue(named.isValid() ? ColorSwatch::fromQColor(named) : defaultValue);
         break;
     }
@@ -419,19 +450,32 @@ void frmNewStyle::moveFontDown()
 
 bool frmNewStyle::refuseUnsavableText()
 {
+    const unsigned identifier = CommentMarks | Space | Backslash;
+    const unsigned value = Colon | CommentMarks | Backslash;
     QList<FieldCheck> checks;
-    checks.append({m_txtHTMLTag, QStringLiteral("HTML Tag"), trimmed(m_txtHTMLTag->text()), false, false, true});
-    checks.append({m_txtStyleName, QStringLiteral("Style Name"), trimmed(m_txtStyleName->text()), false, false, true});
+    checks.append(
+        {m_txtHTMLTag, QStringLiteral("HTML Tag"), trimmed(m_txtHTMLTag->text()), identifier});
+    checks.append({m_txtStyleName, QStringLiteral("Style Name"), trimmed(m_txtStyleName->text()),
+                   identifier});
     for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        checks.append({m_lstFontFamily, QStringLiteral("Font Family"), m_lstFontFamily->item(k)->text(), true, false, false});
-    checks.append({m_txtFontSize, QStringLiteral("Font Size"), trimmed(m_txtFontSize->text()), true, false, false});
-    checks.append({m_cboFontWeight, QStringLiteral("Font Weight"), trimmed(m_cboFontWeight->currentText()), true, false, false});
-    checks.append({m_cboFontStyle, QStringLiteral("Font Style"), trimmed(m_cboFontStyle->currentText()), true, false, false});
-    checks.append({m_cboFontDecoration, QStringLiteral("Font Decoration"), trimmed(m_cboFontDecoration->currentText()), true, false, false});
-    checks.append({m_txtLineHeight, QStringLiteral("Line Height"), trimmed(m_txtLineHeight->text()), true, false, false});
-    checks.append({m_txtLetterSpacing, QStringLiteral("Letter Spacing"), trimmed(m_txtLetterSpacing->text()), true, false, false});
-    checks.append({m_txtWordSpacing, QStringLiteral("Word Spacing"), trimmed(m_txtWordSpacing->text()), true, false, false});
-    checks.append({m_txtComment, QStringLiteral("Comment"), trimmed(m_txtComment->text()), false, true, false});
+        checks.append({m_lstFontFamily, QStringLiteral("Font Family"),
+                       m_lstFontFamily->item(k)->text(), value});
+    checks.append(
+        {m_txtFontSize, QStringLiteral("Font Size"), trimmed(m_txtFontSize->text()), value});
+    checks.append({m_cboFontWeight, QStringLiteral("Font Weight"),
+                   trimmed(m_cboFontWeight->currentText()), Colon});
+    checks.append({m_cboFontStyle, QStringLiteral("Font Style"),
+                   trimmed(m_cboFontStyle->currentText()), Colon});
+    checks.append({m_cboFontDecoration, QStringLiteral("Font Decoration"),
+                   trimmed(m_cboFontDecoration->currentText()), Colon});
+    checks.append(
+        {m_txtLineHeight, QStringLiteral("Line Height"), trimmed(m_txtLineHeight->text()), value});
+    checks.append({m_txtLetterSpacing, QStringLiteral("Letter Spacing"),
+                   trimmed(m_txtLetterSpacing->text()), value});
+    checks.append({m_txtWordSpacing, QStringLiteral("Word Spacing"),
+                   trimmed(m_txtWordSpacing->text()), value});
+    checks.append(
+        {m_txtComment, QStringLiteral("Comment"), trimmed(m_txtComment->text()), CommentMarks});
 
     for (const FieldCheck &check : std::as_const(checks)) {
         QString what;
@@ -443,15 +487,17 @@ bool frmNewStyle::refuseUnsavableText()
         }
         if (what.isEmpty() && (check.text.contains(u'\n') || check.text.contains(u'\r')))
             what = QStringLiteral("a line break");
-        if (what.isEmpty() && check.colonRefused && check.text.contains(u':'))
+        if (what.isEmpty() && (check.refused & Colon) && check.text.contains(u':'))
             what = QStringLiteral("\":\"");
-        if (what.isEmpty() && check.commentMarksRefused) {
+        if (what.isEmpty() && (check.refused & CommentMarks)) {
             if (check.text.contains(u"/*"))
                 what = QStringLiteral("\"/*\"");
             else if (check.text.contains(u"*/"))
                 what = QStringLiteral("\"*/\"");
         }
-        if (what.isEmpty() && check.spaceRefused && check.text.contains(u' '))
+        if (what.isEmpty() && (check.refused & Backslash) && check.text.contains(u'\\'))
+            what = tr("a backslash");
+        if (what.isEmpty() && (check.refused & Space) && check.text.contains(u' '))
             what = QStringLiteral("a space");
         if (what.isEmpty())
             continue;
@@ -500,6 +546,39 @@ void frmNewStyle::accept()
     const QString tag = trimmed(m_txtHTMLTag->text());
     const QString name = trimmed(m_txtStyleName->text());
 
+    // A document whose encoding cannot store a character of the texts asks whether to
+    // switch to UTF-8; on No the focus goes to the field holding the first such character.
+    const std::pair<QWidget *, QString> texts[] = {
+        {m_txtHTMLTag, tag},
+        {m_txtStyleName, name},
+        {m_lstFontFamily, fields[FontFamily]},
+        {m_txtFontSize, fields[FontSize]},
+        {m_cboFontWeight, fields[FontWeight]},
+        {m_cboFontStyle, fields[FontStyle]},
+        {m_cboFontDecoration, fields[FontDecoration]},
+        {m_txtLineHeight, fields[LineHeight]},
+        {m_txtLetterSpacing, fields[LetterSpacing]},
+        {m_txtWordSpacing, fields[WordSpacing]},
+        {m_foreground.swatch, fields[FontColor]},
+        {m_background.swatch, fields[BGColor]},
+        {m_txtComment, fields[Comment]},
+    };
+    QStringList storedTexts;
+    for (const auto &[control, text] : texts)
+        storedTexts.append(text);
+    const FileEncoding encodingBefore = m_doc.encoding;
+    const bool byteOrderMarkBefore = m_doc.byteOrderMark;
+    if (!ConfirmEncoding(m_doc, m_windows, storedTexts)) {
+        for (const auto &[control, text] : texts) {
+            if (!m_doc.canStore(text)) {
+                if (control->isEnabled())
+                    control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+        return;
+    }
+
     bool stored = false;
     if (m_doc.intStyleEditMode == 1) {
         stored = m_table.AddStyle(tag, name, fields);
@@ -509,6 +588,10 @@ void frmNewStyle::accept()
         stored = m_table.ModifyStyle(tag, name, fields);
     }
     if (!stored) {
+        // Nothing was stored: the document keeps the encoding it had, and the question
+        // comes again at the next OK.
+        m_doc.encoding = encodingBefore;
+        m_doc.byteOrderMark = byteOrderMarkBefore;
         inform(QStringLiteral("You cannot have duplicate Style names!"));
         if (m_txtStyleName->isEnabled())
             m_txtStyleName->setFocus(Qt::OtherFocusReason);

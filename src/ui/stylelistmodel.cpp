@@ -56,6 +56,8 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        return displayText(m_table.row(index.row()).columnText(index.column() + 1));
+    case Qt::EditRole:
         return m_table.row(index.row()).columnText(index.column() + 1).toString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(index.column() + 1) | Qt::AlignVCenter);
@@ -73,6 +75,17 @@ QVariant StyleListModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(columnAlignment(section + 1) | Qt::AlignVCenter);
     return {};
+}
+
+QString StyleListModel::displayText(QStringView text)
+{
+    if (text.size() <= displayLength)
+        return text.toString();
+    qsizetype cut = displayLength;
+    // Never split a character made of two UTF-16 units.
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.first(cut).toString() + QChar(0x2026);
 }
 
 QString StyleListModel::headerText(int column)

@@ -18,6 +18,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The most characters a cell shows; a longer text is cut and ends in an ellipsis.
+    // Laying out megabytes of text for a cell that shows a few dozen characters would
+    // stall every paint, and a tool tip of megabytes would stall the program. Only what is
+    // shown is cut: the table and the edit role keep the whole text.
+    static constexpr qsizetype displayLength = 500;
+    static QString displayText(QStringView text);
+
     static QString headerText(int column);
     static Qt::Alignment columnAlignment(int column);
     // Column widths in twips.

@@ -195,6 +195,14 @@ private slots:
             << QStringList{u"Arial"_s} << u"  My Font  "_s << QString() << QStringList{u"Arial"_s, u"  My Font  "_s};
         QTest::newRow("blank name") << QStringList() << u"   "_s << u"Please enter custom font name!"_s
                                     << QStringList();
+        // The box keeps a name of any length, beyond Qt's default limit of 32767.
+        const QString longName = QString(40001, u'F') + u" Sans"_s;
+        QTest::newRow("a name of 40006 characters")
+            << QStringList{u"Arial"_s} << longName << QString()
+            << QStringList{u"Arial"_s, longName};
+        QTest::newRow("a long name already present")
+            << QStringList{longName} << u" "_s + longName
+            << u"You cannot add duplicate font names!"_s << QStringList{longName};
     }
     void customPath()
     {

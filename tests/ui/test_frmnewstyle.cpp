@@ -1,8 +1,10 @@
 #include "colorswatch.h"
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "filecommands.h"
 #include "frmfontsel.h"
 #include "frmnewstyle.h"
+#include "stylelistmodel.h"
 #include "styletable.h"
 
 #include <QApplication>
@@ -33,6 +35,53 @@ StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
     for (const auto &[field, text] : values)
         f[field] = text;
     return f;
+}
+
+// Beside the field numbers: the two parts of the selector.
+constexpr int TagText = -2;
+constexpr int NameText = -1;
+
+// The control that shows a text of the rule.
+QString controlOf(int field)
+{
+    switch (field) {
+    case TagText:
+        return u"txtHTMLTag"_s;
+    case NameText:
+        return u"txtStyleName"_s;
+    case FontFamily:
+        return u"lstFontFamily"_s;
+    case FontSize:
+        return u"txtFontSize"_s;
+    case FontWeight:
+        return u"cboFontWeight"_s;
+    case FontStyle:
+        return u"cboFontStyle"_s;
+    case FontDecoration:
+        return u"cboFontDecoration"_s;
+    case LineHeight:
+        return u"txtLineHeight"_s;
+    case LetterSpacing:
+        return u"txtLetterSpacing"_s;
+    case WordSpacing:
+        return u"txtWordSpacing"_s;
+    case FontColor:
+        return u"picColor"_s;
+    case BGColor:
+        return u"picBGColor"_s;
+    default:
+        return u"txtComment"_s;
+    }
+}
+
+// The piece repeated to at least the given length.
+QString repeated(const QString &piece, qsizetype length)
+{
+    QString text;
+    text.reserve(length + piece.size());
+    while (text.size() < length)
+        text += piece;
+    return text;
 }
 
 } // namespace
@@ -90,6 +139,33 @@ private:
     }
 
     void pressOK() { child<QPushButton>(u"cmdOK"_s)->click(); }
+
+    // Opens the editor on the rule h1.title, font Arial, with one text of it replaced.
+    void openOnRuleWith(int field, const QString &text)
+    {
+        QString tag = u"h1"_s;
+        QString name = u"title"_s;
+        StyleFields fields = fieldsOf({{FontFamily, u"Arial"_s}});
+        if (field == TagText)
+            tag = text;
+        else if (field == NameText)
+            name = text;
+        else
+            fields[field] = text;
+        openOn(tag, name, fields);
+    }
+
+    // The text of the rule at the row, 0-based, that the editor shows in a control.
+    QString ruleText(int row, int field) const
+    {
+        const SelectorParts parts =
+            StyleTable::SplitSelector(m_table->row(row).selector().toString());
+        if (field == TagText)
+            return parts.htmlTag;
+        if (field == NameText)
+            return parts.styleName;
+        return m_table->row(row).field(field).toString();
+    }
 
 private slots:
     void init()
@@ -313,6 +389,26 @@ private slots:
                                                << u"Comment cannot contain a line break"_s;
         QTest::newRow("line break in font") << u"lstFontFamily"_s << u"a\rb"_s
                                             << u"Font Family cannot contain a line break"_s;
+        // A browser reads "/*" as the start of a comment that runs to the next "*/", and a
+        // backslash as an escape of the character after it.
+        const std::pair<QString, QString> valueFields[] = {
+            {u"txtHTMLTag"_s, u"HTML Tag"_s},         {u"txtStyleName"_s, u"Style Name"_s},
+            {u"lstFontFamily"_s, u"Font Family"_s},   {u"txtFontSize"_s, u"Font Size"_s},
+            {u"txtLineHeight"_s, u"Line Height"_s},   {u"txtLetterSpacing"_s, u"Letter Spacing"_s},
+            {u"txtWordSpacing"_s, u"Word Spacing"_s},
+        };
+        for (const auto &[control, label] : valueFields) {
+            QTest::addRow("comment opener in %s", qPrintable(control))
+                << control << u"1/*x"_s << label + u" cannot contain \"/*\""_s;
+            QTest::addRow("comment closer in %s", qPrintable(control))
+                << control << u"x*/1"_s << label + u" cannot contain \"*/\""_s;
+            QTest::addRow("backslash in %s", qPrintable(control))
+                << control << u"Foo\\"_s << label + u" cannot contain a backslash"_s;
+            QTest::addRow("backslash inside %s", qPrintable(control))
+                << control << u"a\\9b"_s << label + u" cannot contain a backslash"_s;
+        }
+        QTest::newRow("opener and backslash: the comment mark is named")
+            << u"txtFontSize"_s << u"1\\/*"_s << u"Font Size cannot contain \"/*\""_s;
     }
     void ok_refusesTextsTheFileCannotKeep()
     {
@@ -348,6 +444,11 @@ private slots:
         QTest::newRow("comma and spaces in font") << u"lstFontFamily"_s << u" a, b "_s;
         QTest::newRow("slash and star apart") << u"txtComment"_s << u"a / * b"_s;
         QTest::newRow("tab in name") << u"txtStyleName"_s << u"a\tb"_s;
+        // Inside the comment a backslash is plain text to a browser.
+        QTest::newRow("backslash in comment") << u"txtComment"_s << u"C:\\styles"_s;
+        QTest::newRow("slash in size") << u"txtFontSize"_s << u"12pt/1"_s;
+        QTest::newRow("star as the tag") << u"txtHTMLTag"_s << u"*"_s;
+        QTest::newRow("star and slash apart in a font") << u"lstFontFamily"_s << u"a* /b"_s;
     }
     void ok_acceptsWhatTheFileKeeps()
     {
@@ -545,6 +646,281 @@ private slots:
         child<QCheckBox>(u"chkForeground"_s)->click();
         pressOK();
         QCOMPARE(m_table->row(0).field(FontColor).toString(), ColorToCssHex(shown));
+    }
+
+    // A colour text is a colour value only as "#" and six digits, or the six digits alone;
+    // any other is handed back byte for byte, not as a colour made of its last digits.
+    void unchangedOk_keepsColourTextsThatAreNoValue_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<uint>("foreground");
+        QTest::addColumn<uint>("background");
+        QTest::newRow("alpha after the digits") << u"#ff000080"_s << 0x0000FFu << 0x0000FFu;
+        QTest::newRow("short form with alpha") << u"#f80a"_s << 0x0088FFu << 0x0088FFu;
+        QTest::newRow("a length before the colour") << u"1px #abcdef"_s << 0x000000u << 0xFFFFFFu;
+        QTest::newRow("spaces before the mark") << u"   #00ff00"_s << 0x00FF00u << 0x00FF00u;
+        QTest::newRow("text before the digits") << u"colour: 0000ff"_s << 0x000000u << 0xFFFFFFu;
+        QTest::newRow("seven digits") << u"0abcdef"_s << 0x000000u << 0xFFFFFFu;
+        QTest::newRow("space after the digits") << u"#abcdef "_s << 0xEFCDABu << 0xEFCDABu;
+    }
+    void unchangedOk_keepsColourTextsThatAreNoValue()
+    {
+        QFETCH(QString, stored);
+        QFETCH(uint, foreground);
+        QFETCH(uint, background);
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}, {BGColor, stored}}));
+        QVERIFY(child<QCheckBox>(u"chkForeground"_s)->isChecked());
+        QVERIFY(child<QCheckBox>(u"chkBackground"_s)->isChecked());
+        QCOMPARE(child<ColorSwatch>(u"picColor"_s)->colorValue(), foreground);
+        QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(), background);
+        pressOK();
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        QCOMPARE(m_table->row(0).field(FontColor).toString(), stored);
+        QCOMPARE(m_table->row(0).field(BGColor).toString(), stored);
+    }
+
+    // Every text, however long, comes back whole from an unchanged Modify and OK.
+    void unchangedOk_keepsLongTexts_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        const qsizetype length = 40001;
+        QTest::newRow("tag") << TagText << repeated(u"h"_s, length);
+        QTest::newRow("name") << NameText << repeated(u"ab"_s, length);
+        QTest::newRow("font") << int(FontFamily) << repeated(u"Arial Narrow "_s, length) + u"X"_s;
+        QTest::newRow("size") << int(FontSize) << repeated(u"1pt"_s, length);
+        QTest::newRow("weight") << int(FontWeight) << repeated(u"w"_s, length);
+        QTest::newRow("style") << int(FontStyle) << repeated(u"s"_s, length);
+        QTest::newRow("decoration") << int(FontDecoration) << repeated(u"d"_s, length);
+        QTest::newRow("line height") << int(LineHeight) << repeated(u"2em"_s, length);
+        QTest::newRow("letter spacing") << int(LetterSpacing) << repeated(u"3px"_s, length);
+        QTest::newRow("word spacing") << int(WordSpacing) << repeated(u"4pt"_s, length);
+        QTest::newRow("colour") << int(FontColor) << repeated(u"rgb(1,2,3)"_s, length);
+        QTest::newRow("background") << int(BGColor) << repeated(u"hsl(1,2%,3%)"_s, length);
+        QTest::newRow("comment") << int(Comment) << repeated(u"a long note "_s, length) + u"end"_s;
+        QTest::newRow("comment one past a line edit's default")
+            << int(Comment) << repeated(u"c"_s, 32768);
+        QTest::newRow("comment of 200000") << int(Comment) << repeated(u"e"_s, 200000);
+    }
+    void unchangedOk_keepsLongTexts()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QVERIFY(text.size() > 32767);
+        openOnRuleWith(field, text);
+        const StyleRule before = m_table->row(0);
+        if (auto *box = m_editor->findChild<QLineEdit *>(controlOf(field)))
+            QCOMPARE(box->text().size(), text.size());
+        pressOK();
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        QCOMPARE(ruleText(0, field).size(), text.size());
+        QCOMPARE(ruleText(0, field), text);
+        QVERIFY(m_table->row(0) == before);
+    }
+
+    // A Windows-1252 document that cannot store a character of the texts asks whether to
+    // store the file as UTF-8: Yes stores the rule, No leaves everything as it was.
+    void ok_asksBeforeStoringWhatTheEncodingCannotHold_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tag") << TagText << u"h\u0142"_s;
+        QTest::newRow("name") << NameText << u"tytu\u0142"_s;
+        QTest::newRow("font") << int(FontFamily) << u"\u0141\u00f3d\u017a Sans"_s;
+        QTest::newRow("size") << int(FontSize) << u"1\u0142pt"_s;
+        QTest::newRow("weight") << int(FontWeight) << u"p\u00f3\u0142gruby"_s;
+        QTest::newRow("style") << int(FontStyle) << u"\u0142"_s;
+        QTest::newRow("decoration") << int(FontDecoration) << u"\u0142"_s;
+        QTest::newRow("line height") << int(LineHeight) << u"\u0142"_s;
+        QTest::newRow("letter spacing") << int(LetterSpacing) << u"\u0142"_s;
+        QTest::newRow("word spacing") << int(WordSpacing) << u"\u0142"_s;
+        QTest::newRow("colour") << int(FontColor) << u"z\u0142oty"_s;
+        QTest::newRow("background") << int(BGColor) << u"bia\u0142y"_s;
+        QTest::newRow("comment") << int(Comment) << u"Tytu\u0142 strony"_s;
+    }
+    void ok_asksBeforeStoringWhatTheEncodingCannotHold()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        m_doc->encoding = FileEncoding::Windows1252;
+        openOnRuleWith(field, text);
+        const StyleRule before = m_table->row(0);
+        auto *ok = child<QPushButton>(u"cmdOK"_s);
+        ok->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), ok);
+
+        m_windows->answers = {MsgAnswer::No};
+        pressOK();
+        QCOMPARE(m_windows->messages, QList<Message>{encodingQuestion()});
+        QVERIFY(m_editor->isVisible());
+        QCOMPARE(m_table->Count(), 1);
+        QVERIFY(m_table->row(0) == before);
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(controlOf(field)));
+
+        m_windows->answers = {MsgAnswer::Yes};
+        pressOK();
+        QCOMPARE(m_windows->messages, (QList<Message>{encodingQuestion(), encodingQuestion()}));
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        QCOMPARE(ruleText(0, field), text);
+        QCOMPARE(m_doc->encoding, FileEncoding::Utf8);
+        QVERIFY(!m_doc->byteOrderMark);
+        QVERIFY(!m_doc->blnFileSaved);
+    }
+
+    void ok_asksOnlyWhenTheEncodingCannotHoldTheText_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asked");
+        const int windows1252 = int(FileEncoding::Windows1252);
+        QTest::newRow("Windows-1252, plain") << windows1252 << u"Page title"_s << false;
+        QTest::newRow("Windows-1252, accents it holds")
+            << windows1252 << u"caf\u00e9 \u20ac \u017e"_s << false;
+        QTest::newRow("Windows-1252, \u0142") << windows1252 << u"Tytu\u0142"_s << true;
+        QTest::newRow("Windows-1252, outside the BMP")
+            << windows1252 << u"smile \U0001F600"_s << true;
+        QTest::newRow("UTF-8, \u0142") << int(FileEncoding::Utf8) << u"Tytu\u0142"_s << false;
+    }
+    void ok_asksOnlyWhenTheEncodingCannotHoldTheText()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QString, text);
+        QFETCH(bool, asked);
+        m_doc->encoding = FileEncoding(encoding);
+        openEditor(1);
+        edit(u"txtStyleName"_s)->setText(u"note"_s);
+        fonts()->addItem(u"Arial"_s);
+        edit(u"txtComment"_s)->setText(text);
+        if (asked)
+            m_windows->answers = {MsgAnswer::Yes};
+        pressOK();
+        QCOMPARE(m_windows->messages,
+                 asked ? QList<Message>{encodingQuestion()} : QList<Message>{});
+        QCOMPARE(m_table->Count(), 1);
+        QCOMPARE(m_table->row(0).field(Comment).toString(), text);
+        QCOMPARE(m_doc->encoding, asked ? FileEncoding::Utf8 : FileEncoding(encoding));
+    }
+
+    void ok_noGoesToTheFirstFieldTheEncodingCannotHold()
+    {
+        m_doc->encoding = FileEncoding::Windows1252;
+        openEditor(1);
+        edit(u"txtStyleName"_s)->setText(u"note"_s);
+        fonts()->addItem(u"Arial"_s);
+        edit(u"txtComment"_s)->setText(u"\u0142"_s);
+        edit(u"txtFontSize"_s)->setText(u"\u0142"_s);
+        m_windows->answers = {MsgAnswer::No};
+        pressOK();
+        QCOMPARE(QApplication::focusWidget(), edit(u"txtFontSize"_s));
+        edit(u"txtFontSize"_s)->setText(u"12"_s);
+        m_windows->answers = {MsgAnswer::No};
+        pressOK();
+        QCOMPARE(QApplication::focusWidget(), edit(u"txtComment"_s));
+        QCOMPARE(m_windows->messages, (QList<Message>{encodingQuestion(), encodingQuestion()}));
+        QCOMPARE(m_table->Count(), 0);
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+    }
+
+    // The table refusing the selector after Yes: nothing is stored, so the document keeps
+    // its encoding and the next OK asks again.
+    void ok_yesThenDuplicateKeepsTheEncoding()
+    {
+        QVERIFY(m_table->AddStyle(u"p"_s, u"taken"_s, fieldsOf({{FontFamily, u"Arial"_s}})));
+        m_doc->encoding = FileEncoding::Windows1252;
+        m_doc->byteOrderMark = true;
+        openEditor(1);
+        edit(u"txtHTMLTag"_s)->setText(u"p"_s);
+        edit(u"txtStyleName"_s)->setText(u"taken"_s);
+        fonts()->addItem(u"Arial"_s);
+        edit(u"txtComment"_s)->setText(u"\u0142"_s);
+        m_windows->answers = {MsgAnswer::Yes};
+        pressOK();
+        QCOMPARE(m_windows->messages.size(), 2);
+        QCOMPARE(m_windows->messages[0], encodingQuestion());
+        QCOMPARE(m_windows->messages[1].text, u"You cannot have duplicate Style names!"_s);
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+        QVERIFY(m_doc->byteOrderMark);
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(QApplication::focusWidget(), edit(u"txtStyleName"_s));
+
+        edit(u"txtStyleName"_s)->setText(u"free"_s);
+        m_windows->answers = {MsgAnswer::Yes};
+        pressOK();
+        QCOMPARE(m_windows->messages.size(), 3);
+        QCOMPARE(m_windows->messages[2], encodingQuestion());
+        QCOMPARE(m_table->Count(), 2);
+        QCOMPARE(m_doc->encoding, FileEncoding::Utf8);
+    }
+
+    // The main window's list and its tool tips show a long text cut; the table and the
+    // edit role keep it whole.
+    void list_showsLongTextsCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const qsizetype n = StyleListModel::displayLength;
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("short") << u"Arial"_s << u"Arial"_s;
+        QTest::newRow("exactly the shown length") << QString(n, u'a') << QString(n, u'a');
+        QTest::newRow("one more") << QString(n + 1, u'a') << QString(n, u'a') + ellipsis;
+        QTest::newRow("5 MB") << repeated(u"lorem ipsum "_s, 5'000'000)
+                              << repeated(u"lorem ipsum "_s, n).left(n) + ellipsis;
+        QTest::newRow("a character of two units at the cut")
+            << QString(n - 1, u'a') + u"\U0001F600b"_s << QString(n - 1, u'a') + ellipsis;
+    }
+    void list_showsLongTextsCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        StyleListModel model(*m_table);
+        QVERIFY(m_table->AddStyle(
+            u"h1"_s, u"x"_s, fieldsOf({{FontFamily, text}, {FontSize, text}, {Comment, text}})));
+        QCOMPARE(model.rowCount(), 1);
+        // Model column k shows field k.
+        for (int field : {int(FontFamily), int(FontSize), int(Comment)}) {
+            const QModelIndex cell = model.index(0, field);
+            QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
+            QVERIFY(cell.data(Qt::DisplayRole).toString().size() <=
+                    StyleListModel::displayLength + 1);
+            QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+            QCOMPARE(cell.data(Qt::EditRole).toString(), text);
+            QCOMPARE(m_table->row(0).field(field).toString(), text);
+        }
+    }
+
+    // Texts that the list shows alike are sorted and found by their whole text.
+    void list_sortsAndFindsByTheWholeText()
+    {
+        StyleListModel model(*m_table);
+        const QString head = repeated(u"a"_s, 50000);
+        QVERIFY(m_table->AddStyle(u"p"_s, u"one"_s,
+                                  fieldsOf({{FontFamily, u"Arial"_s}, {Comment, head + u"z"_s}})));
+        QVERIFY(m_table->AddStyle(u"p"_s, u"two"_s,
+                                  fieldsOf({{FontFamily, u"Arial"_s}, {Comment, head + u"b"_s}})));
+        QVERIFY(m_table->AddStyle(u"p"_s, head + u"q"_s,
+                                  fieldsOf({{FontFamily, u"Arial"_s}, {Comment, u"c"_s}})));
+        QCOMPARE(model.index(0, Comment).data().toString(),
+                 model.index(1, Comment).data().toString());
+        // The first click sorts one way, the second the other.
+        m_table->SortByColumn(Comment + 1);
+        QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), u"p."_s + head + u"q"_s);
+        QCOMPARE(model.index(1, 0).data().toString(), u"p.one"_s);
+        QCOMPARE(model.index(2, 0).data().toString(), u"p.two"_s);
+        m_table->SortByColumn(Comment + 1);
+        QCOMPARE(model.index(0, 0).data().toString(), u"p.two"_s);
+        QCOMPARE(model.index(1, 0).data().toString(), u"p.one"_s);
+        QCOMPARE(model.index(2, 0).data(Qt::EditRole).toString(), u"p."_s + head + u"q"_s);
+        QCOMPARE(m_table->FindItem(u"P."_s + head.toUpper() + u"Q"_s), 2);
+        QCOMPARE(m_table->FindItem(u"p."_s + head), -1);
+        // Modify of the long selector gets it whole.
+        m_table->selectRow(2);
+        openEditor(2);
+        QCOMPARE(edit(u"txtStyleName"_s)->text(), head + u"q"_s);
     }
 
     void addFont_opensThePickerOverTheEditor()
