@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -519,6 +523,56 @@ private slots:
         QCOMPARE(table.Count(), 0);
         QVERIFY(doc.strAdditionalCSS.isEmpty());
         QCOMPARE(replaced.size(), 0);
+    }
+
+    // Memory running out while a file is read is a failed read, never the end of the
+    // program.
+    void allocationFailure_isALoadFailure()
+    {
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+        QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#else
+        const QString path = m_dir.filePath(u"large.css"_s);
+        {
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(200 * 1024 * 1024));
+        }
+        const QString report = m_dir.filePath(u"memory-report"_s);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Room for what the process already has and a little more, not for the file.
+            rlimit limit;
+            if (::getrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(10);
+            QFile maps(u"/proc/self/statm"_s);
+            if (!maps.open(QIODevice::ReadOnly))
+                ::_exit(11);
+            const qint64 pages = maps.readAll().split(' ').first().toLongLong();
+            limit.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + 64 * 1024 * 1024);
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(12);
+            StyleTable table;
+            DocumentState doc;
+            LoadReport loadReport;
+            const bool loaded = LoadStyleSheet(path, table, doc, &loadReport);
+            QFile out(report);
+            if (!out.open(QIODevice::WriteOnly))
+                ::_exit(13);
+            out.write(loadReport.failure.toUtf8());
+            out.close();
+            ::_exit(loaded ? 1 : 0);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        QVERIFY2(WIFEXITED(status), "the read ended the program");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QFile said(report);
+        QVERIFY(said.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(said.readAll()), u"There is not enough memory to read it."_s);
+#endif
     }
 
     // Without a listener the notification has no effect; every listener hears it once.
