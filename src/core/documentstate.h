@@ -27,7 +27,7 @@ struct DiskIdentity
     bool known = false;
     qint64 size = 0;
     qint64 modifiedNs = 0;
-    QByteArray hash;
+    size_t hash = 0;
 };
 
 // The one document being edited: created once at start and handed to whoever needs it.

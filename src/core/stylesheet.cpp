@@ -7,7 +7,6 @@
 #include "filereplacer.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -440,8 +439,14 @@ bool changedOnDisk(const DocumentState &doc)
     QFile file(doc.strFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    TextCodec::ContentHash hash;
+    for (;;) {
+        const QByteArray piece = file.read(1024 * 1024);
+        if (piece.isEmpty())
+            break;
+        hash.addData(piece);
+    }
+    if (file.error() != QFileDevice::NoError)
         return true;
     return hash.result() != doc.onDisk.hash;
 }
@@ -803,8 +808,9 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     doc.encoding = detection.encoding;
     doc.byteOrderMark = detection.byteOrderMark;
     const FileStamp stamp = stampOf(path);
-    doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs,
-                              QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+    TextCodec::ContentHash hash;
+    hash.addData(bytes);
+    doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs, hash.result()};
     report.movedRules = read.movedRules;
     doc.strAdditionalCSS = std::move(read.additional);
     emit doc.additionalTextReplaced(doc.strAdditionalCSS);

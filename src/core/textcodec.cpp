@@ -183,6 +183,30 @@ QString decodeUtf16(QByteArrayView body, bool bigEndian)
 
 namespace TextCodec {
 
+void ContentHash::addData(QByteArrayView bytes)
+{
+    m_total += bytes.size();
+    if (!m_pending.isEmpty()) {
+        const qsizetype take = std::min(blockSize - m_pending.size(), bytes.size());
+        m_pending.append(bytes.first(take));
+        bytes = bytes.sliced(take);
+        if (m_pending.size() < blockSize)
+            return;
+        m_state = qHashBits(m_pending.constData(), size_t(blockSize), m_state);
+        m_pending.clear();
+    }
+    while (bytes.size() >= blockSize) {
+        m_state = qHashBits(bytes.data(), size_t(blockSize), m_state);
+        bytes = bytes.sliced(blockSize);
+    }
+    m_pending.append(bytes);
+}
+
+size_t ContentHash::result() const
+{
+    return qHashMulti(m_total, qHashBits(m_pending.constData(), size_t(m_pending.size()), m_state));
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);

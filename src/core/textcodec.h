@@ -4,12 +4,28 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
 
 namespace TextCodec {
+
+// A fingerprint of a file's bytes, the same however they are fed in: it tells whether a
+// file still holds what the program read or wrote. Not for security; fast enough to take
+// on every read and write.
+class ContentHash
+{
+public:
+    void addData(QByteArrayView bytes);
+    size_t result() const;
+
+private:
+    static constexpr qsizetype blockSize = 64 * 1024;
+    size_t m_state = 0x9e3779b97f4a7c15ULL;
+    qint64 m_total = 0;
+    QByteArray m_pending;
+};
 
 // Windows-1252 with every one of the 256 byte values mapped to one character, so that
 // any byte read comes back unchanged when written again.
@@ -91,7 +107,7 @@ public:
     const Utf8Census &census() const { return m_census; }
     // After finish(): every byte written, the mark included.
     qint64 size() const { return m_total; }
-    QByteArray hash() const { return m_hash.result(); }
+    size_t hash() const { return m_hash.result(); }
     // Without a device: the bytes.
     QByteArray take();
 
@@ -109,7 +125,7 @@ private:
     char16_t m_pendingHigh = 0;
     QIODevice *m_device;
     Utf8Census m_census;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    ContentHash m_hash;
     bool m_ok = true;
     bool m_unencodable = false;
     bool m_writeFailed = false;

@@ -271,6 +271,32 @@ private slots:
         QCOMPARE(out, bytes);
     }
 
+    // The fingerprint of a file is the same however its bytes come in, and differs for
+    // other bytes.
+    void contentHash_dependsOnTheBytesAlone()
+    {
+        QByteArray bytes;
+        for (int k = 0; k < 300000; ++k)
+            bytes.append(char(k * 7 + k / 256));
+        TextCodec::ContentHash whole;
+        whole.addData(bytes);
+        for (const qsizetype piece :
+             {qsizetype(1), qsizetype(4093), qsizetype(65536), qsizetype(100000)}) {
+            TextCodec::ContentHash pieces;
+            for (qsizetype k = 0; k < bytes.size(); k += piece)
+                pieces.addData(QByteArrayView(bytes).sliced(k, std::min(piece, bytes.size() - k)));
+            QCOMPARE(pieces.result(), whole.result());
+        }
+        QByteArray changed = bytes;
+        changed[200000] = char(changed[200000] + 1);
+        TextCodec::ContentHash other;
+        other.addData(changed);
+        QVERIFY(other.result() != whole.result());
+        TextCodec::ContentHash longer;
+        longer.addData(bytes + '\0');
+        QVERIFY(longer.result() != whole.result());
+    }
+
     // A device gets the same bytes as memory, in pieces, with their hash.
     void encoder_streamsToADevice()
     {
@@ -290,8 +316,9 @@ private slots:
             QVERIFY(encoder.finish());
             QCOMPARE(buffer.data(), expected);
             QCOMPARE(encoder.size(), qint64(expected.size()));
-            QCOMPARE(encoder.hash(),
-                     QCryptographicHash::hash(expected, QCryptographicHash::Sha256));
+            TextCodec::ContentHash whole;
+            whole.addData(expected);
+            QCOMPARE(encoder.hash(), whole.result());
         }
     }
 
