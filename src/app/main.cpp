@@ -8,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Names the program's own folders, such as the cache that keeps copies of old files.
+    QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
     // Lets the desktop match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     DocumentState doc;
