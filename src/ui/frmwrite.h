@@ -8,10 +8,20 @@
 
 class DocumentState;
 class WindowSystem;
+class QInputMethodEvent;
+class QMimeData;
 class QPushButton;
 
-// The text box of the additional text: Shift+Enter starts a new line as Enter does, so
-// that every line break the user types is one that the file keeps.
+// The text box of the additional text. It gives back exactly the text it was given, with the
+// user's edits in place:
+// - every line break is a block of the document that remembers which break it stands for
+//   (CR LF, LF or CR); a line break the user types or pastes is CR LF;
+// - a line longer than longLinePieceSize is held in pieces of that size, blocks joined with no
+//   line break, so that typing lays out one piece and not the whole line;
+// - the characters that the text document takes for its own separators (U+2029, U+FDD0,
+//   U+FDD1) are shown by stand-ins that carry the original character in their format.
+// Enter and Shift+Enter both start a new line; Backspace, Delete and the arrow keys step over
+// the joints between pieces as over nothing.
 class AdditionalTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -19,28 +29,48 @@ class AdditionalTextEdit : public QPlainTextEdit
 public:
     explicit AdditionalTextEdit(QWidget *parent = nullptr);
 
-    // The text with every line break as CR LF, character for character. A text still
-    // being loaded is loaded to its end first.
+    // The text, character for character, with the user's edits. A text still being loaded
+    // is loaded to its end first when it was edited.
     QString crlfText();
     // A long text goes into the box a piece at a time, so that the window keeps
     // answering while it fills.
     void setCrlfText(const QString &text);
     bool isLoading() const { return m_loadPos < m_loadText.size(); }
     void finishLoading();
+    // True when the text differs from the one setCrlfText was last given; compares the two
+    // texts only when the box was edited since.
+    bool differsFromGivenText();
 
     static constexpr qsizetype loadPieceSize = 512 * 1024;
+    static constexpr qsizetype longLinePieceSize = 8 * 1024;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    enum class Source { Document, User };
     void loadNextPiece();
+    void endLoading();
+    void insertExact(QTextCursor &cursor, QStringView text, Source source) const;
+    void insertLine(QTextCursor &cursor, QStringView line, Source source) const;
+    void insertRun(QTextCursor &cursor, QStringView run) const;
+    QString exactText(int from, int to) const;
+    bool isPieceJointAt(int position) const;
+    void replaceSelection(const QString &text);
+    void keepTypingOutOfStandIns();
 
     // The part of the text not yet in the box, and the timer that puts in the next piece
     // each time the event loop comes round, between the user's own events.
     QTimer m_loadTimer;
     QString m_loadText;
     qsizetype m_loadPos = 0;
+    // The text last given, and whether the box changed since, other than by loading it.
+    QString m_given;
+    bool m_edited = false;
+    bool m_filling = false;
 };
 
 // Edits the additional CSS information beside the main window.
@@ -62,6 +92,14 @@ public:
     QString bodyText() const;
     AdditionalTextEdit *body() const { return m_txtBody; }
 
+    // Edits that OK has not confirmed: the box's text differs from the text it was last
+    // given, at opening or by the document.
+    bool hasUnconfirmedEdits();
+    // Does what OK does; false, with the dialog left open, when the text is refused.
+    bool confirmEdits();
+    // Drops the edits: the box shows the document's additional text again.
+    void discardEdits();
+
     void accept() override;
 
 protected:
@@ -72,6 +110,7 @@ private:
     void resizeToOuterSize();
 
     DocumentState &m_doc;
+    WindowSystem &m_windows;
     AdditionalTextEdit *m_txtBody = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;

@@ -5,11 +5,15 @@
 #include "windowtestsystem.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -58,6 +62,81 @@ private:
         m_window->commands().New();
     }
 
+    // Texts that must come back from the box character for character.
+    static QList<std::pair<const char *, QString>> exactTexts()
+    {
+        return {
+            {"lines", u"body {margin:0;}\r\na:hover {color:#ff0000;}\r\n"_s},
+            {"no last break", u"a\r\nb"_s},
+            {"blank lines and blanks", u"\r\n\r\n  x  \r\n\r\n"_s},
+            {"no-break space and tab", u"a\u00A0b\tc\r\n"_s},
+            {"Windows-1252 and beyond", u"\u20AC \u0081 \u00FF \u4E2D\r\n"_s},
+            {"empty", QString()},
+            {"paragraph separator", u"a\u2029b\r\n\u2029"_s},
+            {"frame separators", u"\uFDD0x\uFDD1\r\ny\uFDD1"_s},
+            // The characters the box shows in place of the separators, beside the separators.
+            {"stand-ins themselves", u"\u00B6\u2029\u00B6 \uFFFD\uFDD0\uFFFD\uFDD1"_s},
+            {"lone CR and LF", u"a\rb\nc\r\r\nd\n\r"_s},
+            {"line separator and surrogates", u"a\u2028b \U0001F600\r\n"_s},
+        };
+    }
+
+    // Every line break as CR LF, as a paste puts it.
+    static QString withCrlfBreaks(const QString &text)
+    {
+        QString out;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            if (text[k] == u'\r' || text[k] == u'\n') {
+                out += u"\r\n"_s;
+                if (text[k] == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n')
+                    ++k;
+            } else {
+                out += text[k];
+            }
+        }
+        return out;
+    }
+
+    // Types the characters one key at a time, as a keyboard sends them.
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    static AdditionalTextEdit *box(frmWrite *dialog) { return dialog->body(); }
+
+    static void placeCursor(QPlainTextEdit *edit, int position)
+    {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    }
+
+    // A line with no break opportunity, every character told apart from its neighbours.
+    static QString longLine(qsizetype size)
+    {
+        static const char16_t digits[] =
+            u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        QString text(size, Qt::Uninitialized);
+        quint32 x = 88172645u;
+        for (QChar &c : text) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = QChar(digits[x % 64]);
+        }
+        return text;
+    }
+
+    static qsizetype longestBlock(const QTextDocument *document)
+    {
+        qsizetype longest = 0;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+            longest = std::max<qsizetype>(longest, b.length() - 1);
+        return longest;
+    }
+
 private slots:
     void init()
     {
@@ -75,13 +154,16 @@ private slots:
 
     void cleanup()
     {
-        QCOMPARE(m_windows->unexpected, 0);
-        QCOMPARE(m_windows->busyDepth, 0);
+        // Everything goes, window first, even when a check below fails.
+        const int unexpected = m_windows->unexpected;
+        const int busyDepth = m_windows->busyDepth;
         m_window.reset();
         m_windows.reset();
         m_table.reset();
         m_doc.reset();
         m_dir.reset();
+        QCOMPARE(unexpected, 0);
+        QCOMPARE(busyDepth, 0);
     }
 
     void opening_showsTheDocumentsTextModeless()
@@ -168,12 +250,8 @@ private slots:
     void text_comesBackCharacterForCharacter_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("lines") << u"body {margin:0;}\r\na:hover {color:#ff0000;}\r\n"_s;
-        QTest::newRow("no last break") << u"a\r\nb"_s;
-        QTest::newRow("blank lines and blanks") << u"\r\n\r\n  x  \r\n\r\n"_s;
-        QTest::newRow("no-break space and tab") << u"a\u00A0b\tc\r\n"_s;
-        QTest::newRow("Windows-1252 and beyond") << u"\u20AC \u0081 \u00FF \u4E2D\r\n"_s;
-        QTest::newRow("empty") << QString();
+        for (const auto &[name, text] : exactTexts())
+            QTest::newRow(name) << text;
     }
     void text_comesBackCharacterForCharacter()
     {
@@ -183,6 +261,246 @@ private slots:
         QCOMPARE(dialog->bodyText(), text);
         button(dialog, u"cmdOK"_s)->click();
         QCOMPARE(m_doc->strAdditionalCSS, text);
+    }
+
+    void editedText_keepsEveryOtherCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("edit");
+        for (const auto &[name, text] : exactTexts()) {
+            for (const char *edit : {"typed at the start", "typed at the end", "typed and erased",
+                                     "cut and pasted back"})
+                QTest::addRow("%s, %s", name, edit) << text << QString::fromLatin1(edit);
+        }
+    }
+    void editedText_keepsEveryOtherCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, edit);
+        m_doc->strAdditionalCSS = text;
+        frmWrite *dialog = openDialog();
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        // The box's own stand-ins among the typed characters: typed, they stay what they are.
+        const QString typed = u"X\u00B6\uFFFD"_s;
+        QString expected = text;
+        if (edit == u"typed at the start") {
+            box->moveCursor(QTextCursor::Start);
+            type(box, typed);
+            expected = typed + text;
+        } else if (edit == u"typed at the end") {
+            box->moveCursor(QTextCursor::End);
+            type(box, typed);
+            expected = text + typed;
+        } else if (edit == u"typed and erased") {
+            box->moveCursor(QTextCursor::End);
+            type(box, typed);
+            for (int k = 0; k < typed.size(); ++k)
+                QTest::keyClick(box, Qt::Key_Backspace);
+        } else {
+            QApplication::clipboard()->clear();
+            QTest::keySequence(box, QKeySequence::SelectAll);
+            QTest::keySequence(box, QKeySequence::Cut);
+            QVERIFY(box->document()->isEmpty());
+            if (!text.isEmpty())
+                QCOMPARE(QApplication::clipboard()->text(), text);
+            QTest::keySequence(box, QKeySequence::Paste);
+            expected = withCrlfBreaks(text);
+        }
+        QCOMPARE(dialog->bodyText(), expected);
+        button(dialog, u"cmdOK"_s)->click();
+        QCOMPARE(m_doc->strAdditionalCSS, expected);
+    }
+
+    void insertedText_keepsItsCharacters_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("expected");
+        for (const bool paste : {true, false}) {
+            const char *way = paste ? "pasted" : "input method";
+            QTest::addRow("%s separators", way)
+                << paste << u"a\u2029b\uFDD0\uFDD1c"_s << u"a\u2029b\uFDD0\uFDD1c"_s;
+            QTest::addRow("%s stand-ins", way) << paste << u"\u00B6\uFFFD"_s << u"\u00B6\uFFFD"_s;
+            QTest::addRow("%s line breaks", way)
+                << paste << u"x\ny\rz\r\nw"_s << u"x\r\ny\r\nz\r\nw"_s;
+        }
+    }
+    void insertedText_keepsItsCharacters()
+    {
+        QFETCH(bool, paste);
+        QFETCH(QString, inserted);
+        QFETCH(QString, expected);
+        m_doc->strAdditionalCSS = u"[]"_s;
+        frmWrite *dialog = openDialog();
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        placeCursor(box, 1);
+        if (paste) {
+            QApplication::clipboard()->setText(inserted);
+            QTest::keySequence(box, QKeySequence::Paste);
+        } else {
+            QInputMethodEvent event;
+            event.setCommitString(inserted);
+            QApplication::sendEvent(box, &event);
+        }
+        const QString result = u"["_s + expected + u"]"_s;
+        QCOMPARE(dialog->bodyText(), result);
+        // What the box gives to the clipboard is the text it holds.
+        QTest::keySequence(box, QKeySequence::SelectAll);
+        QTest::keySequence(box, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), result);
+        button(dialog, u"cmdOK"_s)->click();
+        QCOMPARE(m_doc->strAdditionalCSS, result);
+    }
+
+    void longLine_isHeldInPiecesAndComesBackExactly()
+    {
+        const QString text =
+            u"a {}\r\n"_s + longLine(3 * AdditionalTextEdit::loadPieceSize + 123) + u"\r\nz"_s;
+        m_doc->strAdditionalCSS = text;
+        frmWrite *dialog = openDialog();
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isLoading(), 30000);
+        // No block of the box, each laid out whole, holds much more than a piece of the line.
+        QVERIFY(box->document()->blockCount() > 3);
+        QVERIFY(longestBlock(box->document()) <= AdditionalTextEdit::longLinePieceSize + 1);
+        QCOMPARE(dialog->bodyText(), text);
+        // A character typed into the middle of the line is the only change.
+        placeCursor(box, box->document()->characterCount() / 2);
+        QTest::keyClicks(box, u"~"_s);
+        const QString result = dialog->bodyText();
+        const qsizetype at = result.indexOf(u'~');
+        QVERIFY(at > 0);
+        QCOMPARE(result, QString(text).insert(at, u'~'));
+        button(dialog, u"cmdOK"_s)->click();
+        QCOMPARE(m_doc->strAdditionalCSS, result);
+    }
+
+    void keysAtAPieceJoint_actOnTheNeighbouringCharacter_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("action");
+        for (const char *action : {"type", "enter", "backspace", "delete", "select two and type"}) {
+            for (int right = 0; right <= 4; ++right)
+                QTest::addRow("right %d, %s", right, action)
+                    << right << 0 << QString::fromLatin1(action);
+            for (int left = 1; left <= 4; ++left)
+                QTest::addRow("right 4, left %d, %s", left, action)
+                    << 4 << left << QString::fromLatin1(action);
+        }
+    }
+    void keysAtAPieceJoint_actOnTheNeighbouringCharacter()
+    {
+        QFETCH(int, right);
+        QFETCH(int, left);
+        QFETCH(QString, action);
+        const qsizetype piece = AdditionalTextEdit::longLinePieceSize;
+        const QString text = longLine(3 * piece);
+        m_doc->strAdditionalCSS = text;
+        frmWrite *dialog = openDialog();
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        QVERIFY(!box->isLoading());
+        // The line is held in three pieces, so the cursor starts two characters before a joint.
+        QCOMPARE(box->document()->blockCount(), 3);
+        placeCursor(box, int(piece) - 2);
+        for (int k = 0; k < right; ++k)
+            QTest::keyClick(box, Qt::Key_Right);
+        for (int k = 0; k < left; ++k)
+            QTest::keyClick(box, Qt::Key_Left);
+        const qsizetype at = piece - 2 + right - left;
+        QString expected = text;
+        if (action == u"type") {
+            QTest::keyClicks(box, u"~"_s);
+            expected.insert(at, u'~');
+        } else if (action == u"enter") {
+            QTest::keyClick(box, Qt::Key_Return);
+            expected.insert(at, u"\r\n"_s);
+        } else if (action == u"backspace") {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            expected.remove(at - 1, 1);
+        } else if (action == u"delete") {
+            QTest::keyClick(box, Qt::Key_Delete);
+            expected.remove(at, 1);
+        } else {
+            QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClicks(box, u"~"_s);
+            expected.replace(at, 2, u"~"_s);
+        }
+        QCOMPARE(dialog->bodyText(), expected);
+        QTest::keySequence(box, QKeySequence::Undo);
+        QCOMPARE(dialog->bodyText(), text);
+        QTest::keySequence(box, QKeySequence::Redo);
+        QCOMPARE(dialog->bodyText(), expected);
+    }
+
+    void pastedLongLine_isHeldInPieces()
+    {
+        const qsizetype piece = AdditionalTextEdit::longLinePieceSize;
+        m_doc->strAdditionalCSS = u"head\r\ntail"_s;
+        frmWrite *dialog = openDialog();
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        placeCursor(box, 4);
+        const QString line = longLine(5 * piece + 7);
+        QApplication::clipboard()->setText(line);
+        QTest::keySequence(box, QKeySequence::Paste);
+        QVERIFY(box->document()->blockCount() > 5);
+        QVERIFY(longestBlock(box->document()) <= 2 * piece);
+        const QString pasted = u"head"_s + line + u"\r\ntail"_s;
+        QCOMPARE(dialog->bodyText(), pasted);
+        QTest::keySequence(box, QKeySequence::Undo);
+        QCOMPARE(dialog->bodyText(), u"head\r\ntail"_s);
+        QTest::keySequence(box, QKeySequence::Redo);
+        QCOMPARE(dialog->bodyText(), pasted);
+    }
+
+    void ok_asksBeforeAWindows1252DocumentBecomesUtf8_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("Windows-1252 text") << u"\u00E9\u20AC"_s << false << MsgAnswer::Yes;
+        QTest::newRow("beyond Windows-1252, Yes") << u"\u4E2D"_s << true << MsgAnswer::Yes;
+        QTest::newRow("beyond Windows-1252, No") << u"\u4E2D"_s << true << MsgAnswer::No;
+    }
+    void ok_asksBeforeAWindows1252DocumentBecomesUtf8()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(MsgAnswer, answer);
+        m_doc->encoding = FileEncoding::Windows1252;
+        m_doc->strAdditionalCSS = u"a"_s;
+        QVERIFY(m_doc->blnFileSaved);
+        frmWrite *dialog = openDialog();
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        box->moveCursor(QTextCursor::End);
+        type(box, typed);
+        if (asked)
+            m_windows->answers = {answer};
+        button(dialog, u"cmdOK"_s)->click();
+        QCOMPARE(m_windows->messages,
+                 asked ? QList<Message>{encodingQuestion()} : QList<Message>{});
+        if (!asked || answer == MsgAnswer::Yes) {
+            QCOMPARE(m_doc->strAdditionalCSS, u"a"_s + typed);
+            QVERIFY(!m_doc->blnFileSaved);
+            QCOMPARE(m_doc->encoding, asked ? FileEncoding::Utf8 : FileEncoding::Windows1252);
+            QTRY_VERIFY(!m_window->additionalTextDialog());
+            return;
+        }
+        // No: the dialog stays on the user's text, and the document is as it was.
+        QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(dialog->bodyText(), u"a"_s + typed);
+        QCOMPARE(m_doc->strAdditionalCSS, u"a"_s);
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+        // Asked again at the next OK.
+        m_windows->answers = {MsgAnswer::Yes};
+        button(dialog, u"cmdOK"_s)->click();
+        QCOMPARE(m_windows->messages.size(), 2);
+        QCOMPARE(m_doc->strAdditionalCSS, u"a"_s + typed);
+        QCOMPARE(m_doc->encoding, FileEncoding::Utf8);
+        QTRY_VERIFY(!m_window->additionalTextDialog());
     }
 
     void longText_fillsTheBoxPieceByPiece_data()
@@ -232,11 +550,15 @@ private slots:
         body(dialog)->setPlainText(u"edits"_s);
         const QString good = fileAt(u"good.css"_s, "body {margin:0;}\r\n");
         m_windows->choices = {FileChoice{good, u"good.css"_s}};
+        // The edits are not to be kept.
+        m_windows->answers = {MsgAnswer::No};
         m_window->commands().Open();
+        QCOMPARE(m_windows->messages, QList<Message>{unconfirmedAdditionalTextQuestion()});
         QCOMPARE(dialog->bodyText(), u"body {margin:0;}\r\n"_s);
         QVERIFY(dialog->isVisible());
 
         body(dialog)->setPlainText(u"edits"_s);
+        m_windows->answers = {MsgAnswer::No};
         newDocument(u"other.css"_s);
         QCOMPARE(dialog->bodyText(), QString());
 
