@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <limits>
+
 namespace {
 
 QIcon programIcon()
@@ -166,6 +168,8 @@ void frmMain::createControls()
     m_txtCurrentFileName = new QLineEdit(client);
     m_txtCurrentFileName->setObjectName(QStringLiteral("txtCurrentFileName"));
     m_txtCurrentFileName->setReadOnly(true);
+    // A file title of any length is shown whole.
+    m_txtCurrentFileName->setMaxLength(std::numeric_limits<int>::max());
     QPalette face = m_txtCurrentFileName->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     m_txtCurrentFileName->setPalette(face);
@@ -515,13 +519,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 bool frmMain::hasUnconfirmedAdditionalText() const
 {
-    // Filled in with the dialog's own edit tracking.
-    return false;
+    return m_write && m_write->isVisible() && m_write->hasUnconfirmedEdits();
 }
 
 bool frmMain::confirmAdditionalText()
 {
-    return true;
+    return !m_write || !m_write->isVisible() || m_write->confirmEdits();
 }
 
-void frmMain::discardAdditionalText() {}
+void frmMain::discardAdditionalText()
+{
+    if (m_write && m_write->isVisible())
+        m_write->discardEdits();
+}

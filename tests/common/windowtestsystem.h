@@ -27,4 +27,26 @@ public:
         if (window)
             window->endProgram();
     }
+    // The additional text dialog's edits are the real dialog's, once a window is attached.
+    bool hasUnconfirmedAdditionalText() override
+    {
+        return window ? window->hasUnconfirmedAdditionalText()
+                      : FakeWindowSystem::hasUnconfirmedAdditionalText();
+    }
+    bool confirmAdditionalText() override
+    {
+        if (!window)
+            return FakeWindowSystem::confirmAdditionalText();
+        ++additionalTextConfirmed;
+        return window->confirmAdditionalText();
+    }
+    void discardAdditionalText() override
+    {
+        if (!window) {
+            FakeWindowSystem::discardAdditionalText();
+            return;
+        }
+        ++additionalTextDiscarded;
+        window->discardAdditionalText();
+    }
 };

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,8 @@
 #include <QStyleOptionHeader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
-#include <QDialog>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -113,6 +115,45 @@ private:
         emit m_window->styleMenu()->aboutToShow();
     }
 
+    // An open document whose additional text dialog shows "kept" with "edit" typed after it.
+    frmWrite *dialogWithEdits()
+    {
+        openNewDocument();
+        m_doc->strAdditionalCSS = u"kept\r\n"_s;
+        m_window->writeAdditionalText();
+        frmWrite *dialog = m_window->additionalTextDialog();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+            return nullptr;
+        dialog->body()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dialog->body(), u"edit"_s);
+        return dialog;
+    }
+
+    // Runs a command that settles the additional text first; the chooser of New and Open is
+    // cancelled, and the Exit question answered No, so that the window stays.
+    void runCommand(const QString &command)
+    {
+        if (command == u"Exit") {
+            m_windows->answers.append(MsgAnswer::No);
+            m_window->commands().Exit();
+        } else if (command == u"close box") {
+            m_windows->answers.append(MsgAnswer::No);
+            m_window->close();
+        } else if (command == u"New") {
+            m_windows->choices = {std::nullopt};
+            m_window->commands().New();
+        } else {
+            m_windows->choices = {std::nullopt};
+            m_window->commands().Open();
+        }
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
 private slots:
     void init()
     {
@@ -130,13 +171,16 @@ private slots:
 
     void cleanup()
     {
-        QCOMPARE(m_windows->unexpected, 0);
-        QCOMPARE(m_windows->busyDepth, 0);
+        // Everything goes, window first, even when a check below fails.
+        const int unexpected = m_windows->unexpected;
+        const int busyDepth = m_windows->busyDepth;
         m_window.reset();
         m_windows.reset();
         m_table.reset();
         m_doc.reset();
         m_dir.reset();
+        QCOMPARE(unexpected, 0);
+        QCOMPARE(busyDepth, 0);
     }
 
     void layout_followsTheTable()
@@ -475,6 +519,178 @@ private slots:
         action(QStringLiteral("tbMainButton5"))->trigger();
         QCOMPARE(m_windows->chooserRequests.size(), requests);
         QVERIFY(m_windows->messages.isEmpty());
+    }
+
+    void unconfirmedEdits_areAskedAboutFirst_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<MsgAnswer>("keep");
+        for (const char *command : {"Exit", "close box", "New", "Open"}) {
+            QTest::addRow("%s, keep them", command)
+                << QString::fromLatin1(command) << MsgAnswer::Yes;
+            QTest::addRow("%s, drop them", command)
+                << QString::fromLatin1(command) << MsgAnswer::No;
+            QTest::addRow("%s, cancel", command)
+                << QString::fromLatin1(command) << MsgAnswer::Cancel;
+        }
+    }
+    void unconfirmedEdits_areAskedAboutFirst()
+    {
+        QFETCH(QString, command);
+        QFETCH(MsgAnswer, keep);
+        QPointer<frmWrite> dialog = dialogWithEdits();
+        QVERIFY(dialog);
+        QVERIFY(m_window->hasUnconfirmedAdditionalText());
+        const bool exits = command == u"Exit" || command == u"close box";
+        const qsizetype choosersBefore = m_windows->chooserRequests.size();
+        m_windows->answers = {keep};
+        // Kept, the edits are confirmed as OK confirms them: the save question follows.
+        if (keep == MsgAnswer::Yes)
+            m_windows->answers.append(MsgAnswer::Yes);
+        runCommand(command);
+
+        QStringList titles;
+        for (const Message &m : std::as_const(m_windows->messages))
+            titles.append(m.title);
+        QCOMPARE(m_windows->messages.first(), unconfirmedAdditionalTextQuestion());
+        QVERIFY(!m_windows->ended);
+        const QString question = unconfirmedAdditionalTextQuestion().title;
+        if (keep == MsgAnswer::Cancel) {
+            // The command stops before anything else.
+            QCOMPARE(titles, QStringList{question});
+            QCOMPARE(m_windows->chooserRequests.size(), choosersBefore);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->bodyText(), u"kept\r\nedit"_s);
+            QCOMPARE(m_doc->strAdditionalCSS, u"kept\r\n"_s);
+            QVERIFY(m_window->hasUnconfirmedAdditionalText());
+            return;
+        }
+        QVERIFY(m_windows->answers.isEmpty());
+        QCOMPARE(m_windows->chooserRequests.size(), choosersBefore + (exits ? 0 : 1));
+        if (keep == MsgAnswer::Yes) {
+            QStringList expected{question, u"File"_s};
+            if (exits)
+                expected.append(u"Exit"_s);
+            QCOMPARE(titles, expected);
+            QCOMPARE(m_doc->strAdditionalCSS, u"kept\r\nedit"_s);
+            QVERIFY(fileBytes(m_doc->strFilePath).endsWith("*/\r\nkept\r\nedit"));
+            QVERIFY(m_doc->blnFileSaved);
+            QTRY_VERIFY(!dialog);
+            return;
+        }
+        // Dropped: the dialog shows the document's text again, and nothing is left to ask.
+        QCOMPARE(titles, (exits ? QStringList{question, u"Exit"_s} : QStringList{question}));
+        QCOMPARE(m_doc->strAdditionalCSS, u"kept\r\n"_s);
+        QVERIFY(m_doc->blnFileSaved);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->bodyText(), u"kept\r\n"_s);
+        QVERIFY(!m_window->hasUnconfirmedAdditionalText());
+    }
+
+    void unconfirmedEdits_areOnlyAChangedText_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::newRow("untouched") << u"untouched"_s << false;
+        QTest::newRow("typed") << u"typed"_s << true;
+        QTest::newRow("typed and undone") << u"typed and undone"_s << false;
+        QTest::newRow("typed and erased") << u"typed and erased"_s << false;
+        QTest::newRow("typed, then OK") << u"typed, then OK"_s << false;
+        QTest::newRow("typed, then Cancel") << u"typed, then Cancel"_s << false;
+        QTest::newRow("typed, then a new text from the document") << u"replaced"_s << false;
+    }
+    void unconfirmedEdits_areOnlyAChangedText()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, unconfirmed);
+        openNewDocument();
+        m_doc->strAdditionalCSS = u"kept\r\n"_s;
+        m_window->writeAdditionalText();
+        frmWrite *dialog = m_window->additionalTextDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        AdditionalTextEdit *box = dialog->body();
+        QVERIFY(!m_window->hasUnconfirmedAdditionalText());
+        if (change != u"untouched") {
+            box->moveCursor(QTextCursor::End);
+            QTest::keyClicks(box, u"ab"_s);
+        }
+        if (change == u"typed and undone") {
+            QTest::keySequence(box, QKeySequence::Undo);
+            QCOMPARE(dialog->bodyText(), u"kept\r\n"_s);
+        } else if (change == u"typed and erased") {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else if (change == u"typed, then OK") {
+            dialog->findChild<QPushButton *>(u"cmdOK"_s)->click();
+            m_doc->blnFileSaved = true;
+        } else if (change == u"typed, then Cancel") {
+            dialog->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+        } else if (change == u"replaced") {
+            emit m_doc->additionalTextReplaced(u"other\r\n"_s);
+        }
+        QCOMPARE(m_window->hasUnconfirmedAdditionalText(), unconfirmed);
+        // Exit asks about the edits only when there are some; its own question answered No.
+        m_windows->answers = {MsgAnswer::Cancel};
+        if (!unconfirmed)
+            m_windows->answers = {MsgAnswer::No};
+        m_window->commands().Exit();
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().title,
+                 unconfirmed ? unconfirmedAdditionalTextQuestion().title : u"Exit"_s);
+    }
+
+    void keptEditsRefusedByTheEncoding_stopTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"Exit", "close box", "New", "Open"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void keptEditsRefusedByTheEncoding_stopTheCommand()
+    {
+        QFETCH(QString, command);
+        frmWrite *dialog = dialogWithEdits();
+        QVERIFY(dialog);
+        m_doc->encoding = FileEncoding::Windows1252;
+        QTest::sendKeyEvent(QTest::Click, dialog->body(), Qt::Key_unknown, u"\u4E2D"_s,
+                            Qt::NoModifier);
+        const qsizetype choosersBefore = m_windows->chooserRequests.size();
+        // Keep the edits, but not as UTF-8: OK would stay open, so the command stops.
+        m_windows->answers = {MsgAnswer::Yes, MsgAnswer::No};
+        if (command == u"Exit")
+            m_window->commands().Exit();
+        else if (command == u"close box")
+            m_window->close();
+        else if (command == u"New")
+            m_window->commands().New();
+        else
+            m_window->commands().Open();
+        QCOMPARE(m_windows->messages,
+                 (QList<Message>{unconfirmedAdditionalTextQuestion(), encodingQuestion()}));
+        QCOMPARE(m_windows->chooserRequests.size(), choosersBefore);
+        QVERIFY(!m_windows->ended);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->bodyText(), u"kept\r\nedit\u4E2D"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), dialog->body());
+        QCOMPARE(m_doc->strAdditionalCSS, u"kept\r\n"_s);
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+        QVERIFY(m_doc->blnFileSaved);
+    }
+
+    void fileNameBox_showsALongTitleWhole_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("QLineEdit's default limit") << 32767;
+        QTest::newRow("one beyond") << 32768;
+        QTest::newRow("far beyond") << 200000;
+    }
+    void fileNameBox_showsALongTitleWhole()
+    {
+        QFETCH(int, length);
+        QString title(length, u'n');
+        title.replace(length - 4, 4, u".css"_s);
+        m_window->showFileTitle(title);
+        QCOMPARE(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->text(), title);
     }
 
     void closeBox_runsTheExitQuestions_data()
