@@ -31,16 +31,25 @@ ColorValue ColorSwatch::fromQColor(const QColor &color)
 
 void ColorSwatch::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
+    // The frame's own painter ends before this one begins.
+    if (isEnabled())
+        QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect inside = contentsRect();
-    painter.fillRect(inside, toQColor(m_value));
     if (!isEnabled()) {
-        // A disabled swatch keeps its colour but is drawn veiled, as it takes no clicks.
-        QColor veil = palette().color(QPalette::Window);
-        veil.setAlpha(150);
-        painter.fillRect(inside, veil);
+        // A disabled swatch shows its colour as it is, black as black; its frame is drawn
+        // flat and dimmed, halfway between the sunken frame's shadow and the window, as it
+        // takes no clicks.
+        const QColor shadow = palette().color(QPalette::Active, QPalette::Dark);
+        const QColor window = palette().color(QPalette::Active, QPalette::Window);
+        const QColor dimmed((shadow.red() + window.red()) / 2,
+                            (shadow.green() + window.green()) / 2,
+                            (shadow.blue() + window.blue()) / 2);
+        const QRegion frame = QRegion(rect()).subtracted(QRegion(inside));
+        for (const QRect &part : frame)
+            painter.fillRect(part, dimmed);
     }
+    painter.fillRect(inside, toQColor(m_value));
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.drawRect(inside.adjusted(0, 0, -1, -1));
