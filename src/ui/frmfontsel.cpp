@@ -1,6 +1,7 @@
 #include "frmfontsel.h"
 
 #include "captionfont.h"
+#include "frmnewstyle.h"
 #include "textutil.h"
 #include "windowsystem.h"
 
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -62,12 +64,14 @@ void frmFontSel::createControls()
     m_txtCustomFont->setObjectName(QStringLiteral("txtCustomFont"));
     // No length limit: Qt's default of 32767 would cut a long name.
     m_txtCustomFont->setMaxLength(std::numeric_limits<int>::max());
+    // Enter presses the button that has the focus; elsewhere it presses OK.
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setAutoDefault(true);
     m_cmdOK->setDefault(true);
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setAutoDefault(false);
+    m_cmdCancel->setAutoDefault(true);
 
     setTabOrder(m_optSelect, m_optCustomFont);
     setTabOrder(m_optCustomFont, m_lstAvailableFontFamily);
@@ -87,6 +91,44 @@ void frmFontSel::createControls()
 bool frmFontSel::captionsFit() const
 {
     return layoutCaptionsFit(this, this, layoutTable());
+}
+
+const QStringList &frmFontSel::genericFamilies()
+{
+    static const QStringList list{QStringLiteral("serif"),     QStringLiteral("sans-serif"),
+                                  QStringLiteral("monospace"), QStringLiteral("cursive"),
+                                  QStringLiteral("fantasy"),   QStringLiteral("system-ui")};
+    return list;
+}
+
+QStringList frmFontSel::cssFontNames(const QStringList &families)
+{
+    QStringList names;
+    QSet<QString> seen;
+    const auto add = [&](const QString &name) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    };
+    for (const QString &family : families) {
+        QString name = family;
+        // Qt tells apart the foundries of one family by a " [foundry]" suffix, which a
+        // browser cannot read: "[" makes it drop the whole declaration.
+        const qsizetype foundry = name.lastIndexOf(QStringLiteral(" ["));
+        if (foundry > 0 && name.endsWith(u']'))
+            name.truncate(foundry);
+        // fontconfig's "Serif", "Sans Serif" and "Monospace" name no font that a browser
+        // knows; the generic families stand for them. A family spelt as a generic one,
+        // letter case aside, would be read as the generic one.
+        if (name.isEmpty() || genericFamilies().contains(name, Qt::CaseInsensitive) ||
+            name.compare(QStringLiteral("Sans Serif"), Qt::CaseInsensitive) == 0)
+            continue;
+        add(name);
+    }
+    for (const QString &generic : genericFamilies())
+        add(generic);
+    return names;
 }
 
 void frmFontSel::FillAvailableFonts()
@@ -152,6 +194,15 @@ void frmFontSel::accept()
         const QString custom = trimmed(m_txtCustomFont->text());
         if (custom.isEmpty()) {
             inform(QStringLiteral("Please enter custom font name!"));
+            return;
+        }
+        // A name that the style sheet file could not keep is refused here, in the words
+        // the style editor's OK would use.
+        const QString refusal = frmNewStyle::fontNameRefusal(m_txtCustomFont->text());
+        if (!refusal.isEmpty()) {
+            inform(refusal);
+            if (m_txtCustomFont->isEnabled())
+                m_txtCustomFont->setFocus(Qt::OtherFocusReason);
             return;
         }
         for (int k = 0; k < m_fontFamily->count(); ++k) {

@@ -27,6 +27,11 @@ public:
     static const QList<ControlPlace> &layoutTable();
 
     bool captionsFit() const;
+    // The font names that a style rule can use of the screen's font families, each once:
+    // the plain family name where Qt names a foundry ("C059 [UKWN]" gives "C059"), and the
+    // CSS generic families in place of fontconfig's aliases for them ("Sans Serif").
+    static QStringList cssFontNames(const QStringList &families);
+    static const QStringList &genericFamilies();
     void FillAvailableFonts();
     void accept() override;
 

@@ -46,13 +46,37 @@ enum Refused : unsigned {
     Backslash = 8,
 };
 
+// What the name parts of the selector, and what the values of the properties, may not hold.
+constexpr unsigned IdentifierText = CommentMarks | Space | Backslash;
+constexpr unsigned ValueText = Colon | CommentMarks | Backslash;
+
 struct FieldCheck
 {
     QWidget *control;
     QString label;
     QString text;
     unsigned refused;
+    // The entry of the font list that the text is; -1 for the other controls.
+    int fontRow = -1;
 };
+
+// A font name as a message quotes it: on one line, and cut to the given length when
+// longer. The font list shows the whole entry, selected.
+QString quotedFontName(const QString &name, qsizetype longest)
+{
+    QString shown = name;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5"));
+    shown.replace(u'\r', u'\u21b5');
+    shown.replace(u'\n', u'\u21b5');
+    if (shown.size() > longest) {
+        qsizetype cut = longest - 1;
+        // Never between the two halves of a character outside the BMP.
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    return shown;
+}
 
 // The colour a text names that is no colour value, where Qt can read it ("red", "#f80").
 // CSS puts the alpha digits last ("#rrggbbaa", "#rgba"), Qt first: the swatch shows the
@@ -147,6 +171,8 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     , m_screenFonts(QFontDatabase::families())
     , m_chooseColor(runColorDialog)
 {
+    // The picker offers the screen's families by the names that a style rule can use.
+    m_screenFonts = frmFontSel::cssFontNames(m_screenFonts);
     setObjectName(QStringLiteral("frmNewStyle"));
     setModal(true);
     createControls();
@@ -180,7 +206,8 @@ void frmNewStyle::createControls()
     auto button = [this](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
+        // Enter presses the button that has the focus; elsewhere it presses OK.
+        b->setAutoDefault(true);
         return b;
     };
     auto combo = [this](const QString &name) {
@@ -448,64 +475,79 @@ void frmNewStyle::moveFontDown()
     m_lstFontFamily->setCurrentRow(row + 1);
 }
 
+QString frmNewStyle::unsavablePart(const QString &text, unsigned refused)
+{
+    for (const char16_t *c : {u";", u"{", u"}"}) {
+        if (text.contains(QStringView(c)))
+            return u'"' + QString::fromUtf16(c) + u'"';
+    }
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return tr("a line break");
+    if ((refused & Colon) && text.contains(u':'))
+        return QStringLiteral("\":\"");
+    if (refused & CommentMarks) {
+        if (text.contains(u"/*"))
+            return QStringLiteral("\"/*\"");
+        if (text.contains(u"*/"))
+            return QStringLiteral("\"*/\"");
+    }
+    if ((refused & Backslash) && text.contains(u'\\'))
+        return tr("a backslash");
+    if ((refused & Space) && text.contains(u' '))
+        return tr("a space");
+    return {};
+}
+
+QString frmNewStyle::fontNameRefusal(const QString &name)
+{
+    const QString what = unsavablePart(name, ValueText);
+    if (what.isEmpty())
+        return {};
+    // A message box breaks a line of more than some 48 characters, and a sentence broken
+    // before its last word reads badly: a long name is cut to keep the line short.
+    const QString sentence = tr("Font \"%1\" cannot contain %2.");
+    const qsizetype room = std::max<qsizetype>(12, 48 - sentence.arg(QString(), what).size());
+    return sentence.arg(quotedFontName(name, room), what);
+}
+
 bool frmNewStyle::refuseUnsavableText()
 {
-    const unsigned identifier = CommentMarks | Space | Backslash;
-    const unsigned value = Colon | CommentMarks | Backslash;
     QList<FieldCheck> checks;
+    checks.append({m_txtHTMLTag, tr("HTML Tag"), trimmed(m_txtHTMLTag->text()), IdentifierText});
     checks.append(
-        {m_txtHTMLTag, QStringLiteral("HTML Tag"), trimmed(m_txtHTMLTag->text()), identifier});
-    checks.append({m_txtStyleName, QStringLiteral("Style Name"), trimmed(m_txtStyleName->text()),
-                   identifier});
+        {m_txtStyleName, tr("Style Name"), trimmed(m_txtStyleName->text()), IdentifierText});
     for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        checks.append({m_lstFontFamily, QStringLiteral("Font Family"),
-                       m_lstFontFamily->item(k)->text(), value});
+        checks.append({m_lstFontFamily, QString(), m_lstFontFamily->item(k)->text(), ValueText, k});
+    checks.append({m_txtFontSize, tr("Font Size"), trimmed(m_txtFontSize->text()), ValueText});
     checks.append(
-        {m_txtFontSize, QStringLiteral("Font Size"), trimmed(m_txtFontSize->text()), value});
-    checks.append({m_cboFontWeight, QStringLiteral("Font Weight"),
-                   trimmed(m_cboFontWeight->currentText()), Colon});
-    checks.append({m_cboFontStyle, QStringLiteral("Font Style"),
-                   trimmed(m_cboFontStyle->currentText()), Colon});
-    checks.append({m_cboFontDecoration, QStringLiteral("Font Decoration"),
+        {m_cboFontWeight, tr("Font Weight"), trimmed(m_cboFontWeight->currentText()), Colon});
+    checks.append(
+        {m_cboFontStyle, tr("Font Style"), trimmed(m_cboFontStyle->currentText()), Colon});
+    checks.append({m_cboFontDecoration, tr("Font Decoration"),
                    trimmed(m_cboFontDecoration->currentText()), Colon});
     checks.append(
-        {m_txtLineHeight, QStringLiteral("Line Height"), trimmed(m_txtLineHeight->text()), value});
-    checks.append({m_txtLetterSpacing, QStringLiteral("Letter Spacing"),
-                   trimmed(m_txtLetterSpacing->text()), value});
-    checks.append({m_txtWordSpacing, QStringLiteral("Word Spacing"),
-                   trimmed(m_txtWordSpacing->text()), value});
+        {m_txtLineHeight, tr("Line Height"), trimmed(m_txtLineHeight->text()), ValueText});
     checks.append(
-        {m_txtComment, QStringLiteral("Comment"), trimmed(m_txtComment->text()), CommentMarks});
+        {m_txtLetterSpacing, tr("Letter Spacing"), trimmed(m_txtLetterSpacing->text()), ValueText});
+    checks.append(
+        {m_txtWordSpacing, tr("Word Spacing"), trimmed(m_txtWordSpacing->text()), ValueText});
+    checks.append({m_txtComment, tr("Comment"), trimmed(m_txtComment->text()), CommentMarks});
 
     for (const FieldCheck &check : std::as_const(checks)) {
-        QString what;
-        for (const char16_t *c : {u";", u"{", u"}"}) {
-            if (check.text.contains(QStringView(c))) {
-                what = u'"' + QString::fromUtf16(c) + u'"';
-                break;
-            }
-        }
-        if (what.isEmpty() && (check.text.contains(u'\n') || check.text.contains(u'\r')))
-            what = QStringLiteral("a line break");
-        if (what.isEmpty() && (check.refused & Colon) && check.text.contains(u':'))
-            what = QStringLiteral("\":\"");
-        if (what.isEmpty() && (check.refused & CommentMarks)) {
-            if (check.text.contains(u"/*"))
-                what = QStringLiteral("\"/*\"");
-            else if (check.text.contains(u"*/"))
-                what = QStringLiteral("\"*/\"");
-        }
-        if (what.isEmpty() && (check.refused & Backslash) && check.text.contains(u'\\'))
-            what = tr("a backslash");
-        if (what.isEmpty() && (check.refused & Space) && check.text.contains(u' '))
-            what = QStringLiteral("a space");
+        const QString what = unsavablePart(check.text, check.refused);
         if (what.isEmpty())
             continue;
-        m_windows.showMessage(Message{QStringLiteral("%1 cannot contain %2: the style sheet file could not keep it.")
-                                          .arg(check.label, what),
-                                      MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+        const QString text = check.fontRow >= 0
+                                 ? fontNameRefusal(check.text)
+                                 : tr("%1 cannot contain %2.").arg(check.label, what);
+        m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
                                       QStringLiteral("Add New Style")});
         check.control->setFocus(Qt::OtherFocusReason);
+        // The refused font entry is the selected one, ready for Remove Font.
+        if (check.fontRow >= 0) {
+            m_lstFontFamily->setCurrentRow(check.fontRow);
+            m_lstFontFamily->scrollToItem(m_lstFontFamily->item(check.fontRow));
+        }
         return true;
     }
     return false;

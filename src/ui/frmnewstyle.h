@@ -38,12 +38,18 @@ public:
     static const QStringList &fontStyles();
     static const QStringList &fontDecorations();
 
-    // The screen fonts that the font picker offers, and the colour chooser; tests set them.
+    // The font names that the font picker offers, and the colour chooser; tests set them.
+    // The editor starts with the screen's font families as a style rule can name them.
     void setScreenFonts(const QStringList &fonts) { m_screenFonts = fonts; }
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
 
     QListWidget *fontFamilyList() const { return m_lstFontFamily; }
     bool captionsFit() const;
+
+    // The message that refuses a font name the style sheet file could not keep unchanged,
+    // quoting the name; empty when the file keeps it. The font picker refuses a typed name
+    // with it, as OK here refuses a font entry.
+    static QString fontNameRefusal(const QString &name);
 
     void FillFontFamilyList(const QString &text);
     void FillFontWeightList(const QString &text);
@@ -71,6 +77,9 @@ private:
     void pickColor(ColorControls &controls);
     // The first text of the rule that the file could not give back unchanged; shows why.
     bool refuseUnsavableText();
+    // What of the text the file could not keep, as a message names it ("a space"); empty
+    // when it keeps the text. The refused set holds flags of the kinds of text refused.
+    static QString unsavablePart(const QString &text, unsigned refused);
 
     DocumentState &m_doc;
     StyleTable &m_table;

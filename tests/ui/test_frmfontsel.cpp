@@ -203,6 +203,36 @@ private slots:
         QTest::newRow("a long name already present")
             << QStringList{longName} << u" "_s + longName
             << u"You cannot add duplicate font names!"_s << QStringList{longName};
+        // What the style editor's OK would refuse in a font entry is refused here at once,
+        // in the same words.
+        QTest::newRow("colon") << QStringList{u"Arial"_s} << u"Arial:Bold"_s
+                               << u"Font \"Arial:Bold\" cannot contain \":\"."_s
+                               << QStringList{u"Arial"_s};
+        QTest::newRow("semicolon") << QStringList() << u"a;b"_s
+                                   << u"Font \"a;b\" cannot contain \";\"."_s << QStringList();
+        QTest::newRow("opening brace")
+            << QStringList() << u"x{"_s << u"Font \"x{\" cannot contain \"{\"."_s << QStringList();
+        QTest::newRow("closing brace")
+            << QStringList() << u"}x"_s << u"Font \"}x\" cannot contain \"}\"."_s << QStringList();
+        QTest::newRow("comment opener")
+            << QStringList() << u"a/*b"_s << u"Font \"a/*b\" cannot contain \"/*\"."_s
+            << QStringList();
+        QTest::newRow("comment closer")
+            << QStringList() << u"b*/"_s << u"Font \"b*/\" cannot contain \"*/\"."_s
+            << QStringList();
+        QTest::newRow("backslash")
+            << QStringList() << u"Foo\\"_s << u"Font \"Foo\\\" cannot contain a backslash."_s
+            << QStringList();
+        QTest::newRow("refused with blanks, quoted as typed")
+            << QStringList() << u"  My:Font "_s << u"Font \"  My:Font \" cannot contain \":\"."_s
+            << QStringList();
+        QTest::newRow("a long refused name is cut")
+            << QStringList() << u"Times New Roman:Bold Italic"_s
+            << u"Font \"Times New Roman:Bold\u2026\" cannot contain \":\"."_s << QStringList();
+        // A name the file cannot keep is refused before the duplicate test.
+        QTest::newRow("refused and present")
+            << QStringList{u"a:b"_s} << u"a:b"_s << u"Font \"a:b\" cannot contain \":\"."_s
+            << QStringList{u"a:b"_s};
     }
     void customPath()
     {
@@ -227,9 +257,113 @@ private slots:
         QCOMPARE(m_windows->messages, QList<Message>{addFontMessage(message)});
         QVERIFY(m_picker->isVisible());
         QCOMPARE(box->text(), typed);
-        // The duplicate message moves the focus to the name; the blank one does not.
-        const bool toBox = message.startsWith(u"You cannot");
+        // The duplicate and refusal messages move the focus to the name; the blank one does not.
+        const bool toBox = message != u"Please enter custom font name!";
         QCOMPARE(QApplication::focusWidget() == box, toBox);
+    }
+
+    // The names offered of the screen's families: the plain name where Qt adds a foundry,
+    // each once, and the CSS generic families instead of fontconfig's aliases.
+    void cssFontNames_data()
+    {
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QStringList>("names");
+        const QStringList generic{u"serif"_s,   u"sans-serif"_s, u"monospace"_s,
+                                  u"cursive"_s, u"fantasy"_s,    u"system-ui"_s};
+        QTest::newRow("aliases and foundries")
+            << QStringList{u"Sans Serif"_s,  u"C059 [UKWN]"_s, u"C059 [urw]"_s,
+                           u"DejaVu Sans"_s, u"Monospace"_s,   u"Serif"_s}
+            << QStringList{u"C059"_s, u"DejaVu Sans"_s} + generic;
+        QTest::newRow("no screen fonts") << QStringList() << generic;
+        QTest::newRow("a plain name and the same with a foundry")
+            << QStringList{u"D050000L [urw]"_s, u"Nimbus Sans"_s, u"D050000L"_s}
+            << QStringList{u"D050000L"_s, u"Nimbus Sans"_s} + generic;
+        QTest::newRow("families spelt as generic ones")
+            << QStringList{u"Fantasy"_s, u"cursive"_s, u"SYSTEM-UI"_s, u"sans serif"_s, u"Arial"_s}
+            << QStringList{u"Arial"_s} + generic;
+        QTest::newRow("brackets that are no foundry stay")
+            << QStringList{u"Font [Beta] One"_s, u"[urw]"_s, u"Name[x]"_s}
+            << QStringList{u"Font [Beta] One"_s, u"[urw]"_s, u"Name[x]"_s} + generic;
+        QTest::newRow("other letter case is another family")
+            << QStringList{u"Courier [Adobe]"_s, u"courier [bitstream]"_s}
+            << QStringList{u"Courier"_s, u"courier"_s} + generic;
+    }
+    void cssFontNames()
+    {
+        QFETCH(QStringList, families);
+        QFETCH(QStringList, names);
+        QCOMPARE(frmFontSel::cssFontNames(families), names);
+    }
+
+    // The generic families are sorted among the other names.
+    void offeredFonts_sortTheGenericFamiliesAmongTheNames()
+    {
+        m_editorList = std::make_unique<QListWidget>();
+        m_editorList->addItems({u"serif"_s});
+        m_picker = std::make_unique<frmFontSel>(
+            m_editorList.get(),
+            frmFontSel::cssFontNames({u"Sans Serif"_s, u"C059 [UKWN]"_s, u"C059 [urw]"_s,
+                                      u"DejaVu Sans"_s, u"Monospace"_s, u"Serif"_s}),
+            *m_windows);
+        QCOMPARE(offered(), (QStringList{u"C059"_s, u"cursive"_s, u"DejaVu Sans"_s, u"fantasy"_s,
+                                         u"monospace"_s, u"sans-serif"_s, u"system-ui"_s}));
+    }
+
+    // Enter on a focused button presses that button; elsewhere it presses OK.
+    void enter_pressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("result");
+        const QStringList unchanged{u"Arial"_s};
+        const QStringList selected{u"Arial"_s, u"Tahoma"_s};
+        const QStringList typed{u"Arial"_s, u"Mine"_s};
+        const int accepted = int(QDialog::Accepted);
+        const int rejected = int(QDialog::Rejected);
+        for (const bool keypad : {false, true}) {
+            const char *key = keypad ? "keypad Enter" : "Return";
+            QTest::addRow("%s on Cancel", key)
+                << u"cmdCancel"_s << keypad << false << unchanged << rejected;
+            QTest::addRow("%s on Cancel, custom name", key)
+                << u"cmdCancel"_s << keypad << true << unchanged << rejected;
+            QTest::addRow("%s on OK", key) << u"cmdOK"_s << keypad << false << selected << accepted;
+            QTest::addRow("%s in the list", key)
+                << u"lstAvailableFontFamily"_s << keypad << false << selected << accepted;
+            QTest::addRow("%s on the list option", key)
+                << u"optSelect"_s << keypad << false << selected << accepted;
+            QTest::addRow("%s in the name box", key)
+                << u"txtCustomFont"_s << keypad << true << typed << accepted;
+        }
+    }
+    void enter_pressesTheFocusedButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, keypad);
+        QFETCH(bool, custom);
+        QFETCH(QStringList, after);
+        QFETCH(int, result);
+        openPicker({u"Arial"_s});
+        clickEntry(u"Tahoma"_s);
+        child<QLineEdit>(u"txtCustomFont"_s)->setText(u"Mine"_s);
+        if (custom)
+            child<QRadioButton>(u"optCustomFont"_s)->click();
+        // Another button has had the focus first: leaving it gives OK its default back.
+        auto *before = child<QWidget>(u"cmdCancel"_s);
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        auto *focused = child<QWidget>(control);
+        focused->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        if (keypad)
+            QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(editorEntries(), after);
+        QVERIFY(!m_picker->isVisible());
+        QCOMPARE(m_picker->result(), result);
+        QVERIFY(m_windows->messages.isEmpty());
     }
 
     void options_decideWhatOkTakes()

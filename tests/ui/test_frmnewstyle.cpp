@@ -10,13 +10,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,6 +44,9 @@ StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
 // Beside the field numbers: the two parts of the selector.
 constexpr int TagText = -2;
 constexpr int NameText = -1;
+
+// Beside the results of a dialog: still open.
+constexpr int StillOpen = -1;
 
 // The control that shows a text of the rule.
 QString controlOf(int field)
@@ -139,6 +146,30 @@ private:
     }
 
     void pressOK() { child<QPushButton>(u"cmdOK"_s)->click(); }
+
+    // Acts on the font picker once it is up, modal over the editor, and then stops looking.
+    std::unique_ptr<QTimer> onPicker(std::function<void(frmFontSel *)> act)
+    {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(5);
+        QTimer *t = timer.get();
+        connect(t, &QTimer::timeout, t, [t, act = std::move(act)] {
+            if (auto *picker = qobject_cast<frmFontSel *>(QApplication::activeModalWidget())) {
+                t->stop();
+                act(picker);
+            }
+        });
+        timer->start();
+        return timer;
+    }
+
+    static QStringList entriesOf(const QListWidget *list)
+    {
+        QStringList result;
+        for (int k = 0; k < list->count(); ++k)
+            result.append(list->item(k)->text());
+        return result;
+    }
 
     // Opens the editor on the rule h1.title, font Arial, with one text of it replaced.
     void openOnRuleWith(int field, const QString &text)
@@ -362,53 +393,68 @@ private slots:
         QCOMPARE(m_table->row(0).selector().toString(), u".note"_s);
     }
 
-    // Texts that the style sheet file would not give back unchanged are refused at OK.
+    // Texts that the style sheet file would not give back unchanged are refused at OK, in
+    // one short sentence; a refused font entry is quoted.
     void ok_refusesTextsTheFileCannotKeep_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("semicolon in comment") << u"txtComment"_s << u"a;b"_s
-                                              << u"Comment cannot contain \";\""_s;
-        QTest::newRow("space in tag") << u"txtHTMLTag"_s << u"div p"_s << u"HTML Tag cannot contain a space"_s;
-        QTest::newRow("space in name") << u"txtStyleName"_s << u"my class"_s
-                                       << u"Style Name cannot contain a space"_s;
-        QTest::newRow("brace in name") << u"txtStyleName"_s << u"x{y"_s << u"Style Name cannot contain \"{\""_s;
-        QTest::newRow("closing brace in tag") << u"txtHTMLTag"_s << u"p}"_s << u"HTML Tag cannot contain \"}\""_s;
-        QTest::newRow("colon in font") << u"lstFontFamily"_s << u"a:b"_s << u"Font Family cannot contain \":\""_s;
-        QTest::newRow("semicolon in size") << u"txtFontSize"_s << u"12;"_s << u"Font Size cannot contain \";\""_s;
-        QTest::newRow("colon in line height") << u"txtLineHeight"_s << u"1:2"_s
-                                              << u"Line Height cannot contain \":\""_s;
-        QTest::newRow("colon in letter spacing") << u"txtLetterSpacing"_s << u"a:"_s
-                                                 << u"Letter Spacing cannot contain \":\""_s;
-        QTest::newRow("brace in word spacing") << u"txtWordSpacing"_s << u"{2"_s
-                                               << u"Word Spacing cannot contain \"{\""_s;
-        QTest::newRow("comment opener") << u"txtComment"_s << u"see /* here"_s << u"Comment cannot contain \"/*\""_s;
-        QTest::newRow("comment closer") << u"txtComment"_s << u"here */"_s << u"Comment cannot contain \"*/\""_s;
-        QTest::newRow("line break in comment") << u"txtComment"_s << u"a\nb"_s
-                                               << u"Comment cannot contain a line break"_s;
+        QTest::newRow("semicolon in comment")
+            << u"txtComment"_s << u"a;b"_s << u"Comment cannot contain \";\"."_s;
+        QTest::newRow("space in tag")
+            << u"txtHTMLTag"_s << u"div p"_s << u"HTML Tag cannot contain a space."_s;
+        QTest::newRow("space in name")
+            << u"txtStyleName"_s << u"my class"_s << u"Style Name cannot contain a space."_s;
+        QTest::newRow("brace in name")
+            << u"txtStyleName"_s << u"x{y"_s << u"Style Name cannot contain \"{\"."_s;
+        QTest::newRow("closing brace in tag")
+            << u"txtHTMLTag"_s << u"p}"_s << u"HTML Tag cannot contain \"}\"."_s;
+        QTest::newRow("colon in font")
+            << u"lstFontFamily"_s << u"a:b"_s << u"Font \"a:b\" cannot contain \":\"."_s;
+        QTest::newRow("semicolon in size")
+            << u"txtFontSize"_s << u"12;"_s << u"Font Size cannot contain \";\"."_s;
+        QTest::newRow("colon in line height")
+            << u"txtLineHeight"_s << u"1:2"_s << u"Line Height cannot contain \":\"."_s;
+        QTest::newRow("colon in letter spacing")
+            << u"txtLetterSpacing"_s << u"a:"_s << u"Letter Spacing cannot contain \":\"."_s;
+        QTest::newRow("brace in word spacing")
+            << u"txtWordSpacing"_s << u"{2"_s << u"Word Spacing cannot contain \"{\"."_s;
+        QTest::newRow("comment opener")
+            << u"txtComment"_s << u"see /* here"_s << u"Comment cannot contain \"/*\"."_s;
+        QTest::newRow("comment closer")
+            << u"txtComment"_s << u"here */"_s << u"Comment cannot contain \"*/\"."_s;
+        QTest::newRow("line break in comment")
+            << u"txtComment"_s << u"a\nb"_s << u"Comment cannot contain a line break."_s;
+        // The quote shows a line break as a sign, keeping the message on one line.
         QTest::newRow("line break in font") << u"lstFontFamily"_s << u"a\rb"_s
-                                            << u"Font Family cannot contain a line break"_s;
+                                            << u"Font \"a\u21b5b\" cannot contain a line break."_s;
         // A browser reads "/*" as the start of a comment that runs to the next "*/", and a
         // backslash as an escape of the character after it.
         const std::pair<QString, QString> valueFields[] = {
             {u"txtHTMLTag"_s, u"HTML Tag"_s},         {u"txtStyleName"_s, u"Style Name"_s},
-            {u"lstFontFamily"_s, u"Font Family"_s},   {u"txtFontSize"_s, u"Font Size"_s},
+            {u"lstFontFamily"_s, QString()},          {u"txtFontSize"_s, u"Font Size"_s},
             {u"txtLineHeight"_s, u"Line Height"_s},   {u"txtLetterSpacing"_s, u"Letter Spacing"_s},
             {u"txtWordSpacing"_s, u"Word Spacing"_s},
         };
         for (const auto &[control, label] : valueFields) {
+            // A font entry is quoted; the other fields are named.
+            const QString named = label;
+            const auto message = [named](const QString &text, const QString &what) {
+                return (named.isEmpty() ? u"Font \""_s + text + u'"' : named) +
+                       u" cannot contain "_s + what + u'.';
+            };
             QTest::addRow("comment opener in %s", qPrintable(control))
-                << control << u"1/*x"_s << label + u" cannot contain \"/*\""_s;
+                << control << u"1/*x"_s << message(u"1/*x"_s, u"\"/*\""_s);
             QTest::addRow("comment closer in %s", qPrintable(control))
-                << control << u"x*/1"_s << label + u" cannot contain \"*/\""_s;
+                << control << u"x*/1"_s << message(u"x*/1"_s, u"\"*/\""_s);
             QTest::addRow("backslash in %s", qPrintable(control))
-                << control << u"Foo\\"_s << label + u" cannot contain a backslash"_s;
+                << control << u"Foo\\"_s << message(u"Foo\\"_s, u"a backslash"_s);
             QTest::addRow("backslash inside %s", qPrintable(control))
-                << control << u"a\\9b"_s << label + u" cannot contain a backslash"_s;
+                << control << u"a\\9b"_s << message(u"a\\9b"_s, u"a backslash"_s);
         }
         QTest::newRow("opener and backslash: the comment mark is named")
-            << u"txtFontSize"_s << u"1\\/*"_s << u"Font Size cannot contain \"/*\""_s;
+            << u"txtFontSize"_s << u"1\\/*"_s << u"Font Size cannot contain \"/*\"."_s;
     }
     void ok_refusesTextsTheFileCannotKeep()
     {
@@ -423,14 +469,69 @@ private slots:
         else
             edit(control)->setText(text);
         pressOK();
-        QCOMPARE(m_windows->messages.size(), 1);
-        const Message &shown = m_windows->messages.first();
-        QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
-        QCOMPARE(shown.title, u"Add New Style"_s);
-        QCOMPARE(shown.flags(), 64);
+        const Message refused{message, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                              u"Add New Style"_s};
+        QCOMPARE(m_windows->messages, QList<Message>{refused});
+        QCOMPARE(m_windows->messages.first().flags(), 64);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(control));
+        if (control == u"lstFontFamily")
+            QCOMPARE(fonts()->selectedItems(), QList<QListWidgetItem *>{fonts()->item(1)});
         QCOMPARE(m_table->Count(), 0);
         QVERIFY(m_doc->blnFileSaved);
+        QVERIFY(m_editor->isVisible());
+    }
+
+    // The first refused font entry is selected, whichever was before, and the message quotes
+    // it, cut when long so that the sentence stays on one line.
+    void ok_selectsAndQuotesTheRefusedFontEntry_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<int>("refusedRow");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("middle entry, another selected")
+            << QStringList{u"Arial"_s, u"a:b"_s, u"Verdana"_s} << 2 << 1
+            << u"Font \"a:b\" cannot contain \":\"."_s;
+        QTest::newRow("last entry, none selected")
+            << QStringList{u"Arial"_s, u"Verdana"_s, u"x;y"_s} << -1 << 2
+            << u"Font \"x;y\" cannot contain \";\"."_s;
+        QTest::newRow("the first of two refused entries")
+            << QStringList{u"Arial"_s, u"b\\c"_s, u"d:e"_s} << 0 << 1
+            << u"Font \"b\\c\" cannot contain a backslash."_s;
+        QTest::newRow("an entry with blanks, quoted as it stands")
+            << QStringList{u" Times New Roman: "_s, u"serif"_s} << 1 << 0
+            << u"Font \" Times New Roman: \" cannot contain \":\"."_s;
+        QTest::newRow("a long entry is cut")
+            << QStringList{u"Arial"_s, u"Times New Roman:Bold Italic"_s} << -1 << 1
+            << u"Font \"Times New Roman:Bold\u2026\" cannot contain \":\"."_s;
+        QTest::newRow("a long entry with a line break")
+            << QStringList{u"Verdana\r\nBold Italic"_s} << -1 << 0
+            << u"Font \"Verdana\u21b5Bol\u2026\" cannot contain a line break."_s;
+        QTest::newRow("no cut inside a character of two units")
+            << QStringList{QString(10, u'a') + u"\U0001F600\nb"_s} << -1 << 0
+            << QString(u"Font \""_s + QString(10, u'a') +
+                       u"\u2026\" cannot contain a line break."_s);
+    }
+    void ok_selectsAndQuotesTheRefusedFontEntry()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, selectedBefore);
+        QFETCH(int, refusedRow);
+        QFETCH(QString, message);
+        openEditor(1);
+        edit(u"txtStyleName"_s)->setText(u"note"_s);
+        fonts()->addItems(entries);
+        fonts()->setCurrentRow(selectedBefore);
+        pressOK();
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().text, message);
+        QVERIFY(!message.contains(u'\n') && !message.contains(u'\r'));
+        QVERIFY(message.size() <= 48);
+        QCOMPARE(fonts()->currentRow(), refusedRow);
+        QCOMPARE(fonts()->selectedItems(), QList<QListWidgetItem *>{fonts()->item(refusedRow)});
+        QCOMPARE(QApplication::focusWidget(), fonts());
+        QCOMPARE(fontEntries(), entries);
+        QCOMPARE(m_table->Count(), 0);
         QVERIFY(m_editor->isVisible());
     }
 
@@ -928,14 +1029,10 @@ private slots:
         openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"Arial"_s}}));
         QString title;
         QStringList offered;
-        QTimer::singleShot(0, this, [&] {
-            auto *picker = qobject_cast<frmFontSel *>(QApplication::activeModalWidget());
-            if (!picker)
-                return;
+        const auto watch = onPicker([&](frmFontSel *picker) {
             title = picker->windowTitle();
             auto *list = picker->findChild<QListWidget *>(u"lstAvailableFontFamily"_s);
-            for (int k = 0; k < list->count(); ++k)
-                offered.append(list->item(k)->text());
+            offered = entriesOf(list);
             list->item(list->count() - 1)->setSelected(true);
             picker->accept();
         });
@@ -943,6 +1040,151 @@ private slots:
         QCOMPARE(title, u"Add Fonts"_s);
         QCOMPARE(offered, (QStringList{u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s}));
         QCOMPARE(fontEntries(), (QStringList{u"Arial"_s, u"Verdana"_s}));
+    }
+
+    // The picker offers the screen's families by the names a browser reads: no
+    // fontconfig alias, no foundry in brackets, each once, and the generic families.
+    void addFont_offersTheScreenFontsByTheirCssNames()
+    {
+        m_doc->intStyleEditMode = 1;
+        m_editor = std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+        QStringList offered;
+        const auto watch = onPicker([&](frmFontSel *picker) {
+            offered = entriesOf(picker->findChild<QListWidget *>(u"lstAvailableFontFamily"_s));
+            picker->reject();
+        });
+        child<QPushButton>(u"cmdAddFont"_s)->click();
+        for (const QString &generic : frmFontSel::genericFamilies())
+            QVERIFY2(offered.contains(generic), qPrintable(generic));
+        for (const QString &alias : {u"Sans Serif"_s, u"Serif"_s, u"Monospace"_s})
+            QVERIFY2(!offered.contains(alias), qPrintable(alias));
+        for (const QString &name : std::as_const(offered))
+            QVERIFY2(!name.contains(u'[') && !name.contains(u']'), qPrintable(name));
+        QCOMPARE(QSet<QString>(offered.begin(), offered.end()).size(), offered.size());
+        // Every family of the screen is there by its plain name.
+        for (const QString &family : QFontDatabase::families()) {
+            const QString plain = family.section(u" ["_s, 0, 0);
+            if (plain.compare(u"Sans Serif"_s, Qt::CaseInsensitive) != 0 &&
+                !frmFontSel::genericFamilies().contains(plain, Qt::CaseInsensitive))
+                QVERIFY2(offered.contains(plain), qPrintable(family));
+        }
+        QCOMPARE(fontEntries(), QStringList());
+    }
+
+    // The picker refuses a typed name at once, in the words the editor's OK uses for the
+    // same name in the font list.
+    void addFont_refusesATypedNameAsOkRefusesTheEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colon") << u"Arial:Bold"_s;
+        QTest::newRow("backslash") << u"a\\b"_s;
+        QTest::newRow("comment opener") << u"x/*"_s;
+        QTest::newRow("long") << u"Times New Roman;Bold Italic Condensed"_s;
+    }
+    void addFont_refusesATypedNameAsOkRefusesTheEntry()
+    {
+        QFETCH(QString, name);
+        openEditor(1);
+        edit(u"txtStyleName"_s)->setText(u"note"_s);
+        bool stayedOpen = false;
+        const auto watch = onPicker([&](frmFontSel *picker) {
+            picker->findChild<QRadioButton *>(u"optCustomFont"_s)->click();
+            picker->findChild<QLineEdit *>(u"txtCustomFont"_s)->setText(name);
+            picker->findChild<QPushButton *>(u"cmdOK"_s)->click();
+            stayedOpen = picker->isVisible();
+            picker->reject();
+        });
+        child<QPushButton>(u"cmdAddFont"_s)->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(fontEntries(), QStringList());
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages[0].title, u"Add Font"_s);
+
+        fonts()->addItem(name);
+        pressOK();
+        QCOMPARE(m_windows->messages.size(), 2);
+        QCOMPARE(m_windows->messages[1].title, u"Add New Style"_s);
+        QCOMPARE(m_windows->messages[0].text, m_windows->messages[1].text);
+        QCOMPARE(m_windows->messages[0].text, frmNewStyle::fontNameRefusal(name));
+        QVERIFY(m_windows->messages[0].text.startsWith(u"Font \""_s));
+    }
+
+    // Enter on a focused button presses that button; in a text box or the list it presses
+    // OK, the default button.
+    void enter_pressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<QStringList>("fontsAfter");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("pickerOpened");
+        const QStringList loaded{u"A"_s, u"B"_s, u"C"_s};
+        const int open = StillOpen;
+        const int accepted = int(QDialog::Accepted);
+        const int rejected = int(QDialog::Rejected);
+        for (const bool keypad : {false, true}) {
+            const char *key = keypad ? "keypad Enter" : "Return";
+            QTest::addRow("%s on Add Font", key)
+                << u"cmdAddFont"_s << keypad << loaded << open << true;
+            QTest::addRow("%s on Remove Font", key)
+                << u"cmdRemoveFont"_s << keypad << QStringList{u"A"_s, u"C"_s} << open << false;
+            QTest::addRow("%s on Move Up", key)
+                << u"cmdFontFamilyUp"_s << keypad << QStringList{u"B"_s, u"A"_s, u"C"_s} << open
+                << false;
+            QTest::addRow("%s on Move Down", key)
+                << u"cmdFontFamilyDown"_s << keypad << QStringList{u"A"_s, u"C"_s, u"B"_s} << open
+                << false;
+            QTest::addRow("%s on Cancel", key)
+                << u"cmdCancel"_s << keypad << loaded << rejected << false;
+            QTest::addRow("%s on OK", key) << u"cmdOK"_s << keypad << loaded << accepted << false;
+            QTest::addRow("%s in the name", key)
+                << u"txtStyleName"_s << keypad << loaded << accepted << false;
+            QTest::addRow("%s in the comment", key)
+                << u"txtComment"_s << keypad << loaded << accepted << false;
+            QTest::addRow("%s in the font list", key)
+                << u"lstFontFamily"_s << keypad << loaded << accepted << false;
+        }
+    }
+    void enter_pressesTheFocusedButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, keypad);
+        QFETCH(QStringList, fontsAfter);
+        QFETCH(int, result);
+        QFETCH(bool, pickerOpened);
+        openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"A,B,C"_s}}));
+        fonts()->setCurrentRow(1);
+        // Another button has had the focus first: leaving it gives OK its default back.
+        auto *before = child<QWidget>(u"cmdFontFamilyUp"_s);
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        auto *focused = child<QWidget>(control);
+        focused->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        bool opened = false;
+        const auto watch = onPicker([&](frmFontSel *picker) {
+            opened = true;
+            picker->reject();
+        });
+        if (keypad)
+            QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            QTest::keyClick(focused, Qt::Key_Return);
+        QCOMPARE(opened, pickerOpened);
+        QCOMPARE(fontEntries(), fontsAfter);
+        if (result == int(QDialog::Accepted)) {
+            QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+            QVERIFY(!m_doc->blnFileSaved);
+            QVERIFY(m_windows->messages.isEmpty());
+            return;
+        }
+        // OK did not run: nothing stored, the document unchanged; Cancel closed the editor.
+        QCOMPARE(m_editor->isVisible(), result == StillOpen);
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(m_table->row(0).field(FontFamily).toString(), u"A,B,C"_s);
+        QVERIFY(m_windows->messages.isEmpty());
     }
 };
 
