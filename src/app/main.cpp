@@ -1,3 +1,4 @@
+#include "captionfont.h"
 #include "documentstate.h"
 #include "frmmain.h"
 #include "qtwindowsystem.h"
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Names the program's own folders, such as the cache that keeps copies of old files.
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
+    useProgramFont();
     // Lets the desktop match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     DocumentState doc;

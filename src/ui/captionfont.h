@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,17 +11,34 @@
 
 #include <functional>
 
-// Picks the largest point size of the widget's font, from 9 points down, at which
-// every caption of the window is fully visible, and sets it on the window.
+// Every window, menu and message box of the program shows its text at this size: legible
+// at 96 dpi (about 11 pixels), and the same everywhere.
+inline constexpr qreal programPointSize = 8.0;
+
+// The program's font for menus and message boxes, which take the application's font.
+inline QFont programFont(QFont font)
+{
+    font.setPointSizeF(programPointSize);
+    return font;
+}
+
+// Gives the application font, which menus and message boxes take, the program's size.
+inline void useProgramFont()
+{
+    QApplication::setFont(programFont(QApplication::font()));
+}
+
+// Sets the program's size on the window. Where the window's face is too wide at that size
+// for every caption to be fully visible in the place the window's layout gives it, the
+// condensed member of the family is used instead, at the same size.
 inline void fitCaptionFont(QWidget *window, const std::function<bool()> &allCaptionsFit)
 {
-    QFont font = window->font();
-    for (qreal size = 9.0; size >= 6.0; size -= 0.5) {
-        font.setPointSizeF(size);
-        window->setFont(font);
-        if (allCaptionsFit())
-            return;
-    }
+    QFont font = programFont(window->font());
+    window->setFont(font);
+    if (allCaptionsFit())
+        return;
+    font.setStretch(QFont::Condensed);
+    window->setFont(font);
 }
 
 // True when the text, drawn in the widget's font, fits into the given width.

@@ -1,5 +1,6 @@
 // Renders the program's windows offscreen to PNG files, for looking at the layout:
 //   render-windows OUTDIR
+#include "captionfont.h"
 #include "documentstate.h"
 #include "frmabout.h"
 #include "frmfontsel.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
+    useProgramFont();
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(outDir);
     bool ok = true;
