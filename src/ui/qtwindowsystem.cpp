@@ -3,18 +3,67 @@
 #include "frmmain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
 
-QWidget *dialogParent()
+// The chooser's flag bits.
+constexpr int pathMustExist = 0x800;
+constexpr int fileMustExist = 0x1000;
+constexpr int confirmOverwrite = 0x2;
+
+// Qt's own file dialog, which refuses a name in a folder that does not exist when asked to:
+// it stays open and says which folder is missing.
+class FileChooser : public QFileDialog
 {
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
-}
+public:
+    FileChooser(QWidget *owner, const QString &title, bool folderMustExist)
+        : QFileDialog(owner, title), m_folderMustExist(folderMustExist)
+    {
+        // The desktop's own chooser would close before the folder could be checked, and in
+        // open mode it takes no new file name at all.
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        if (m_folderMustExist && !folderExists())
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool folderExists()
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty())
+            return true;
+        const QFileInfo chosen(files.first());
+        // A folder's own name opens that folder; the dialog handles it.
+        if (chosen.isDir())
+            return true;
+        const QFileInfo folder(chosen.absolutePath());
+        if (folder.isDir())
+            return true;
+        const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
+        const QString text =
+            folder.exists()
+                ? QtWindowSystem::tr("\"%1\" is not a folder.\nChoose a folder that exists.")
+                      .arg(name)
+                : QtWindowSystem::tr("The folder \"%1\" does not exist.\nChoose a folder that "
+                                     "exists.")
+                      .arg(name);
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
+
+    bool m_folderMustExist;
+};
 
 } // namespace
 
@@ -23,9 +72,21 @@ void QtWindowSystem::setMainWindow(frmMain *window)
     m_mainWindow = window;
 }
 
+QWidget *QtWindowSystem::owner() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A minimized window would take its boxes down with it.
+    if (m_mainWindow && m_mainWindow->isVisible() && !m_mainWindow->isMinimized())
+        return m_mainWindow;
+    return nullptr;
+}
+
 MsgAnswer QtWindowSystem::showMessage(const Message &message)
 {
-    QMessageBox box(dialogParent());
+    QMessageBox box(owner());
     box.setWindowTitle(message.title);
     box.setTextFormat(Qt::PlainText);
     QString text = message.text;
@@ -99,11 +160,12 @@ QStringList QtWindowSystem::nameFilters(const QString &filter)
 
 std::optional<FileChoice> QtWindowSystem::chooseFile(const FileChooserRequest &request)
 {
-    QFileDialog dialog(dialogParent(), request.title);
+    const bool mustExist = (request.flags & fileMustExist) != 0;
+    const bool folderMustExist = (request.flags & (pathMustExist | fileMustExist)) != 0;
+    const bool askOverwrite = (request.flags & confirmOverwrite) != 0;
+    FileChooser dialog(owner(), request.title, folderMustExist);
     dialog.setNameFilters(nameFilters(request.filter));
     dialog.setDefaultSuffix(request.defaultExtension);
-    const bool mustExist = (request.flags & 0x1000) != 0;
-    const bool askOverwrite = (request.flags & 0x2) != 0;
     if (request.mode == FileChooserRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

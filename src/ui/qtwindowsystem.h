@@ -2,13 +2,17 @@
 
 #include "windowsystem.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 class frmMain;
+class QWidget;
 
 // The window-system services of the core, provided with Qt Widgets.
 class QtWindowSystem : public WindowSystem
 {
+    Q_DECLARE_TR_FUNCTIONS(QtWindowSystem)
+
 public:
     QtWindowSystem() = default;
 
@@ -28,5 +32,10 @@ public:
     static QStringList nameFilters(const QString &filter);
 
 private:
+    // The window a message box or a file chooser belongs to and is centred on: the modal
+    // dialog that is up, else the window the user is working in, else the main window.
+    // Right after a dialog closes no window is active, and the main window owns what follows.
+    QWidget *owner() const;
+
     QPointer<frmMain> m_mainWindow;
 };

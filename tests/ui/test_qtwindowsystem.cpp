@@ -1,7 +1,12 @@
 #include "qtwindowsystem.h"
 
+#include "documentstate.h"
+#include "frmmain.h"
+#include "styletable.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -26,6 +31,88 @@ void whenShown(QObject *context, std::function<void(T *)> check)
             whenShown<T>(context, check);
     });
 }
+
+// Calls then once ready() holds, asking every 10 ms; after five seconds it calls giveUp
+// instead, so that a state that never comes fails the test rather than hanging it.
+void pollUntil(QObject *context, std::function<bool()> ready, std::function<void()> then,
+               std::function<void()> giveUp, QDeadlineTimer deadline = QDeadlineTimer(5000))
+{
+    QTimer::singleShot(10, context, [=] {
+        if (ready())
+            then();
+        else if (deadline.hasExpired())
+            giveUp();
+        else
+            pollUntil(context, ready, then, giveUp, deadline);
+    });
+}
+
+// Puts path into the chooser's name box and calls then once the chooser reports that name as
+// chosen. selectFile() leaves the name box alone while the box has the focus, and accept()
+// would then open the folder instead of ending the dialog: the name goes into the box
+// itself, and nothing goes on before the dialog has taken it.
+void typeName(QFileDialog *dialog, const QString &path, std::function<void()> then)
+{
+    auto *nameBox = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    if (!nameBox) {
+        dialog->reject();
+        return;
+    }
+    nameBox->setText(path);
+    pollUntil(
+        dialog, [dialog, path] { return dialog->selectedFiles() == QStringList{path}; }, then,
+        [dialog] { dialog->reject(); });
+}
+
+// Ends the chooser with path, as its Open or Save button does.
+void chooseName(QFileDialog *dialog, const QString &path)
+{
+    typeName(dialog, path, [dialog] {
+        static_cast<QDialog *>(dialog)->accept();
+        // A dialog that stays up would leave exec() waiting for ever.
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    });
+}
+
+// Answers a message box as Esc does.
+void closeBox(QMessageBox *box)
+{
+    if (QAbstractButton *button = box->escapeButton())
+        button->click();
+    else
+        box->reject();
+}
+
+// Whether a window sits in the middle of its owner, give or take rounding.
+bool centredOn(const QRect &shown, const QRect &owner)
+{
+    return (shown.center() - owner.center()).manhattanLength() <= 2;
+}
+
+// The main window and the window system that serves it, shown away from the middle of the
+// screen, where a window without owner comes up, yet with room for a file chooser around it.
+struct MainWindowUp
+{
+    DocumentState doc;
+    StyleTable table;
+    QtWindowSystem windows;
+    frmMain window{doc, table, windows};
+
+    MainWindowUp()
+    {
+        windows.setMainWindow(&window);
+        window.load();
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(QPoint(330, 260));
+        window.move(frame.topLeft());
+        window.show();
+    }
+};
+
+const QString cssFilter = u"CSS files (*.css)|*.css|All files (*.*)|*.*"_s;
 
 } // namespace
 
@@ -143,8 +230,10 @@ private slots:
         QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
         QFileDialog::FileMode shownFileMode = QFileDialog::AnyFile;
         bool confirms = false;
+        bool ownDialog = false;
         whenShown<QFileDialog>(this, [&](QFileDialog *dialog) {
             seen = dialog;
+            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
             filters = dialog->nameFilters();
             title = dialog->windowTitle();
             suffix = dialog->defaultSuffix();
@@ -157,6 +246,8 @@ private slots:
         // Cancel ends the command: nothing comes back.
         QVERIFY(!windows.chooseFile(request));
         QVERIFY(seen);
+        // Qt's own dialog, which can stay open when it refuses a name.
+        QVERIFY(ownDialog);
         QCOMPARE(title, u"Choose"_s);
         QCOMPARE(filters, (QStringList{u"CSS files (*.css)"_s, u"All files (*)"_s}));
         QCOMPARE(suffix, u"css"_s);
@@ -168,41 +259,215 @@ private slots:
             QCOMPARE(confirms, confirmsOverwrite);
     }
 
+    void fileChooser_returnsThePathAndTheName_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("new") << int(FileChooserRequest::Mode::Open) << 2052;
+        QTest::newRow("save as") << int(FileChooserRequest::Mode::Save) << 2054;
+    }
     void fileChooser_returnsThePathAndTheName()
     {
+        QFETCH(int, mode);
+        QFETCH(int, flags);
         QTemporaryDir dir;
         const QString chosen = dir.filePath(u"site.css"_s);
         QtWindowSystem windows;
-        // selectFile() leaves the name box alone while the box has the focus, and accept()
-        // would then open the folder instead of ending the dialog: the name goes into the box
-        // itself, and the dialog is accepted only once it reports that name as chosen.
-        std::function<void(QFileDialog *)> acceptWhenChosen = [&](QFileDialog *dialog) {
-            if (dialog->selectedFiles() != QStringList{chosen}) {
-                QTimer::singleShot(10, dialog, [&, dialog] { acceptWhenChosen(dialog); });
-                return;
-            }
-            static_cast<QDialog *>(dialog)->accept();
-            // A dialog that stays up would leave exec() waiting for ever.
-            QTimer::singleShot(0, dialog, [dialog] {
-                if (dialog->isVisible())
-                    dialog->reject();
-            });
-        };
-        whenShown<QFileDialog>(this, [&](QFileDialog *dialog) {
-            auto *nameBox = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-            if (!nameBox) {
-                dialog->reject();
-                return;
-            }
-            nameBox->setText(chosen);
-            acceptWhenChosen(dialog);
-        });
-        const FileChooserRequest request{FileChooserRequest::Mode::Open, u"New"_s,
-                                         u"CSS files (*.css)|*.css|All files (*.*)|*.*"_s, u"css"_s, 2052, {}};
+        whenShown<QFileDialog>(this, [&](QFileDialog *dialog) { chooseName(dialog, chosen); });
+        const FileChooserRequest request{
+            FileChooserRequest::Mode(mode), u"New"_s, cssFilter, u"css"_s, flags, {}};
         const std::optional<FileChoice> choice = windows.chooseFile(request);
         QVERIFY(choice);
         QCOMPARE(choice->fileName, chosen);
         QCOMPARE(choice->fileTitle, u"site.css"_s);
+    }
+
+    // New and Save As take a name only in a folder that exists: the chooser says which
+    // folder is missing and stays open, instead of a first Save that fails later.
+    void fileChooser_refusesAFolderThatDoesNotExist_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("new, missing folder")
+            << int(FileChooserRequest::Mode::Open) << 2052 << u"missing/site.css"_s << u"missing"_s;
+        QTest::newRow("new, missing folders")
+            << int(FileChooserRequest::Mode::Open) << 2052 << u"a/b/site.css"_s << u"a/b"_s;
+        QTest::newRow("save as, missing folder")
+            << int(FileChooserRequest::Mode::Save) << 2054 << u"missing/site.css"_s << u"missing"_s;
+        QTest::newRow("save as, a file for a folder") << int(FileChooserRequest::Mode::Save) << 2054
+                                                      << u"plain.css/site.css"_s << u"plain.css"_s;
+    }
+    void fileChooser_refusesAFolderThatDoesNotExist()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, flags);
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QVERIFY(QFile(dir.filePath(u"plain.css"_s)).open(QIODevice::WriteOnly));
+        const QString path = dir.filePath(typed);
+        QtWindowSystem windows;
+        QObject scope;
+        QFileDialog *chooser = nullptr;
+        QWidget *boxOwner = nullptr;
+        QString boxText, boxTitle;
+        QRect boxGeometry, chooserGeometry;
+        bool stayedOpen = false;
+        bool nameKept = false;
+        whenShown<QFileDialog>(&scope, [&](QFileDialog *dialog) {
+            chooser = dialog;
+            typeName(dialog, path, [&, dialog] {
+                // Gone with the chooser when no box comes.
+                whenShown<QMessageBox>(dialog, [&](QMessageBox *box) {
+                    boxOwner = box->parentWidget();
+                    boxText = box->text();
+                    boxTitle = box->windowTitle();
+                    boxGeometry = box->geometry();
+                    chooserGeometry = dialog->geometry();
+                    closeBox(box);
+                });
+                static_cast<QDialog *>(dialog)->accept();
+                stayedOpen = dialog->isVisible();
+                nameKept = dialog->selectedFiles() == QStringList{path};
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        });
+        const FileChooserRequest request{
+            FileChooserRequest::Mode(mode), u"Choose"_s, cssFilter, u"css"_s, flags, {}};
+        const std::optional<FileChoice> choice = windows.chooseFile(request);
+        QVERIFY(!choice);
+        QVERIFY(chooser);
+        QVERIFY(stayedOpen);
+        QVERIFY(nameKept);
+        QCOMPARE(boxOwner, chooser);
+        QCOMPARE(boxTitle, u"Choose"_s);
+        QVERIFY(centredOn(boxGeometry, chooserGeometry));
+        QVERIFY2(boxText.contains(QDir::toNativeSeparators(dir.filePath(folder))),
+                 qPrintable(boxText));
+    }
+
+    // A message box and a file chooser belong to the modal dialog that is up, else to the
+    // main window, and come up in the middle of it. Right after a dialog closes no window is
+    // active, which must not leave them without an owner in the middle of the screen.
+    void owner_isTheModalDialogElseTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("chooser");
+        QTest::addColumn<bool>("overDialog");
+        QTest::newRow("message box, main window") << false << false;
+        QTest::newRow("message box, modal dialog") << false << true;
+        QTest::newRow("file chooser, main window") << true << false;
+        QTest::newRow("file chooser, modal dialog") << true << true;
+    }
+    void owner_isTheModalDialogElseTheMainWindow()
+    {
+        QFETCH(bool, chooser);
+        QFETCH(bool, overDialog);
+        MainWindowUp up;
+        QVERIFY(QTest::qWaitForWindowExposed(&up.window));
+        QObject scope;
+        {
+            QDialog closed(&up.window);
+            whenShown<QDialog>(&scope, [](QDialog *dialog) { dialog->accept(); });
+            closed.exec();
+        }
+        if (!overDialog)
+            QVERIFY(!QApplication::activeWindow());
+
+        QWidget *expectedOwner = &up.window;
+        QWidget *shownOwner = nullptr;
+        QRect shownGeometry, ownerGeometry;
+        const auto record = [&](QWidget *shown) {
+            shownOwner = shown->parentWidget();
+            shownGeometry = shown->geometry();
+            ownerGeometry = expectedOwner->geometry();
+        };
+        const auto showIt = [&] {
+            if (chooser) {
+                whenShown<QFileDialog>(&scope, [&](QFileDialog *dialog) {
+                    record(dialog);
+                    dialog->reject();
+                });
+                up.windows.chooseFile(FileChooserRequest{
+                    FileChooserRequest::Mode::Open, u"Open"_s, cssFilter, u"css"_s, 6148, {}});
+            } else {
+                whenShown<QMessageBox>(&scope, [&](QMessageBox *box) {
+                    record(box);
+                    closeBox(box);
+                });
+                up.windows.showMessage(Message{u"Done."_s, MsgButtons::Ok, MsgIcon::Information,
+                                               MsgDefault::First, u"Title"_s});
+            }
+        };
+        if (overDialog) {
+            QDialog modal(&up.window);
+            // Its middle is not the main window's, and a chooser has room around it.
+            modal.setGeometry(340, 430, 240, 180);
+            expectedOwner = &modal;
+            whenShown<QDialog>(&scope, [&](QDialog *dialog) {
+                showIt();
+                dialog->reject();
+            });
+            modal.exec();
+            QCOMPARE(shownOwner, expectedOwner);
+        } else {
+            showIt();
+            QCOMPARE(shownOwner, expectedOwner);
+        }
+        QVERIFY2(centredOn(shownGeometry, ownerGeometry),
+                 qPrintable(u"middle %1,%2, owner's %3,%4"_s.arg(shownGeometry.center().x())
+                                .arg(shownGeometry.center().y())
+                                .arg(ownerGeometry.center().x())
+                                .arg(ownerGeometry.center().y())));
+    }
+
+    // The boxes that come right after the chooser closes: the overwrite question of New and
+    // the refusal of Open.
+    void commands_boxAfterTheChooserBelongsToTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("new on an existing file") << false << QByteArray("body {margin:0;}\n");
+        QTest::newRow("open on a binary file") << true << QByteArray("body\0\0\0{}", 10);
+    }
+    void commands_boxAfterTheChooserBelongsToTheMainWindow()
+    {
+        QFETCH(bool, open);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"site.css"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        MainWindowUp up;
+        QVERIFY(QTest::qWaitForWindowExposed(&up.window));
+        QObject scope;
+        bool chosen = false;
+        QWidget *boxOwner = nullptr;
+        QString boxTitle;
+        QRect boxGeometry;
+        whenShown<QFileDialog>(&scope, [&](QFileDialog *dialog) {
+            chosen = true;
+            chooseName(dialog, path);
+        });
+        // Asked while the chooser is up too, and taken once the box is up.
+        whenShown<QMessageBox>(&scope, [&](QMessageBox *box) {
+            boxOwner = box->parentWidget();
+            boxTitle = box->windowTitle();
+            boxGeometry = box->geometry();
+            closeBox(box);
+        });
+        if (open)
+            up.window.commands().Open();
+        else
+            up.window.commands().New();
+        QVERIFY(chosen);
+        QCOMPARE(boxTitle, open ? u"Open"_s : u"New"_s);
+        QCOMPARE(boxOwner, &up.window);
+        QVERIFY(centredOn(boxGeometry, up.window.geometry()));
     }
 
     void busyPointer_isTheOverrideCursor()
