@@ -202,8 +202,8 @@ size_t foldedHash(QStringView a, QStringView b = {}, QStringView c = {})
 
 bool foldedEqual(FoldedCodePoints a, FoldedCodePoints b)
 {
-    char32_t x;
-    char32_t y;
+    char32_t x = 0;
+    char32_t y = 0;
     for (;;) {
         const bool moreA = a.next(&x);
         const bool moreB = b.next(&y);

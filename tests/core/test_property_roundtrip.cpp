@@ -542,7 +542,7 @@ private slots:
             markerLines += doc.additional.contains(StyleSheetFormat::endMarker);
             QStringList selectors;
             for (const GeneratedRule &r : doc.rules) {
-                const QString selector = (r.tag + u'.' + r.name).toCaseFolded();
+                const QString selector = QString(r.tag + u'.' + r.name).toCaseFolded();
                 duplicates += selectors.contains(selector);
                 selectors.append(selector);
                 dottedTag += r.tag.contains(u'.');

@@ -293,7 +293,7 @@ private slots:
         other.addData(changed);
         QVERIFY(other.result() != whole.result());
         TextCodec::ContentHash longer;
-        longer.addData(bytes + '\0');
+        longer.addData(QByteArray(bytes + '\0'));
         QVERIFY(longer.result() != whole.result());
     }
 

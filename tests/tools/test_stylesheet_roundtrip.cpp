@@ -402,7 +402,7 @@ void TestStyleSheetRoundtrip::failedWrite()
         return;
     QCOMPARE(run.exitCode, 2);
     // The writer's message, and on the next line what went wrong.
-    QVERIFY2(run.err.startsWith(saveFailureText + "\r\n") && run.err.endsWith('\n') &&
+    QVERIFY2(run.err.startsWith(QByteArray(saveFailureText + "\r\n")) && run.err.endsWith('\n') &&
                  run.err.size() > saveFailureText.size() + 3,
              run.err.constData());
     // The read succeeded, so everything it gave was printed before the write.

@@ -440,7 +440,7 @@ private slots:
         for (const auto &[control, label] : valueFields) {
             // A font entry is quoted; the other fields are named.
             const QString named = label;
-            const auto message = [named](const QString &text, const QString &what) {
+            const auto message = [named](const QString &text, const QString &what) -> QString {
                 return (named.isEmpty() ? u"Font \""_s + text + u'"' : named) +
                        u" cannot contain "_s + what + u'.';
             };
