@@ -1,5 +1,7 @@
 #include "styletable.h"
 
+#include "measure.h"
+#include "selectorfolding.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -8,213 +10,6 @@
 #include <vector>
 
 namespace {
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// A decimal number split into its parts: value = (-1)^negative * digits * 10^exponent,
-// with digits free of leading zeros.
-struct DecimalNumber
-{
-    bool negative = false;
-    QString digits;
-    qint64 exponent = 0;
-};
-
-// Reads [sign] (digits [. [digits]] | . digits) [(e|E) [sign] digits], nothing more.
-bool parseDecimal(QStringView text, DecimalNumber *out)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    DecimalNumber number;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        number.negative = text[i] == u'-';
-        ++i;
-    }
-    qsizetype mantissaDigits = 0;
-    qint64 fractionDigits = 0;
-    while (i < n && isAsciiDigit(text[i])) {
-        if (out)
-            number.digits.append(text[i]);
-        ++mantissaDigits;
-        ++i;
-    }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && isAsciiDigit(text[i])) {
-            if (out)
-                number.digits.append(text[i]);
-            ++mantissaDigits;
-            ++fractionDigits;
-            ++i;
-        }
-    }
-    if (mantissaDigits == 0)
-        return false;
-    qint64 exponent = 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-            negativeExponent = text[i] == u'-';
-            ++i;
-        }
-        qsizetype exponentDigits = 0;
-        while (i < n && isAsciiDigit(text[i])) {
-            // Saturate: any exponent this large already decides the result.
-            if (exponent < 1'000'000'000'000LL)
-                exponent = exponent * 10 + (text[i].unicode() - u'0');
-            ++exponentDigits;
-            ++i;
-        }
-        if (exponentDigits == 0)
-            return false;
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (i != n)
-        return false;
-    if (out) {
-        qsizetype firstNonZero = 0;
-        while (firstNonZero < number.digits.size() && number.digits[firstNonZero] == u'0')
-            ++firstNonZero;
-        number.digits.remove(0, firstNonZero);
-        number.exponent = exponent - fractionDigits;
-        *out = std::move(number);
-    }
-    return true;
-}
-
-// Rounds to the nearest whole number, a half to the even neighbour. False when the
-// result lies outside the 32-bit range.
-bool roundToInt32(const DecimalNumber &number, qint32 *result)
-{
-    if (number.digits.isEmpty()) {
-        *result = 0;
-        return true;
-    }
-    const qint64 length = number.digits.size();
-    // Digits before the decimal point.
-    const qint64 integerLength = length + number.exponent;
-    if (integerLength > 10)
-        return false;
-    quint64 magnitude = 0;
-    if (integerLength > 0) {
-        for (qint64 k = 0; k < integerLength; ++k) {
-            const int digit = k < length ? number.digits[k].unicode() - u'0' : 0;
-            magnitude = magnitude * 10 + quint64(digit);
-        }
-    }
-    // The dropped fraction compared with one half.
-    int firstDropped = 0;
-    bool restNonZero = false;
-    if (integerLength >= 0) {
-        if (integerLength < length) {
-            firstDropped = number.digits[integerLength].unicode() - u'0';
-            for (qint64 k = integerLength + 1; k < length; ++k) {
-                if (number.digits[k] != u'0') {
-                    restNonZero = true;
-                    break;
-                }
-            }
-        }
-    } else {
-        // The number is below 0.1 in magnitude (the digits hold no leading zeros).
-        firstDropped = 0;
-    }
-    const bool roundUp = firstDropped > 5 || (firstDropped == 5 && (restNonZero || magnitude % 2 == 1));
-    if (roundUp)
-        ++magnitude;
-    const quint64 limit = number.negative ? quint64(std::numeric_limits<qint32>::max()) + 1
-                                          : quint64(std::numeric_limits<qint32>::max());
-    if (magnitude > limit)
-        return false;
-    *result = number.negative ? qint32(-qint64(magnitude)) : qint32(magnitude);
-    return true;
-}
-
-// A whole number written as QString::number writes it, and short enough to lie within
-// the 32-bit range: its stored form is itself.
-bool isStoredInteger(QStringView text)
-{
-    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
-    const qsizetype digits = text.size() - sign;
-    if (digits < 1 || digits > 9 || (text[sign] == u'0' && (digits > 1 || sign)))
-        return false;
-    for (qsizetype k = sign; k < text.size(); ++k) {
-        if (!isAsciiDigit(text[k]))
-            return false;
-    }
-    return true;
-}
-
-// The code points of up to three texts read one after the other, each case folded by
-// Unicode simple case folding. The duplicate test compares selectors this way, without
-// building folded copies.
-class FoldedCodePoints
-{
-public:
-    explicit FoldedCodePoints(QStringView a, QStringView b = {}, QStringView c = {})
-        : m_parts{a, b, c}
-    {
-    }
-
-    bool next(char32_t *out)
-    {
-        while (m_part < 3 && m_pos >= m_parts[m_part].size()) {
-            ++m_part;
-            m_pos = 0;
-        }
-        if (m_part >= 3)
-            return false;
-        const QStringView text = m_parts[m_part];
-        char32_t c = text[m_pos].unicode();
-        if (QChar::isHighSurrogate(c) && m_pos + 1 < text.size() && text[m_pos + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(char16_t(c), text[m_pos + 1].unicode());
-            m_pos += 2;
-        } else {
-            m_pos += 1;
-        }
-        *out = QChar::toCaseFolded(c);
-        return true;
-    }
-
-private:
-    std::array<QStringView, 3> m_parts;
-    int m_part = 0;
-    qsizetype m_pos = 0;
-};
-
-size_t foldedHash(QStringView a, QStringView b = {}, QStringView c = {})
-{
-    // FNV-1a over the folded code points.
-    size_t hash = 14695981039346656037ULL;
-    FoldedCodePoints points(a, b, c);
-    char32_t point;
-    while (points.next(&point)) {
-        hash ^= point;
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-bool foldedEqual(FoldedCodePoints a, FoldedCodePoints b)
-{
-    char32_t x = 0;
-    char32_t y = 0;
-    for (;;) {
-        const bool moreA = a.next(&x);
-        const bool moreB = b.next(&y);
-        if (moreA != moreB)
-            return false;
-        if (!moreA)
-            return true;
-        if (x != y)
-            return false;
-    }
-}
 
 const QStringView dot = u".";
 
@@ -259,7 +54,7 @@ bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName
 
 bool StyleTable::AddStyle(const RuleViews &rule)
 {
-    const size_t hash = foldedHash(rule.htmlTag, dot, rule.styleName);
+    const size_t hash = SelectorFolding::hash(rule.htmlTag, dot, rule.styleName);
     if (findFolded(hash, rule.htmlTag, dot, rule.styleName) >= 0)
         return false;
     // Measure fields that numeric normalisation changes are held here meanwhile.
@@ -303,7 +98,7 @@ bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleN
     const bool selectorChanges = current.size() != strHTMLTag.size() + 1 + strStyleName.size()
                                  || !current.startsWith(strHTMLTag) || current[strHTMLTag.size()] != u'.'
                                  || !current.endsWith(strStyleName);
-    const size_t newHash = foldedHash(strHTMLTag, dot, strStyleName);
+    const size_t newHash = SelectorFolding::hash(strHTMLTag, dot, strStyleName);
     // A change of letter case alone finds the selected row itself and is refused.
     if (selectorChanges && findFolded(newHash, strHTMLTag, dot, strStyleName) >= 0)
         return false;
@@ -318,7 +113,7 @@ bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleN
         }
     }
     if (selectorChanges) {
-        m_index.remove(foldedHash(current), m_selected);
+        m_index.remove(SelectorFolding::hash(current), m_selected);
         m_index.insert(newHash, m_selected);
     }
     rule = StyleRule(strHTMLTag, strStyleName, views);
@@ -332,7 +127,7 @@ void StyleTable::RemoveSelected()
         return;
     const int position = m_selected;
     emit rowAboutToBeRemoved(position);
-    m_index.remove(foldedHash(m_rows.at(position).selector()), position);
+    m_index.remove(SelectorFolding::hash(m_rows.at(position).selector()), position);
     m_rows.removeAt(position);
     // The rows after it move up by one.
     for (auto it = m_index.begin(); it != m_index.end(); ++it) {
@@ -377,14 +172,14 @@ void StyleTable::selectRow(int index)
 
 int StyleTable::FindItem(const QString &text) const
 {
-    return findFolded(foldedHash(text), text, {}, {});
+    return findFolded(SelectorFolding::hash(text), text, {}, {});
 }
 
 int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart, QStringView name) const
 {
     for (auto it = m_index.constFind(hash); it != m_index.cend() && it.key() == hash; ++it) {
-        if (foldedEqual(FoldedCodePoints(m_rows.at(it.value()).selector()),
-                        FoldedCodePoints(tag, dotPart, name)))
+        if (SelectorFolding::equal(SelectorFolding::CodePoints(m_rows.at(it.value()).selector()),
+                                   SelectorFolding::CodePoints(tag, dotPart, name)))
             return it.value();
     }
     return -1;
@@ -465,7 +260,7 @@ QString StyleTable::JoinSelector(const QString &strHTMLTag, const QString &strSt
 
 bool StyleTable::IsNumericText(QStringView text)
 {
-    return parseDecimal(trimSpaces(text), nullptr);
+    return Measure::isNumeric(trimSpaces(text));
 }
 
 QString StyleTable::normalizeMeasure(const QString &value)
@@ -476,18 +271,5 @@ QString StyleTable::normalizeMeasure(const QString &value)
 
 std::optional<QString> StyleTable::normalizedMeasure(QStringView value)
 {
-    if (isStoredInteger(value))
-        return std::nullopt;
-    DecimalNumber number;
-    if (!parseDecimal(trimSpaces(value), &number))
-        return std::nullopt;
-    qint32 whole = 0;
-    // Outside the 32-bit range the text is kept as passed.
-    if (!roundToInt32(number, &whole))
-        return std::nullopt;
-    QString stored = QString::number(whole);
-    if (stored == value)
-        return std::nullopt;
-    return stored;
+    return Measure::normalized(value);
 }
-
