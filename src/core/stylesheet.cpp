@@ -49,50 +49,6 @@ int fieldOfName(QStringView name)
 
 const QLatin1StringView crlf("\r\n");
 
-// Position of the first c in text at or after from, or -1. A plain scan: the texts
-// searched are short, and this runs several times for every rule line.
-qsizetype findChar(QStringView text, char16_t c, qsizetype from = 0)
-{
-    const char16_t *data = text.utf16();
-    for (qsizetype k = from; k < text.size(); ++k) {
-        if (data[k] == c)
-            return k;
-    }
-    return -1;
-}
-
-bool occursAt(const QChar *data, qsizetype size, qsizetype k, QStringView needle)
-{
-    if (k + needle.size() > size)
-        return false;
-    for (qsizetype j = 0; j < needle.size(); ++j) {
-        if (data[k + j] != needle[j])
-            return false;
-    }
-    return true;
-}
-
-// Removes every occurrence of needle, left to right, in one pass, in place: an
-// occurrence that the removal itself brings together stays.
-void removeAll(QString &text, QStringView needle)
-{
-    const qsizetype n = text.size();
-    qsizetype k = 0;
-    while (k < n && !occursAt(text.constData(), n, k, needle))
-        ++k;
-    if (k >= n)
-        return;
-    QChar *data = text.data();
-    qsizetype kept = k;
-    while (k < n) {
-        if (occursAt(data, n, k, needle))
-            k += needle.size();
-        else
-            data[kept++] = data[k++];
-    }
-    text.truncate(kept);
-}
-
 } // namespace
 
 namespace StyleSheetFormat {
@@ -512,7 +468,7 @@ const char *const noColon = QT_TRANSLATE_NOOP(
 // Nullptr when the text is taken apart, else why it cannot be.
 const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
 {
-    const qsizetype brace = findChar(text, u'{');
+    const qsizetype brace = text.indexOf(u'{');
     if (brace < 0)
         return noBrace;
     // Every brace is removed before the text is cut at ";". Braces that stand only after
@@ -537,17 +493,17 @@ const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
     // Every piece before the last ";" is a declaration; the last piece is the comment.
     qsizetype start = 0;
     for (;;) {
-        const qsizetype semicolon = findChar(view, u';', start);
+        const qsizetype semicolon = view.indexOf(u';', start);
         if (semicolon < 0)
             break;
         const QStringView piece = view.sliced(start, semicolon - start);
-        const qsizetype colon = findChar(piece, u':');
+        const qsizetype colon = piece.indexOf(u':');
         if (colon < 0)
             return noColon;
         const QStringView name = piece.first(colon);
         if (const int field = fieldOfName(name)) {
             QStringView value = piece.sliced(colon + 1);
-            const qsizetype nextColon = findChar(value, u':');
+            const qsizetype nextColon = value.indexOf(u':');
             if (nextColon >= 0)
                 value = value.first(nextColon);
             const qsizetype pt = isMeasureField(field) ? value.indexOf(u"pt") : -1;
@@ -556,7 +512,7 @@ const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
                 out.fields[field - 1] = value.first(pt);
             } else if (pt >= 0) {
                 QString stored = value.toString();
-                removeAll(stored, u"pt");
+                stored.remove(QLatin1StringView("pt"));
                 setOwned(out, field, std::move(stored));
             } else {
                 out.fields[field - 1] = value;
@@ -601,8 +557,8 @@ const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
     }
     QString comment = last.toString();
     comment.removeIf([](QChar c) { return c == u'{' || c == u'}'; });
-    removeAll(comment, u"/*");
-    removeAll(comment, u"*/");
+    comment.remove(QLatin1StringView("/*"));
+    comment.remove(QLatin1StringView("*/"));
     const QStringView kept = trimSpaces(comment);
     if (kept.size() == comment.size())
         setOwned(out, Comment, std::move(comment));
@@ -685,7 +641,7 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
-            const qsizetype space = findChar(line, u' ');
+            const qsizetype space = line.indexOf(u' ');
             if (space < 0)
                 return failAt(
                     line.isEmpty()
@@ -693,7 +649,7 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
                         : QT_TRANSLATE_NOOP("StyleSheet",
                                             "a rule line has no space after its selector."));
             const QStringView head = line.first(space);
-            const qsizetype dot = findChar(head, u'.');
+            const qsizetype dot = head.indexOf(u'.');
             if (dot < 0)
                 return failAt(QT_TRANSLATE_NOOP(
                     "StyleSheet", "the selector before the first space has no \".\" (tag.class)."));

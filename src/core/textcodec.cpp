@@ -207,14 +207,19 @@ size_t ContentHash::result() const
     return qHashMulti(m_total, qHashBits(m_pending.constData(), size_t(m_pending.size()), m_state));
 }
 
+QChar *decodeWindows1252(QByteArrayView bytes, QChar *out)
+{
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        *out++ = QChar((b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype k = 0; k < bytes.size(); ++k) {
-        const unsigned char b = static_cast<unsigned char>(bytes[k]);
-        out[k] = (b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b);
-    }
+    decodeWindows1252(bytes, text.data());
     return text;
 }
 
@@ -552,15 +557,9 @@ QStringView DecodingLineReader::readLine()
     // The buffer keeps its room from line to line.
     m_line.resize(line.size());
     QChar *out = m_line.data();
-    if (m_encoding == FileEncoding::Utf8) {
-        // A U+FEFF that begins a line is a character of the text, not a mark.
-        QChar *end = TextCodec::decodeUtf8(line, out);
-        m_line.truncate(end - out);
-    } else {
-        for (qsizetype j = 0; j < line.size(); ++j) {
-            const unsigned char b = static_cast<unsigned char>(line[j]);
-            out[j] = QChar((b >= 0x80 && b < 0xA0) ? highControls[b - 0x80] : char16_t(b));
-        }
-    }
+    // A U+FEFF that begins a line is a character of the text, not a mark.
+    QChar *end = m_encoding == FileEncoding::Utf8 ? TextCodec::decodeUtf8(line, out)
+                                                  : TextCodec::decodeWindows1252(line, out);
+    m_line.truncate(end - out);
     return m_line;
 }

@@ -30,6 +30,8 @@ private:
 // Windows-1252 with every one of the 256 byte values mapped to one character, so that
 // any byte read comes back unchanged when written again.
 QString decodeWindows1252(QByteArrayView bytes);
+// Writes one character a byte to out; returns the end of what was written.
+QChar *decodeWindows1252(QByteArrayView bytes, QChar *out);
 // True when Windows-1252 can represent every character of the text.
 bool isWindows1252(QStringView text);
 // False when the text holds a character that Windows-1252 cannot represent.
