@@ -17,3 +17,17 @@ bool DocumentState::canStore(QStringView text) const
 {
     return encoding != FileEncoding::Windows1252 || TextCodec::isWindows1252(text);
 }
+
+void DocumentState::replaceAdditionalText(QString text)
+{
+    strAdditionalCSS = std::move(text);
+    emit additionalTextReplaced(strAdditionalCSS);
+}
+
+void DocumentState::setSaved(bool saved)
+{
+    const bool changes = blnFileSaved != saved;
+    blnFileSaved = saved;
+    if (changes)
+        emit savedChanged(saved);
+}

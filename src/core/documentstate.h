@@ -59,9 +59,19 @@ public:
     bool canStore(QStringView text) const;
     // A rule added, changed or removed, or the additional text confirmed: the document
     // now differs from its file.
-    void markChanged() { blnFileSaved = false; }
+    void markChanged() { setSaved(false); }
+    // The document holds what its file holds: made, read or written.
+    void markSaved() { setSaved(true); }
+    // A new additional text, from a read or a new document; an open additional text dialog
+    // hears of it.
+    void replaceAdditionalText(QString text);
 
 signals:
+    // The document became saved, or changed.
+    void savedChanged(bool saved);
     // A read replaced the additional text; an open additional text dialog shows it at once.
     void additionalTextReplaced(const QString &text);
+
+private:
+    void setSaved(bool saved);
 };

@@ -38,7 +38,7 @@ MsgAnswer FileCommands::ConfirmSave()
         return answer;
     if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
         return MsgAnswer::Cancel;
-    m_doc.blnFileSaved = true;
+    m_doc.markSaved();
     return answer;
 }
 
@@ -60,14 +60,13 @@ void FileCommands::New()
     m_doc.strFileTitle = choice->fileTitle;
     m_doc.strFilePath = choice->fileName;
     m_doc.blnFileOpened = true;
-    m_doc.blnFileSaved = true;
-    m_doc.strAdditionalCSS.clear();
+    m_doc.markSaved();
     m_doc.resetFileFormat();
     EnableFileControls(m_doc.blnFileOpened);
     m_windows.showFileTitle(m_doc.strFileTitle);
     m_table.Clear();
     // An open additional text dialog must not carry the old document's text into this one.
-    emit m_doc.additionalTextReplaced(m_doc.strAdditionalCSS);
+    m_doc.replaceAdditionalText(QString());
 }
 
 void FileCommands::Open()
@@ -80,7 +79,7 @@ void FileCommands::Open()
         return;
 
     m_doc.blnFileOpened = false;
-    m_doc.blnFileSaved = true;
+    m_doc.markSaved();
     EnableFileControls(m_doc.blnFileOpened);
     m_doc.strFileTitle.clear();
     m_doc.strFilePath.clear();
@@ -99,13 +98,13 @@ void FileCommands::Open()
         m_doc.strFileTitle = choice->fileTitle;
         m_doc.strFilePath = choice->fileName;
         m_doc.blnFileOpened = true;
-        m_doc.blnFileSaved = true;
+        m_doc.markSaved();
         EnableFileControls(m_doc.blnFileOpened);
         m_windows.showFileTitle(m_doc.strFileTitle);
         if (report.movedRules > 0)
             m_windows.showMessage(movedRulesMessage(report.movedRules));
     } else {
-        emit m_doc.additionalTextReplaced(m_doc.strAdditionalCSS);
+        m_doc.replaceAdditionalText(QString());
         m_windows.showMessage(loadFailureMessage(report.failure));
     }
 }
@@ -132,7 +131,7 @@ void FileCommands::Save()
     if (!m_doc.blnFileOpened)
         return;
     if (saveWithBusyPointer())
-        m_doc.blnFileSaved = true;
+        m_doc.markSaved();
 }
 
 void FileCommands::SaveAs()
@@ -149,7 +148,7 @@ void FileCommands::SaveAs()
     m_doc.onDisk = DiskIdentity{};
     m_windows.showFileTitle(m_doc.strFileTitle);
     if (saveWithBusyPointer())
-        m_doc.blnFileSaved = true;
+        m_doc.markSaved();
 }
 
 void FileCommands::Exit()
@@ -193,7 +192,7 @@ void FileCommands::startUp()
 {
     const BusyPointer busy(m_windows);
     m_doc.blnFileOpened = false;
-    m_doc.blnFileSaved = false;
+    m_doc.markChanged();
     m_doc.strAdditionalCSS.clear();
     EnableFileControls(m_doc.blnFileOpened);
 }

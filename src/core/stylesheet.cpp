@@ -7,6 +7,7 @@
 #include "filereplacer.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -435,6 +436,7 @@ int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &wi
     const WriteResult result = WriteStyleSheet(table, doc);
     if (result.written)
         return 1;
+    qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << result.reason;
     windows.showMessage(saveFailureMessage(result));
     return -1;
 }
@@ -768,8 +770,7 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     hash.addData(bytes);
     doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs, hash.result()};
     report.movedRules = read.movedRules;
-    doc.strAdditionalCSS = std::move(read.additional);
-    emit doc.additionalTextReplaced(doc.strAdditionalCSS);
+    doc.replaceAdditionalText(std::move(read.additional));
     return true;
 }
 
