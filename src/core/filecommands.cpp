@@ -46,8 +46,7 @@ void FileCommands::New()
 {
     if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
-    const std::optional<FileChoice> choice =
-        chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("New"), 2052);
+    const std::optional<FileChoice> choice = chooseFile(newChooser());
     if (!choice)
         return;
     if (QFileInfo::exists(choice->fileName)) {
@@ -73,8 +72,7 @@ void FileCommands::Open()
 {
     if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
-    const std::optional<FileChoice> choice =
-        chooseFile(FileChooserRequest::Mode::Open, QStringLiteral("Open"), 6148);
+    const std::optional<FileChoice> choice = chooseFile(openChooser());
     if (!choice)
         return;
 
@@ -109,15 +107,51 @@ void FileCommands::Open()
     }
 }
 
-std::optional<FileChoice> FileCommands::chooseFile(FileChooserRequest::Mode mode,
-                                                   const QString &title, int flags)
+std::optional<FileChoice> FileCommands::chooseFile(FileChooserRequest request)
 {
     // Every use opens on the path that the previous one returned.
-    const std::optional<FileChoice> choice = m_windows.chooseFile(
-        FileChooserRequest{mode, title, fileFilter, cssExtension, flags, m_chooserPath});
+    request.initialPath = m_chooserPath;
+    const std::optional<FileChoice> choice = m_windows.chooseFile(request);
     if (choice)
         m_chooserPath = choice->fileName;
     return choice;
+}
+
+FileChooserRequest FileCommands::newChooser()
+{
+    // The file need not exist: New takes a name for a file to be written.
+    return FileChooserRequest{FileChooserRequest::Mode::Open,
+                              QStringLiteral("New"),
+                              fileFilter,
+                              cssExtension,
+                              true,
+                              false,
+                              false,
+                              QString()};
+}
+
+FileChooserRequest FileCommands::openChooser()
+{
+    return FileChooserRequest{FileChooserRequest::Mode::Open,
+                              QStringLiteral("Open"),
+                              fileFilter,
+                              cssExtension,
+                              true,
+                              true,
+                              false,
+                              QString()};
+}
+
+FileChooserRequest FileCommands::saveAsChooser()
+{
+    return FileChooserRequest{FileChooserRequest::Mode::Save,
+                              QStringLiteral("Save As"),
+                              fileFilter,
+                              cssExtension,
+                              true,
+                              false,
+                              true,
+                              QString()};
 }
 
 bool FileCommands::saveWithBusyPointer()
@@ -138,8 +172,7 @@ void FileCommands::SaveAs()
 {
     if (!m_doc.blnFileOpened)
         return;
-    const std::optional<FileChoice> choice =
-        chooseFile(FileChooserRequest::Mode::Save, QStringLiteral("Save As"), 2054);
+    const std::optional<FileChoice> choice = chooseFile(saveAsChooser());
     if (!choice)
         return;
     m_doc.strFileTitle = choice->fileTitle;

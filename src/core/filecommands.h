@@ -16,6 +16,10 @@ public:
     FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows);
 
     static const QString fileFilter;
+    // What the one file chooser is asked for New, Open and Save As.
+    static FileChooserRequest newChooser();
+    static FileChooserRequest openChooser();
+    static FileChooserRequest saveAsChooser();
 
     // Yes, No or Cancel. A Yes whose write fails becomes Cancel, so that the caller
     // stops with the unsaved document still open.
@@ -36,8 +40,7 @@ public:
     bool settleAdditionalText();
 
 private:
-    std::optional<FileChoice> chooseFile(FileChooserRequest::Mode mode, const QString &title,
-                                         int flags);
+    std::optional<FileChoice> chooseFile(FileChooserRequest request);
     bool saveWithBusyPointer();
 
     DocumentState &m_doc;

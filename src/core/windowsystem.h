@@ -22,8 +22,7 @@ struct Message
     bool operator==(const Message &) const = default;
 };
 
-// What a file chooser is asked to show. The flag numbers keep their meanings:
-// 2052 the file need not exist, 6148 it must exist, 2054 ask before overwriting.
+// What a file chooser is asked to show.
 struct FileChooserRequest
 {
     enum class Mode { Open, Save };
@@ -33,9 +32,22 @@ struct FileChooserRequest
     QString filter;
     // Added, without its dot, to a typed name that has no extension.
     QString defaultExtension;
-    int flags = 0;
+    // A name in a folder that does not exist is refused.
+    bool folderMustExist = true;
+    // Only a file that exists can be chosen.
+    bool fileMustExist = false;
+    // The chooser asks before a file that exists is taken.
+    bool confirmOverwrite = false;
     // The full path the previous use returned; empty the first time.
     QString initialPath;
+
+    // The flag number that describes these settings to a user of the old chooser: 2052 for
+    // New, 6148 for Open, 2054 for Save As. The read-only check box (4) is always hidden.
+    int flags() const
+    {
+        return 0x4 | (folderMustExist ? 0x800 : 0) | (fileMustExist ? 0x1000 : 0) |
+               (confirmOverwrite ? 0x2 : 0);
+    }
 
     bool operator==(const FileChooserRequest &) const = default;
 };

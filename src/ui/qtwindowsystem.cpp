@@ -10,11 +10,6 @@
 
 namespace {
 
-// The chooser's flag bits.
-constexpr int pathMustExist = 0x800;
-constexpr int fileMustExist = 0x1000;
-constexpr int confirmOverwrite = 0x2;
-
 // Qt's own file dialog, which refuses a name in a folder that does not exist when asked to:
 // it stays open and says which folder is missing.
 class FileChooser : public QFileDialog
@@ -160,10 +155,9 @@ QStringList QtWindowSystem::nameFilters(const QString &filter)
 
 std::optional<FileChoice> QtWindowSystem::chooseFile(const FileChooserRequest &request)
 {
-    const bool mustExist = (request.flags & fileMustExist) != 0;
-    const bool folderMustExist = (request.flags & (pathMustExist | fileMustExist)) != 0;
-    const bool askOverwrite = (request.flags & confirmOverwrite) != 0;
-    FileChooser dialog(owner(), request.title, folderMustExist);
+    const bool mustExist = request.fileMustExist;
+    const bool askOverwrite = request.confirmOverwrite;
+    FileChooser dialog(owner(), request.title, request.folderMustExist || request.fileMustExist);
     dialog.setNameFilters(nameFilters(request.filter));
     dialog.setDefaultSuffix(request.defaultExtension);
     if (request.mode == FileChooserRequest::Mode::Save) {

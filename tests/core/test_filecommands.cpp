@@ -243,11 +243,20 @@ private slots:
         m_commands->SaveAs();
 
         const QString filter = QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
+        // Mode, title, filter, extension, the folder and the file must exist, ask before
+        // overwriting, the previous path.
         const QList<FileChooserRequest> expected{
-            {FileChooserRequest::Mode::Open, QStringLiteral("New"), filter, QStringLiteral("css"), 2052, QString()},
-            {FileChooserRequest::Mode::Open, QStringLiteral("Open"), filter, QStringLiteral("css"), 6148, first},
-            {FileChooserRequest::Mode::Save, QStringLiteral("Save As"), filter, QStringLiteral("css"), 2054, first},
+            {FileChooserRequest::Mode::Open, QStringLiteral("New"), filter, QStringLiteral("css"),
+             true, false, false, QString()},
+            {FileChooserRequest::Mode::Open, QStringLiteral("Open"), filter, QStringLiteral("css"),
+             true, true, false, first},
+            {FileChooserRequest::Mode::Save, QStringLiteral("Save As"), filter,
+             QStringLiteral("css"), true, false, true, first},
         };
+        // The flag numbers the three choosers are described with.
+        QCOMPARE(expected[0].flags(), 2052);
+        QCOMPARE(expected[1].flags(), 6148);
+        QCOMPARE(expected[2].flags(), 2054);
         QCOMPARE(m_windows->chooserRequests.size(), expected.size());
         for (int k = 0; k < expected.size(); ++k)
             QVERIFY2(m_windows->chooserRequests[k] == expected[k], qPrintable(QString::number(k)));

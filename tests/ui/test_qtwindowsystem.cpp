@@ -1,3 +1,4 @@
+#include "filecommands.h"
 #include "qtwindowsystem.h"
 
 #include "documentstate.h"
@@ -19,6 +20,16 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// What the file commands ask the chooser for, by the command's name.
+FileChooserRequest chooserFor(const QString &kind)
+{
+    if (kind == u"new")
+        return FileCommands::newChooser();
+    if (kind == u"open")
+        return FileCommands::openChooser();
+    return FileCommands::saveAsChooser();
+}
 
 // Runs check on the next modal dialog of type T once it is up.
 template<typename T>
@@ -202,27 +213,25 @@ private slots:
 
     void fileChooser_followsTheRequest_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<bool>("confirmsOverwrite");
-        QTest::newRow("new") << int(FileChooserRequest::Mode::Open) << 2052 << int(QFileDialog::AnyFile) << false;
-        QTest::newRow("open") << int(FileChooserRequest::Mode::Open) << 6148 << int(QFileDialog::ExistingFile)
-                              << false;
-        QTest::newRow("save as") << int(FileChooserRequest::Mode::Save) << 2054 << int(QFileDialog::AnyFile) << true;
+        QTest::newRow("new") << u"new"_s << int(QFileDialog::AnyFile) << false;
+        QTest::newRow("open") << u"open"_s << int(QFileDialog::ExistingFile) << false;
+        QTest::newRow("save as") << u"save as"_s << int(QFileDialog::AnyFile) << true;
     }
     void fileChooser_followsTheRequest()
     {
-        QFETCH(int, mode);
-        QFETCH(int, flags);
+        QFETCH(QString, kind);
+        FileChooserRequest request = chooserFor(kind);
+        const int mode = int(request.mode);
         QFETCH(int, fileMode);
         QFETCH(bool, confirmsOverwrite);
         QTemporaryDir dir;
         const QString previous = dir.filePath(u"previous.css"_s);
         QFile(previous).open(QIODevice::WriteOnly);
-        const FileChooserRequest request{FileChooserRequest::Mode(mode), u"Choose"_s,
-                                         u"CSS files (*.css)|*.css|All files (*.*)|*.*"_s, u"css"_s, flags,
-                                         previous};
+        request.title = u"Choose"_s;
+        request.initialPath = previous;
         QtWindowSystem windows;
         QFileDialog *seen = nullptr;
         QStringList filters;
@@ -261,21 +270,19 @@ private slots:
 
     void fileChooser_returnsThePathAndTheName_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("flags");
-        QTest::newRow("new") << int(FileChooserRequest::Mode::Open) << 2052;
-        QTest::newRow("save as") << int(FileChooserRequest::Mode::Save) << 2054;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new") << u"new"_s;
+        QTest::newRow("save as") << u"save as"_s;
     }
     void fileChooser_returnsThePathAndTheName()
     {
-        QFETCH(int, mode);
-        QFETCH(int, flags);
+        QFETCH(QString, kind);
+        FileChooserRequest request = chooserFor(kind);
         QTemporaryDir dir;
         const QString chosen = dir.filePath(u"site.css"_s);
         QtWindowSystem windows;
         whenShown<QFileDialog>(this, [&](QFileDialog *dialog) { chooseName(dialog, chosen); });
-        const FileChooserRequest request{
-            FileChooserRequest::Mode(mode), u"New"_s, cssFilter, u"css"_s, flags, {}};
+        request.title = u"New"_s;
         const std::optional<FileChoice> choice = windows.chooseFile(request);
         QVERIFY(choice);
         QCOMPARE(choice->fileName, chosen);
@@ -286,23 +293,20 @@ private slots:
     // folder is missing and stays open, instead of a first Save that fails later.
     void fileChooser_refusesAFolderThatDoesNotExist_data()
     {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("new, missing folder")
-            << int(FileChooserRequest::Mode::Open) << 2052 << u"missing/site.css"_s << u"missing"_s;
-        QTest::newRow("new, missing folders")
-            << int(FileChooserRequest::Mode::Open) << 2052 << u"a/b/site.css"_s << u"a/b"_s;
+        QTest::newRow("new, missing folder") << u"new"_s << u"missing/site.css"_s << u"missing"_s;
+        QTest::newRow("new, missing folders") << u"new"_s << u"a/b/site.css"_s << u"a/b"_s;
         QTest::newRow("save as, missing folder")
-            << int(FileChooserRequest::Mode::Save) << 2054 << u"missing/site.css"_s << u"missing"_s;
-        QTest::newRow("save as, a file for a folder") << int(FileChooserRequest::Mode::Save) << 2054
-                                                      << u"plain.css/site.css"_s << u"plain.css"_s;
+            << u"save as"_s << u"missing/site.css"_s << u"missing"_s;
+        QTest::newRow("save as, a file for a folder")
+            << u"save as"_s << u"plain.css/site.css"_s << u"plain.css"_s;
     }
     void fileChooser_refusesAFolderThatDoesNotExist()
     {
-        QFETCH(int, mode);
-        QFETCH(int, flags);
+        QFETCH(QString, kind);
+        FileChooserRequest request = chooserFor(kind);
         QFETCH(QString, typed);
         QFETCH(QString, folder);
         QTemporaryDir dir;
@@ -335,8 +339,7 @@ private slots:
                     dialog->reject();
             });
         });
-        const FileChooserRequest request{
-            FileChooserRequest::Mode(mode), u"Choose"_s, cssFilter, u"css"_s, flags, {}};
+        request.title = u"Choose"_s;
         const std::optional<FileChoice> choice = windows.chooseFile(request);
         QVERIFY(!choice);
         QVERIFY(chooser);
@@ -390,8 +393,7 @@ private slots:
                     record(dialog);
                     dialog->reject();
                 });
-                up.windows.chooseFile(FileChooserRequest{
-                    FileChooserRequest::Mode::Open, u"Open"_s, cssFilter, u"css"_s, 6148, {}});
+                up.windows.chooseFile(FileCommands::openChooser());
             } else {
                 whenShown<QMessageBox>(&scope, [&](QMessageBox *box) {
                     record(box);
