@@ -9,6 +9,11 @@
 
 namespace {
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileCommands", text);
+}
+
 const QString cssExtension = QStringLiteral("css");
 
 Message question(const QString &text, MsgButtons buttons, MsgIcon icon, MsgDefault def,
@@ -19,8 +24,10 @@ Message question(const QString &text, MsgButtons buttons, MsgIcon icon, MsgDefau
 
 } // namespace
 
-const QString FileCommands::fileFilter =
-    QStringLiteral("CSS files (*.css)|*.css|All files (*.*)|*.*");
+QString FileCommands::fileFilter()
+{
+    return tr("CSS files (*.css)|*.css|All files (*.*)|*.*");
+}
 
 FileCommands::FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows)
     : m_doc(doc), m_table(table), m_windows(windows)
@@ -31,9 +38,9 @@ MsgAnswer FileCommands::ConfirmSave()
 {
     if (!m_doc.blnFileOpened || m_doc.blnFileSaved)
         return MsgAnswer::No;
-    const MsgAnswer answer = m_windows.showMessage(question(
-        QStringLiteral("Current file is NOT saved. Do you want to Save it?"),
-        MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First, QStringLiteral("File")));
+    const MsgAnswer answer = m_windows.showMessage(
+        question(tr("Current file is NOT saved. Do you want to Save it?"), MsgButtons::YesNoCancel,
+                 MsgIcon::Question, MsgDefault::First, tr("File")));
     if (answer != MsgAnswer::Yes)
         return answer;
     if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
@@ -50,9 +57,9 @@ void FileCommands::New()
     if (!choice)
         return;
     if (QFileInfo::exists(choice->fileName)) {
-        const MsgAnswer overwrite = m_windows.showMessage(question(
-            QStringLiteral("The specified file already exists. Do you want to overwrite it?"),
-            MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, QStringLiteral("New")));
+        const MsgAnswer overwrite = m_windows.showMessage(
+            question(tr("The specified file already exists. Do you want to overwrite it?"),
+                     MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, tr("New")));
         if (overwrite != MsgAnswer::Yes)
             return;
     }
@@ -121,8 +128,8 @@ FileChooserRequest FileCommands::newChooser()
 {
     // The file need not exist: New takes a name for a file to be written.
     return FileChooserRequest{FileChooserRequest::Mode::Open,
-                              QStringLiteral("New"),
-                              fileFilter,
+                              tr("New"),
+                              fileFilter(),
                               cssExtension,
                               true,
                               false,
@@ -133,8 +140,8 @@ FileChooserRequest FileCommands::newChooser()
 FileChooserRequest FileCommands::openChooser()
 {
     return FileChooserRequest{FileChooserRequest::Mode::Open,
-                              QStringLiteral("Open"),
-                              fileFilter,
+                              tr("Open"),
+                              fileFilter(),
                               cssExtension,
                               true,
                               true,
@@ -145,8 +152,8 @@ FileChooserRequest FileCommands::openChooser()
 FileChooserRequest FileCommands::saveAsChooser()
 {
     return FileChooserRequest{FileChooserRequest::Mode::Save,
-                              QStringLiteral("Save As"),
-                              fileFilter,
+                              tr("Save As"),
+                              fileFilter(),
                               cssExtension,
                               true,
                               false,
@@ -189,8 +196,8 @@ void FileCommands::Exit()
     if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
     const MsgAnswer answer = m_windows.showMessage(
-        question(QStringLiteral("Are you sure you want to Exit this application?"),
-                 MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, QStringLiteral("Exit")));
+        question(tr("Are you sure you want to Exit this application?"), MsgButtons::YesNo,
+                 MsgIcon::Question, MsgDefault::Second, tr("Exit")));
     if (answer == MsgAnswer::Yes)
         m_windows.endProgram();
 }
@@ -232,12 +239,11 @@ void FileCommands::startUp()
 
 Message loadFailureMessage(const QString &reason)
 {
-    QString text = QStringLiteral("Orvanta is unable to load specified file!\r\n"
-                                  "The file is NOT Orvanta-compatible file!");
+    QString text = tr("Orvanta is unable to load specified file!\r\n"
+                      "The file is NOT Orvanta-compatible file!");
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n") + reason;
-    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
-                   QStringLiteral("Open")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, tr("Open")};
 }
 
 Message movedRulesMessage(int count)
@@ -253,8 +259,7 @@ Message movedRulesMessage(int count)
                                           "They were moved, as they stood, to the start of the "
                                           "additional CSS information.")
                   .arg(count);
-    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
-                   QStringLiteral("Open")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
 }
 
 Message unconfirmedAdditionalTextQuestion()

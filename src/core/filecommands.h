@@ -15,7 +15,7 @@ class FileCommands
 public:
     FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows);
 
-    static const QString fileFilter;
+    static QString fileFilter();
     // What the one file chooser is asked for New, Open and Save As.
     static FileChooserRequest newChooser();
     static FileChooserRequest openChooser();

@@ -410,16 +410,15 @@ bool changedOnDisk(const DocumentState &doc)
 
 Message saveFailureMessage(const WriteResult &result)
 {
-    QString text = QStringLiteral("Fatal error has occured.\r\n"
-                                  "Orvanta is unable to Save the file.\r\n"
-                                  "Check if the file is read-only.");
+    QString text = tr("Fatal error has occured.\r\n"
+                      "Orvanta is unable to Save the file.\r\n"
+                      "Check if the file is read-only.");
     if (!result.reason.isEmpty())
         text += u"\r\n"_s + result.reason;
     if (!result.keptCopy.isEmpty())
         text += u"\r\n"_s + tr("The file was put back as it was; a copy of it is kept in %1.")
                                 .arg(QDir::toNativeSeparators(result.keptCopy));
-    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
-                   QStringLiteral("Error")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, tr("Error")};
 }
 
 Message changedOnDiskQuestion()
