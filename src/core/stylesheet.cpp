@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 #include <QScopeGuard>
@@ -467,97 +468,80 @@ const char *const noColon = QT_TRANSLATE_NOOP(
     "StyleSheet", "a declaration before the last \";\" has no \":\" (\"name:value\").");
 
 // Nullptr when the text is taken apart, else why it cannot be.
-const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
+bool isBrace(QChar c)
 {
-    const qsizetype brace = text.indexOf(u'{');
-    if (brace < 0)
-        return noBrace;
-    // Every brace is removed before the text is cut at ";". Braces that stand only after
-    // the last ";" fall into the comment, which is copied anyway; others need a copy here.
-    QStringView view = text.sliced(brace + 1);
-    const qsizetype lastSemicolon = view.lastIndexOf(u';');
-    bool braceBeforeComment = false;
-    for (qsizetype k = 0; k < lastSemicolon; ++k) {
-        if (view[k] == u'{' || view[k] == u'}') {
-            braceBeforeComment = true;
-            break;
-        }
+    return c == u'{' || c == u'}';
+}
+
+// The declarations after the first "{" with every brace removed: a view of the line when
+// braces stand only after the last ";" (they fall into the comment, which is copied
+// anyway), else a copy in out.body.
+QStringView withoutBraces(QStringView declarations, ParsedDeclarations &out)
+{
+    const qsizetype lastSemicolon = declarations.lastIndexOf(u';');
+    if (std::none_of(declarations.begin(),
+                     declarations.begin() + std::max<qsizetype>(lastSemicolon, 0), isBrace))
+        return declarations;
+    out.body.reserve(declarations.size());
+    for (const QChar c : declarations) {
+        if (!isBrace(c))
+            out.body.append(c);
     }
-    if (braceBeforeComment) {
-        out.body.reserve(view.size());
-        for (const QChar c : view) {
-            if (c != u'{' && c != u'}')
-                out.body.append(c);
-        }
-        view = out.body;
+    return out.body;
+}
+
+// One "name:value" piece: a property the file format knows fills its field, with every
+// "pt" removed from a measure; any other name is passed over. False for a piece without
+// ":".
+bool takeProperty(QStringView piece, ParsedDeclarations &out)
+{
+    const qsizetype colon = piece.indexOf(u':');
+    if (colon < 0)
+        return false;
+    const int field = fieldOfName(piece.first(colon));
+    if (!field)
+        return true;
+    QStringView value = piece.sliced(colon + 1);
+    const qsizetype nextColon = value.indexOf(u':');
+    if (nextColon >= 0)
+        value = value.first(nextColon);
+    const qsizetype pt = isMeasureField(field) ? value.indexOf(u"pt") : -1;
+    if (pt >= 0 && pt == value.size() - 2) {
+        // One "pt", at the end, as the writer puts it: the rest stands in the line.
+        out.fields[field - 1] = value.first(pt);
+    } else if (pt >= 0) {
+        QString stored = value.toString();
+        stored.remove(QLatin1StringView("pt"));
+        setOwned(out, field, std::move(stored));
+    } else {
+        out.fields[field - 1] = value;
     }
-    // Every piece before the last ";" is a declaration; the last piece is the comment.
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype semicolon = view.indexOf(u';', start);
-        if (semicolon < 0)
-            break;
-        const QStringView piece = view.sliced(start, semicolon - start);
-        const qsizetype colon = piece.indexOf(u':');
-        if (colon < 0)
-            return noColon;
-        const QStringView name = piece.first(colon);
-        if (const int field = fieldOfName(name)) {
-            QStringView value = piece.sliced(colon + 1);
-            const qsizetype nextColon = value.indexOf(u':');
-            if (nextColon >= 0)
-                value = value.first(nextColon);
-            const qsizetype pt = isMeasureField(field) ? value.indexOf(u"pt") : -1;
-            if (pt >= 0 && pt == value.size() - 2) {
-                // One "pt", at the end, as the writer puts it: the rest stands in the line.
-                out.fields[field - 1] = value.first(pt);
-            } else if (pt >= 0) {
-                QString stored = value.toString();
-                stored.remove(QLatin1StringView("pt"));
-                setOwned(out, field, std::move(stored));
-            } else {
-                out.fields[field - 1] = value;
-            }
-        }
-        start = semicolon + 1;
-    }
-    const QStringView last = view.sliced(start);
-    bool onlyBraces = true;
-    for (const QChar c : last) {
-        if (c != u'{' && c != u'}') {
-            onlyBraces = false;
-            break;
-        }
-    }
-    // No pieces at all: the braces were all there was.
-    if (start == 0 && onlyBraces)
-        return noDeclarations;
+    return true;
+}
+
+// The piece after the last ";" gives the comment, without "/*", "*/" and braces, trimmed.
+void takeComment(QStringView last, ParsedDeclarations &out)
+{
     // The comment as the writer puts it, "} /* text */ ", needs no copy: what stands
     // between the markers, trimmed, when it holds no "/" or "*" that a removal could join
     // into another marker.
     out.fields[Comment - 1] = {};
     qsizetype open = 0;
-    while (open < last.size() && (last[open] == u' ' || last[open] == u'{' || last[open] == u'}'))
+    while (open < last.size() && (last[open] == u' ' || isBrace(last[open])))
         ++open;
     const QStringView rest = trimSpaces(last.sliced(open));
     if (rest.isEmpty())
-        return nullptr;
+        return;
     if (rest.size() >= 4 && rest.startsWith(u"/*") && rest.endsWith(u"*/")) {
         const QStringView inner = rest.sliced(2, rest.size() - 4);
-        bool plain = true;
-        for (const QChar c : inner) {
-            if (c == u'/' || c == u'*' || c == u'{' || c == u'}') {
-                plain = false;
-                break;
-            }
-        }
-        if (plain) {
+        const auto marks = [](QChar c) { return c == u'/' || c == u'*' || isBrace(c); };
+        if (std::none_of(inner.begin(), inner.end(), marks)) {
             out.fields[Comment - 1] = trimSpaces(inner);
-            return nullptr;
+            return;
         }
     }
     QString comment = last.toString();
-    comment.removeIf([](QChar c) { return c == u'{' || c == u'}'; });
+    comment.removeIf(isBrace);
     comment.remove(QLatin1StringView("/*"));
     comment.remove(QLatin1StringView("*/"));
     const QStringView kept = trimSpaces(comment);
@@ -565,6 +549,25 @@ const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
         setOwned(out, Comment, std::move(comment));
     else if (!kept.isEmpty())
         setOwned(out, Comment, kept.toString());
+}
+
+const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
+{
+    const qsizetype brace = text.indexOf(u'{');
+    if (brace < 0)
+        return noBrace;
+    const QStringView view = withoutBraces(text.sliced(brace + 1), out);
+    // Every piece before the last ";" is a declaration; the last piece is the comment.
+    qsizetype start = 0;
+    for (qsizetype semicolon; (semicolon = view.indexOf(u';', start)) >= 0; start = semicolon + 1) {
+        if (!takeProperty(view.sliced(start, semicolon - start), out))
+            return noColon;
+    }
+    const QStringView last = view.sliced(start);
+    // No pieces at all: the braces were all there was.
+    if (start == 0 && std::all_of(last.begin(), last.end(), isBrace))
+        return noDeclarations;
+    takeComment(last, out);
     return nullptr;
 }
 
