@@ -20,58 +20,80 @@ struct DecimalNumber
     qint64 exponent = 0;
 };
 
+// Reads a text from left to right, a part of a decimal number at a time.
+class DecimalReader
+{
+public:
+    explicit DecimalReader(QStringView text) : m_text(text) {}
+
+    bool atEnd() const { return m_pos == m_text.size(); }
+
+    // An optional "+" or "-"; true for "-".
+    bool sign()
+    {
+        if (m_pos < m_text.size() && (m_text[m_pos] == u'+' || m_text[m_pos] == u'-'))
+            return m_text[m_pos++] == u'-';
+        return false;
+    }
+
+    bool take(QChar c)
+    {
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+
+    // A run of digits, appended to into when given; their count.
+    qsizetype digits(QString *into)
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && isAsciiDigit(m_text[m_pos]))
+            ++m_pos;
+        if (into)
+            into->append(m_text.sliced(start, m_pos - start));
+        return m_pos - start;
+    }
+
+    // "e" or "E", a sign and digits, when they follow; false for an "e" without digits.
+    bool exponent(qint64 *value)
+    {
+        *value = 0;
+        if (!take(u'e') && !take(u'E'))
+            return true;
+        const bool negative = sign();
+        const qsizetype start = m_pos;
+        for (; m_pos < m_text.size() && isAsciiDigit(m_text[m_pos]); ++m_pos) {
+            // Saturate: any exponent this large already decides the result.
+            if (*value < 1'000'000'000'000LL)
+                *value = *value * 10 + (m_text[m_pos].unicode() - u'0');
+        }
+        if (negative)
+            *value = -*value;
+        return m_pos > start;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
 // Reads [sign] (digits [. [digits]] | . digits) [(e|E) [sign] digits], nothing more.
 bool parseDecimal(QStringView text, DecimalNumber *out)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
+    DecimalReader reader(text);
     DecimalNumber number;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        number.negative = text[i] == u'-';
-        ++i;
-    }
-    qsizetype mantissaDigits = 0;
+    QString *digits = out ? &number.digits : nullptr;
+    number.negative = reader.sign();
+    qsizetype mantissaDigits = reader.digits(digits);
     qint64 fractionDigits = 0;
-    while (i < n && isAsciiDigit(text[i])) {
-        if (out)
-            number.digits.append(text[i]);
-        ++mantissaDigits;
-        ++i;
+    if (reader.take(u'.')) {
+        fractionDigits = reader.digits(digits);
+        mantissaDigits += fractionDigits;
     }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && isAsciiDigit(text[i])) {
-            if (out)
-                number.digits.append(text[i]);
-            ++mantissaDigits;
-            ++fractionDigits;
-            ++i;
-        }
-    }
-    if (mantissaDigits == 0)
-        return false;
     qint64 exponent = 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-            negativeExponent = text[i] == u'-';
-            ++i;
-        }
-        qsizetype exponentDigits = 0;
-        while (i < n && isAsciiDigit(text[i])) {
-            // Saturate: any exponent this large already decides the result.
-            if (exponent < 1'000'000'000'000LL)
-                exponent = exponent * 10 + (text[i].unicode() - u'0');
-            ++exponentDigits;
-            ++i;
-        }
-        if (exponentDigits == 0)
-            return false;
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (i != n)
+    if (mantissaDigits == 0 || !reader.exponent(&exponent) || !reader.atEnd())
         return false;
     if (out) {
         qsizetype firstNonZero = 0;
