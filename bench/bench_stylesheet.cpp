@@ -43,6 +43,8 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<ColorValue> chooseColor(ColorValue) override { return std::nullopt; }
+    QStringList screenFontFamilies() override { return {}; }
     void setBusy(bool) override {}
     void setFileControlsEnabled(bool) override {}
     void showFileTitle(const QString &) override {}

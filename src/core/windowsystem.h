@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fieldconversions.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -58,8 +61,8 @@ struct FileChoice
     QString fileTitle; // name without folder
 };
 
-// The window-system services that the core's commands use. The windows implement it
-// with Qt; tests implement it with scripted answers.
+// The window-system services that the core's commands and the windows use. The windows
+// implement it with Qt; tests implement it with scripted answers.
 class WindowSystem
 {
 public:
@@ -68,6 +71,11 @@ public:
     virtual MsgAnswer showMessage(const Message &message) = 0;
     // Empty when the user cancels or the chooser fails.
     virtual std::optional<FileChoice> chooseFile(const FileChooserRequest &request) = 0;
+    // The colour chooser, starting on the given colour; empty when the user cancels or the
+    // chooser fails.
+    virtual std::optional<ColorValue> chooseColor(ColorValue start) = 0;
+    // The families of the installed screen fonts, as the platform names them.
+    virtual QStringList screenFontFamilies() = 0;
     virtual void setBusy(bool busy) = 0;
     // Switches the main window's file-dependent controls, and moves the focus to the
     // list when it becomes enabled.

@@ -29,13 +29,11 @@ const QList<ControlPlace> &frmFontSel::layoutTable()
     return table;
 }
 
-frmFontSel::frmFontSel(QListWidget *fontFamily, const QStringList &screenFonts, WindowSystem &windows,
-                       QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_fontFamily(fontFamily)
-    , m_screenFonts(screenFonts)
-    , m_windows(windows)
+frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFonts,
+                       WindowSystem &windows, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_entries(entries), m_screenFonts(screenFonts), m_windows(windows)
 {
     setObjectName(QStringLiteral("frmFontSel"));
     setWindowTitle(QStringLiteral("Add Fonts"));
@@ -134,8 +132,8 @@ QStringList frmFontSel::cssFontNames(const QStringList &families)
 void frmFontSel::FillAvailableFonts()
 {
     QString membership = QStringLiteral(":");
-    for (int k = 0; k < m_fontFamily->count(); ++k)
-        membership += m_fontFamily->item(k)->text() + u':';
+    for (const QString &entry : std::as_const(m_entries))
+        membership += entry + u':';
     QStringList offered;
     for (const QString &name : std::as_const(m_screenFonts)) {
         if (!membership.contains(u':' + name + u':'))
@@ -189,7 +187,7 @@ void frmFontSel::accept()
             inform(QStringLiteral("You have to select at least one font!"));
             return;
         }
-        m_fontFamily->addItems(chosen);
+        m_chosen = chosen;
     } else {
         const QString custom = trimmed(m_txtCustomFont->text());
         if (custom.isEmpty()) {
@@ -205,15 +203,15 @@ void frmFontSel::accept()
                 m_txtCustomFont->setFocus(Qt::OtherFocusReason);
             return;
         }
-        for (int k = 0; k < m_fontFamily->count(); ++k) {
-            if (trimmed(m_fontFamily->item(k)->text()) == custom) {
+        for (const QString &entry : std::as_const(m_entries)) {
+            if (trimmed(entry) == custom) {
                 inform(QStringLiteral("You cannot add duplicate font names!"));
                 if (m_txtCustomFont->isEnabled())
                     m_txtCustomFont->setFocus(Qt::OtherFocusReason);
                 return;
             }
         }
-        m_fontFamily->addItem(m_txtCustomFont->text());
+        m_chosen = QStringList{m_txtCustomFont->text()};
     }
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class WindowSystem;
 class QGroupBox;
@@ -11,14 +12,15 @@ class QListWidget;
 class QRadioButton;
 class QPushButton;
 
-// Adds font names to the style editor's font family list: screen fonts that the list
-// does not hold yet, or one custom name.
+// Picks font names for the style editor's font family list: screen fonts that the list
+// does not hold yet, or one custom name. It is given the list's entries and hands back the
+// names chosen; the editor appends them.
 class frmFontSel : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmFontSel(QListWidget *fontFamily, const QStringList &screenFonts, WindowSystem &windows,
+    frmFontSel(const QStringList &entries, const QStringList &screenFonts, WindowSystem &windows,
                QWidget *parent = nullptr);
 
     static constexpr int clientWidthTwips = 4230;
@@ -34,6 +36,9 @@ public:
     static const QStringList &genericFamilies();
     void FillAvailableFonts();
     void accept() override;
+    // The names that OK took, in the order they go at the end of the editor's list; empty
+    // until OK succeeds.
+    QStringList chosenNames() const { return m_chosen; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,8 +49,10 @@ private:
     void chooseCustom();
     void inform(const QString &text);
 
-    QListWidget *m_fontFamily;
+    // The entries of the editor's font family list, in its order.
+    QStringList m_entries;
     QStringList m_screenFonts;
+    QStringList m_chosen;
     WindowSystem &m_windows;
 
     QGroupBox *m_frmGroup = nullptr;

@@ -10,9 +10,7 @@
 #include "windowsystem.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,14 +24,6 @@ namespace {
 QRect twips(int left, int top, int width, int height)
 {
     return QRect(left, top, width, height);
-}
-
-std::optional<QColor> runColorDialog(const QColor &start, QWidget *parent)
-{
-    const QColor chosen = QColorDialog::getColor(start, parent);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return chosen;
 }
 
 // What a field may not hold beyond ";", "{", "}" and line breaks, which no field may.
@@ -162,17 +152,14 @@ const QStringList &frmNewStyle::fontDecorations()
     return list;
 }
 
-frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_doc(doc)
-    , m_table(table)
-    , m_windows(windows)
-    , m_screenFonts(QFontDatabase::families())
-    , m_chooseColor(runColorDialog)
+frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+                         QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_doc(doc), m_table(table), m_windows(windows)
 {
     // The picker offers the screen's families by the names that a style rule can use.
-    m_screenFonts = frmFontSel::cssFontNames(m_screenFonts);
+    m_screenFonts = frmFontSel::cssFontNames(m_windows.screenFontFamilies());
     setObjectName(QStringLiteral("frmNewStyle"));
     setModal(true);
     createControls();
@@ -430,18 +417,22 @@ void frmNewStyle::pickColor(ColorControls &controls)
 {
     if (!controls.swatch->isEnabled())
         return;
-    const std::optional<QColor> chosen = m_chooseColor(m_chooserColor, this);
-    if (!chosen || !chosen->isValid())
+    const std::optional<ColorValue> chosen = m_windows.chooseColor(m_chooserColor);
+    if (!chosen)
         return;
     m_chooserColor = *chosen;
     controls.keptText.reset();
-    controls.swatch->setColorValue(ColorSwatch::fromQColor(*chosen));
+    controls.swatch->setColorValue(*chosen);
 }
 
 void frmNewStyle::addFont()
 {
-    frmFontSel picker(m_lstFontFamily, m_screenFonts, m_windows, this);
-    picker.exec();
+    QStringList entries;
+    for (int k = 0; k < m_lstFontFamily->count(); ++k)
+        entries.append(m_lstFontFamily->item(k)->text());
+    frmFontSel picker(entries, m_screenFonts, m_windows, this);
+    if (picker.exec() == QDialog::Accepted)
+        m_lstFontFamily->addItems(picker.chosenNames());
 }
 
 void frmNewStyle::removeFont()

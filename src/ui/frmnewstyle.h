@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
 class ColorSwatch;
@@ -25,9 +24,6 @@ class frmNewStyle : public QDialog
     Q_OBJECT
 
 public:
-    // Picks a colour, starting on the given one; empty when the user cancels.
-    using ColorChooser = std::function<std::optional<QColor>(const QColor &start, QWidget *parent)>;
-
     frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent = nullptr);
     ~frmNewStyle() override;
 
@@ -37,11 +33,6 @@ public:
     static const QStringList &fontWeights();
     static const QStringList &fontStyles();
     static const QStringList &fontDecorations();
-
-    // The font names that the font picker offers, and the colour chooser; tests set them.
-    // The editor starts with the screen's font families as a style rule can name them.
-    void setScreenFonts(const QStringList &fonts) { m_screenFonts = fonts; }
-    void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
 
     QListWidget *fontFamilyList() const { return m_lstFontFamily; }
     bool captionsFit() const;
@@ -84,11 +75,12 @@ private:
     DocumentState &m_doc;
     StyleTable &m_table;
     WindowSystem &m_windows;
+    // The font names that the font picker offers: the screen's font families as a style
+    // rule can name them.
     QStringList m_screenFonts;
-    ColorChooser m_chooseColor;
     // The colour chooser's own current colour: the colour last chosen while this editor
     // is open, black the first time.
-    QColor m_chooserColor = Qt::black;
+    ColorValue m_chooserColor = 0x000000;
 
     QLineEdit *m_txtHTMLTag = nullptr;
     QLineEdit *m_txtStyleName = nullptr;

@@ -1,11 +1,14 @@
 #include "qtwindowsystem.h"
 
+#include "colorswatch.h"
 #include "frmmain.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 
 namespace {
@@ -180,6 +183,23 @@ std::optional<FileChoice> QtWindowSystem::chooseFile(const FileChooserRequest &r
         return std::nullopt;
     const QString path = QFileInfo(files.first()).absoluteFilePath();
     return FileChoice{path, QFileInfo(path).fileName()};
+}
+
+std::optional<ColorValue> QtWindowSystem::chooseColor(ColorValue start)
+{
+    QColorDialog dialog(owner());
+    dialog.setCurrentColor(ColorSwatch::toQColor(start));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
+    if (!chosen.isValid())
+        return std::nullopt;
+    return ColorSwatch::fromQColor(chosen);
+}
+
+QStringList QtWindowSystem::screenFontFamilies()
+{
+    return QFontDatabase::families();
 }
 
 void QtWindowSystem::setBusy(bool busy)

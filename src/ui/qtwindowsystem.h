@@ -20,6 +20,8 @@ public:
 
     MsgAnswer showMessage(const Message &message) override;
     std::optional<FileChoice> chooseFile(const FileChooserRequest &request) override;
+    std::optional<ColorValue> chooseColor(ColorValue start) override;
+    QStringList screenFontFamilies() override;
     void setBusy(bool busy) override;
     void setFileControlsEnabled(bool enabled) override;
     void showFileTitle(const QString &title) override;
@@ -32,7 +34,7 @@ public:
     static QStringList nameFilters(const QString &filter);
 
 private:
-    // The window a message box or a file chooser belongs to and is centred on: the modal
+    // The window a message box or a chooser belongs to and is centred on: the modal
     // dialog that is up, else the window the user is working in, else the main window.
     // Right after a dialog closes no window is active, and the main window owns what follows.
     QWidget *owner() const;

@@ -20,6 +20,12 @@ public:
     QList<FileChooserRequest> chooserRequests;
     QList<std::optional<FileChoice>> choices;
 
+    // The colour each colour chooser started on, and what each one returns.
+    QList<ColorValue> colorRequests;
+    QList<std::optional<ColorValue>> colors;
+    // The screen's font families, as the platform would name them.
+    QStringList fonts;
+
     QList<bool> controlSwitches;
     QStringList fileTitles;
     int busyDepth = 0;
@@ -56,6 +62,18 @@ public:
         }
         return choices.takeFirst();
     }
+
+    std::optional<ColorValue> chooseColor(ColorValue start) override
+    {
+        colorRequests.append(start);
+        if (colors.isEmpty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        return colors.takeFirst();
+    }
+
+    QStringList screenFontFamilies() override { return fonts; }
 
     void setBusy(bool busy) override
     {

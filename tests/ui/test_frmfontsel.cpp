@@ -20,7 +20,8 @@ class FrmFontSelTest : public QObject
 private:
     const QStringList m_screenFonts{u"Verdana"_s, u"Arial"_s, u"Tahoma"_s, u"courier"_s, u"Courier New"_s};
     std::unique_ptr<FakeWindowSystem> m_windows;
-    std::unique_ptr<QListWidget> m_editorList;
+    // The entries of the style editor's font family list that the picker is given.
+    QStringList m_editorList;
     std::unique_ptr<frmFontSel> m_picker;
 
     template<typename T>
@@ -39,19 +40,14 @@ private:
             result.append(available()->item(k)->text());
         return result;
     }
-    QStringList editorEntries() const
-    {
-        QStringList result;
-        for (int k = 0; k < m_editorList->count(); ++k)
-            result.append(m_editorList->item(k)->text());
-        return result;
-    }
+    // The editor's list as the editor leaves it when the picker closes: its entries, then
+    // the names that the picker hands back.
+    QStringList editorEntries() const { return m_editorList + m_picker->chosenNames(); }
 
     void openPicker(const QStringList &editorEntries)
     {
-        m_editorList = std::make_unique<QListWidget>();
-        m_editorList->addItems(editorEntries);
-        m_picker = std::make_unique<frmFontSel>(m_editorList.get(), m_screenFonts, *m_windows);
+        m_editorList = editorEntries;
+        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, *m_windows);
         m_picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
     }
@@ -75,7 +71,7 @@ private slots:
     void cleanup()
     {
         m_picker.reset();
-        m_editorList.reset();
+        m_editorList.clear();
         QCOMPARE(m_windows->unexpected, 0);
         QCOMPARE(m_windows->busyDepth, 0);
     }
@@ -162,7 +158,8 @@ private slots:
         QCOMPARE(m_picker->result(), int(QDialog::Accepted));
 
         // The next opening no longer offers them.
-        m_picker = std::make_unique<frmFontSel>(m_editorList.get(), m_screenFonts, *m_windows);
+        m_editorList = editorEntries();
+        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, *m_windows);
         QCOMPARE(offered(), (QStringList{u"courier"_s, u"Courier New"_s}));
     }
 
@@ -298,10 +295,9 @@ private slots:
     // The generic families are sorted among the other names.
     void offeredFonts_sortTheGenericFamiliesAmongTheNames()
     {
-        m_editorList = std::make_unique<QListWidget>();
-        m_editorList->addItems({u"serif"_s});
+        m_editorList = {u"serif"_s};
         m_picker = std::make_unique<frmFontSel>(
-            m_editorList.get(),
+            m_editorList,
             frmFontSel::cssFontNames({u"Sans Serif"_s, u"C059 [UKWN]"_s, u"C059 [urw]"_s,
                                       u"DejaVu Sans"_s, u"Monospace"_s, u"Serif"_s}),
             *m_windows);
@@ -377,7 +373,8 @@ private slots:
         child<QPushButton>(u"cmdOK"_s)->click();
         QCOMPARE(editorEntries(), QStringList{u"Mine"_s});
 
-        m_picker = std::make_unique<frmFontSel>(m_editorList.get(), m_screenFonts, *m_windows);
+        m_editorList = editorEntries();
+        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, *m_windows);
         m_picker->show();
         clickEntry(u"Tahoma"_s);
         child<QRadioButton>(u"optCustomFont"_s)->click();

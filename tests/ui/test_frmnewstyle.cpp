@@ -102,9 +102,6 @@ private:
     std::unique_ptr<StyleTable> m_table;
     std::unique_ptr<FakeWindowSystem> m_windows;
     std::unique_ptr<frmNewStyle> m_editor;
-    // The colour chooser's script: each call takes the next answer and records its start.
-    QList<std::optional<QColor>> m_colorAnswers;
-    QList<QColor> m_colorStarts;
 
     template<typename T>
     T *child(const QString &name) const
@@ -128,11 +125,6 @@ private:
     {
         m_doc->intStyleEditMode = mode;
         m_editor = std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows);
-        m_editor->setScreenFonts({u"Arial"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s});
-        m_editor->setColorChooser([this](const QColor &start, QWidget *) {
-            m_colorStarts.append(start);
-            return m_colorAnswers.isEmpty() ? std::nullopt : m_colorAnswers.takeFirst();
-        });
         m_editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
     }
@@ -204,10 +196,9 @@ private slots:
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
         m_windows = std::make_unique<FakeWindowSystem>();
+        m_windows->fonts = {u"Arial"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
         m_doc->blnFileOpened = true;
         m_doc->blnFileSaved = true;
-        m_colorAnswers.clear();
-        m_colorStarts.clear();
     }
 
     void cleanup()
@@ -654,7 +645,7 @@ private slots:
         QCOMPARE(swatch->colorValue(), 0xFF0000u);
         // A disabled swatch takes no clicks.
         QTest::mouseClick(swatch, Qt::LeftButton);
-        QVERIFY(m_colorStarts.isEmpty());
+        QVERIFY(m_windows->colorRequests.isEmpty());
         pressOK();
         QCOMPARE(m_table->row(0).field(FontColor).toString(), QString());
 
@@ -675,7 +666,7 @@ private slots:
         child<QCheckBox>(u"chkBackground"_s)->click();
         auto *fore = child<ColorSwatch>(u"picColor"_s);
         auto *back = child<ColorSwatch>(u"picBGColor"_s);
-        m_colorAnswers = {QColor(255, 128, 0), std::nullopt, QColor(0, 0, 255)};
+        m_windows->colors = {0x0080FFu, std::nullopt, 0xFF0000u};
         QTest::mouseClick(fore, Qt::LeftButton);
         QCOMPARE(fore->colorValue(), 0x0080FFu);
         // Cancel changes nothing.
@@ -684,7 +675,7 @@ private slots:
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(back->colorValue(), 0xFF0000u);
         // Black the first time, then the colour last chosen, whichever swatch asks.
-        QCOMPARE(m_colorStarts, (QList<QColor>{Qt::black, QColor(255, 128, 0), QColor(255, 128, 0)}));
+        QCOMPARE(m_windows->colorRequests, (QList<ColorValue>{0x000000u, 0x0080FFu, 0x0080FFu}));
         QVERIFY(m_windows->messages.isEmpty());
     }
 
@@ -733,7 +724,7 @@ private slots:
         // The background keeps its white default where Qt cannot read the text.
         QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(), stored.startsWith(u"rgb") ? 0xFFFFFFu : shown);
         // Picking a colour replaces the text; the untouched one comes back unchanged.
-        m_colorAnswers = {QColor(0, 255, 0)};
+        m_windows->colors = {0x00FF00u};
         QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);
         pressOK();
         QCOMPARE(m_table->row(0).field(FontColor).toString(), stored);
@@ -1038,7 +1029,10 @@ private slots:
         });
         child<QPushButton>(u"cmdAddFont"_s)->click();
         QCOMPARE(title, u"Add Fonts"_s);
-        QCOMPARE(offered, (QStringList{u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s}));
+        // The screen's families but the one the list holds, with the generic families.
+        QCOMPARE(offered, (QStringList{u"Courier New"_s, u"cursive"_s, u"fantasy"_s, u"monospace"_s,
+                                       u"sans-serif"_s, u"serif"_s, u"system-ui"_s, u"Tahoma"_s,
+                                       u"Verdana"_s}));
         QCOMPARE(fontEntries(), (QStringList{u"Arial"_s, u"Verdana"_s}));
     }
 
@@ -1046,6 +1040,7 @@ private slots:
     // fontconfig alias, no foundry in brackets, each once, and the generic families.
     void addFont_offersTheScreenFontsByTheirCssNames()
     {
+        m_windows->fonts = QFontDatabase::families();
         m_doc->intStyleEditMode = 1;
         m_editor = std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows);
         m_editor->show();

@@ -9,7 +9,6 @@
 #include "windowtestsystem.h"
 
 #include <QFontInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -49,7 +48,6 @@ private slots:
         DocumentState doc;
         StyleTable table;
         WindowTestSystem windows;
-        QListWidget fontFamily;
         std::unique_ptr<QWidget> shown;
         std::function<bool()> fits;
         if (window == u"frmMain") {
@@ -64,7 +62,7 @@ private slots:
             fits = [editor] { return editor->captionsFit(); };
             shown.reset(editor);
         } else if (window == u"frmFontSel") {
-            auto *picker = new frmFontSel(&fontFamily, {u"Arial"_s, u"Verdana"_s}, windows);
+            auto *picker = new frmFontSel({}, {u"Arial"_s, u"Verdana"_s}, windows);
             fits = [picker] { return picker->captionsFit(); };
             shown.reset(picker);
         } else if (window == u"frmWrite") {

@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -470,6 +472,77 @@ private slots:
         QCOMPARE(boxTitle, open ? u"Open"_s : u"New"_s);
         QCOMPARE(boxOwner, &up.window);
         QVERIFY(centredOn(boxGeometry, up.window.geometry()));
+    }
+
+    // The colour chooser starts on the colour it is given and hands back the one chosen, as
+    // a colour value with red in the lowest byte.
+    void colorChooser_startsOnTheGivenColourAndReturnsTheChosenOne()
+    {
+        QtWindowSystem windows;
+        QColor shownStart;
+        whenShown<QColorDialog>(this, [&](QColorDialog *dialog) {
+            shownStart = dialog->currentColor();
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            dialog->accept();
+        });
+        const std::optional<ColorValue> chosen = windows.chooseColor(0x0080FF);
+        QCOMPARE(shownStart, QColor(255, 128, 0));
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, ColorValue(0x563412));
+    }
+
+    void colorChooser_cancelHandsBackNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void colorChooser_cancelHandsBackNothing()
+    {
+        QFETCH(bool, escape);
+        QtWindowSystem windows;
+        QColor shownStart;
+        whenShown<QColorDialog>(this, [&](QColorDialog *dialog) {
+            shownStart = dialog->currentColor();
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            if (escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->reject();
+        });
+        QVERIFY(!windows.chooseColor(0xFFFFFF));
+        QCOMPARE(shownStart, QColor(Qt::white));
+    }
+
+    // The colour chooser belongs to the modal dialog that opens it, as a message box does.
+    void colorChooser_belongsToTheModalDialog()
+    {
+        MainWindowUp up;
+        QVERIFY(QTest::qWaitForWindowExposed(&up.window));
+        QObject scope;
+        QDialog modal(&up.window);
+        QWidget *chooserOwner = nullptr;
+        bool chooserModal = false;
+        whenShown<QDialog>(&scope, [&](QDialog *dialog) {
+            whenShown<QColorDialog>(&scope, [&](QColorDialog *chooser) {
+                chooserOwner = chooser->parentWidget();
+                chooserModal = chooser->isModal();
+                chooser->reject();
+            });
+            up.windows.chooseColor(0x000000);
+            dialog->reject();
+        });
+        modal.exec();
+        QCOMPARE(chooserOwner, &modal);
+        QVERIFY(chooserModal);
+    }
+
+    void screenFonts_areTheFontDatabasesFamilies()
+    {
+        QtWindowSystem windows;
+        // The families as Qt names them, foundries in brackets included; the style editor
+        // turns them into the names a style rule can use.
+        QCOMPARE(windows.screenFontFamilies(), QFontDatabase::families());
     }
 
     void busyPointer_isTheOverrideCursor()

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QListWidget>
 #include <QPixmap>
 #include <QTextStream>
 
@@ -89,12 +88,11 @@ int main(int argc, char *argv[])
         frmNewStyle modify(doc, table, windows);
         ok &= save(&modify, outDir + QStringLiteral("/frmNewStyle-modify.png"));
 
-        QListWidget family;
-        family.addItems({QStringLiteral("Arial")});
-        frmFontSel picker(&family, QStringList{QStringLiteral("Arial"), QStringLiteral("Courier New"),
-                                               QStringLiteral("DejaVu Sans"), QStringLiteral("Georgia"),
-                                               QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
-                                               QStringLiteral("Verdana")},
+        frmFontSel picker(QStringList{QStringLiteral("Arial")},
+                          QStringList{QStringLiteral("Arial"), QStringLiteral("Courier New"),
+                                      QStringLiteral("DejaVu Sans"), QStringLiteral("Georgia"),
+                                      QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
+                                      QStringLiteral("Verdana")},
                           windows);
         ok &= save(&picker, outDir + QStringLiteral("/frmFontSel.png"));
     }
