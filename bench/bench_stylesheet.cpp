@@ -2,7 +2,7 @@
 //   bench_stylesheet [--rules N] [--runs R]
 // read:    LoadStyleSheet of an N-rule file into an empty table, against reading the
 //          file's bytes, decoding them and splitting the text into lines;
-// write:   SaveStyleSheet of the table read, against writing as many bytes with QFile,
+// write:   WriteStyleSheet of the table read, against writing as many bytes with QFile,
 //          and with QSaveFile (the same safe replace, flush to disk included);
 // scaling: reading 32,768 rules against reading 4,096.
 // Each figure is the fastest of R runs (11 unless given). Targets: read and write at most
@@ -11,7 +11,6 @@
 #include "stylesheet.h"
 #include "styletable.h"
 #include "textcodec.h"
-#include "windowsystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,31 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The writer's failure message is the only thing the write can show; it is counted.
-class CountingWindowSystem : public WindowSystem
-{
-public:
-    int messages = 0;
-    MsgAnswer showMessage(const Message &) override
-    {
-        ++messages;
-        return MsgAnswer::Ok;
-    }
-    std::optional<FileChoice> chooseFile(const FileChooserRequest &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<ColorValue> chooseColor(ColorValue) override { return std::nullopt; }
-    QStringList screenFontFamilies() override { return {}; }
-    void setBusy(bool) override {}
-    void setFileControlsEnabled(bool) override {}
-    void showFileTitle(const QString &) override {}
-    void endProgram() override {}
-    bool hasUnconfirmedAdditionalText() override { return false; }
-    bool confirmAdditionalText() override { return true; }
-    void discardAdditionalText() override {}
-};
 
 // The folder of the generated files, removed also when a check fails.
 QTemporaryDir *workFolder = nullptr;
@@ -244,16 +218,15 @@ int main(int argc, char *argv[])
         fail("the plain split did not give every line");
 
     // Write of the table read, against writing as many bytes.
-    CountingWindowSystem windows;
     loaded.doc->strFilePath = dir.filePath(QStringLiteral("written.css"));
     const double write = fastestMs(
         runs, [] {},
         [&] {
-            if (SaveStyleSheet(*loaded.table, *loaded.doc, windows) != 1)
-                fail("SaveStyleSheet failed");
+            if (!WriteStyleSheet(*loaded.table, *loaded.doc).written)
+                fail("WriteStyleSheet failed");
         });
     const QByteArray written = readBytes(loaded.doc->strFilePath);
-    if (windows.messages != 0 || written != generated)
+    if (written != generated)
         fail("the written file is not the file read");
     const QByteArray sameSize(written.size(), 'x');
     const QString plainPath = dir.filePath(QStringLiteral("plain.bin"));
