@@ -8,6 +8,7 @@
 #include "stylelistmodel.h"
 #include "styletable.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +28,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -38,35 +41,75 @@ QIcon programIcon()
     return icon;
 }
 
-// Draws a column header's sort indicator as a small arrow above the middle of its text,
-// so that the text keeps the whole width of its column.
+// Draws a column header's sort indicator as a solid arrow in a band above the caption,
+// centred over the caption's text wherever the column aligns it, so that the caption keeps
+// the whole width of its column. The arrow points up while the rows stand in ascending
+// order and down while they stand in descending order.
 class HeaderStyle : public QProxyStyle
 {
 public:
+    // The arrow's height in pixels; it is twice as wide less one, so that it ends in a point
+    // one pixel wide: 9 x 5 pixels at the program's 8 pt on a 96 dpi screen.
+    static int arrowRows(const QStyleOption *option)
+    {
+        return std::max(5, qRound(option->fontMetrics.height() * 0.4));
+    }
+    // The header is this much taller than its caption needs: the arrow and a pixel above it.
+    static int arrowRoom(const QStyleOption *option) { return arrowRows(option) + 1; }
+
     QRect subElementRect(SubElement element, const QStyleOption *option,
                          const QWidget *widget) const override
     {
         if (element == SE_HeaderLabel) {
             const int margin = proxy()->pixelMetric(PM_HeaderMargin, option, widget);
-            return option->rect.adjusted(margin, arrowRoom, -margin, 0);
+            return option->rect.adjusted(margin, arrowRoom(option), -margin, 0);
         }
         if (element == SE_HeaderArrow) {
-            const QRect r = option->rect;
-            return QRect(r.center().x() - 4, r.top() + 1, 9, arrowRoom + 1);
+            const QRect label = subElementRect(SE_HeaderLabel, option, widget);
+            int centre = label.center().x();
+            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
+                const int textWidth =
+                    std::min(label.width(), option->fontMetrics.horizontalAdvance(header->text));
+                const QRect text = alignedRect(option->direction,
+                                               (header->textAlignment & Qt::AlignHorizontal_Mask) |
+                                                   Qt::AlignVCenter,
+                                               QSize(textWidth, label.height()), label);
+                centre = text.left() + (textWidth - 1) / 2;
+            }
+            const int rows = arrowRows(option);
+            return QRect(centre - (rows - 1), option->rect.top() + 1, 2 * rows - 1, rows);
         }
         return QProxyStyle::subElementRect(element, option, widget);
     }
-
-    // The header is this much taller than its text needs, and the arrow stands in it.
-    static constexpr int arrowRoom = 4;
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override
     {
         QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
         if (type == CT_HeaderSection)
-            result.rheight() += arrowRoom;
+            result.rheight() += arrowRoom(option);
         return result;
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+        if (element != PE_IndicatorHeaderArrow || !header) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (header->sortIndicator == QStyleOptionHeader::None)
+            return;
+        // QHeaderView marks an ascending order SortDown and a descending one SortUp.
+        const bool ascending = header->sortIndicator == QStyleOptionHeader::SortDown;
+        const QRect r = option->rect;
+        const int rows = r.height();
+        const QColor colour = option->palette.color(QPalette::ButtonText);
+        for (int k = 0; k < rows; ++k) {
+            const int half = ascending ? k : rows - 1 - k;
+            painter->fillRect(QRect(r.center().x() - half, r.top() + k, 2 * half + 1, 1), colour);
+        }
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -85,6 +128,23 @@ public:
             part.rect = subElementRect(SE_HeaderArrow, header, widget);
             proxy()->drawPrimitive(PE_IndicatorHeaderArrow, &part, painter, widget);
         }
+    }
+};
+
+// The tool bar's band is 360 twips high. Without a frame and with a margin of one pixel
+// its buttons have the room to paint their 16 x 16 images at full size, where the style's
+// own frame and margins would squeeze the images and blur them.
+class ToolBarStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_ToolBarFrameWidth)
+            return 0;
+        if (metric == PM_ToolBarItemMargin)
+            return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
@@ -152,6 +212,9 @@ void frmMain::createControls()
     m_tbMain->setMovable(false);
     m_tbMain->setFloatable(false);
     m_tbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto *toolBarStyle = new ToolBarStyle;
+    toolBarStyle->setParent(m_tbMain);
+    m_tbMain->setStyle(toolBarStyle);
 
     m_line1 = new QFrame(client);
     m_line1->setObjectName(QStringLiteral("Line1"));
@@ -214,11 +277,20 @@ void frmMain::createControls()
             });
     connect(&m_table, &StyleTable::selectionChanged, this, [this] { syncSelectionToView(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncSelectionToView(); });
+    // The sort indicator shows only while the rows stand in the order it names. A header
+    // click shows it again after the sort (sortByColumn); the rows of a new or read file
+    // stand in the file's order, and a row added or changed may stand out of the order.
+    connect(&m_table, &StyleTable::resetDone, this, [this] { hideSortIndicator(); });
+    connect(&m_table, &StyleTable::rowsAppended, this,
+            [this](int first, int last) { checkSortIndicator(first - 1, last); });
+    connect(&m_table, &StyleTable::rowChanged, this,
+            [this](int row) { checkSortIndicator(row - 1, row + 1); });
 
     m_cmdWrite =
         new QPushButton(QStringLiteral("&Write Additional CSS Information to the File..."), client);
     m_cmdWrite->setObjectName(QStringLiteral("cmdWrite"));
     m_cmdWrite->setAutoDefault(false);
+    m_cmdWrite->installEventFilter(this);
     connect(m_cmdWrite, &QPushButton::clicked, this, &frmMain::writeAdditionalText);
 
     // Tab order: the file name box, the list, the button, then the tool bar.
@@ -308,6 +380,7 @@ void frmMain::createToolBar()
     for (QAction *action : std::as_const(m_toolButtons)) {
         if (QWidget *button = action->isSeparator() ? nullptr : m_tbMain->widgetForAction(action)) {
             button->setFocusPolicy(Qt::TabFocus);
+            button->installEventFilter(this);
             setTabOrder(previous, button);
             previous = button;
         }
@@ -361,6 +434,8 @@ void frmMain::setFileControlsEnabled(bool enabled)
     m_mnuFileSaveAs->setEnabled(enabled);
     m_toolButtons[3]->setEnabled(enabled);
     m_toolButtons[5]->setEnabled(enabled);
+    // New and Open switch the controls: the rows that follow stand in the file's order.
+    hideSortIndicator();
     if (m_lstvwStyle->isEnabled())
         m_lstvwStyle->setFocus(Qt::OtherFocusReason);
 }
@@ -434,14 +509,15 @@ void frmMain::removeStyle()
 void frmMain::writeAdditionalText()
 {
     if (m_write && m_write->isVisible()) {
-        m_write->raise();
-        m_write->activateWindow();
-        m_write->setFocus(Qt::OtherFocusReason);
+        m_write->bringForward();
         return;
     }
     m_write = new frmWrite(m_doc, m_windows, this);
     m_write->setAttribute(Qt::WA_DeleteOnClose);
     m_write->show();
+    // Some window managers map a tool window without giving it the keyboard; the user asked
+    // for the dialog, so it asks for the keyboard too, and typing reaches its OK at once.
+    m_write->activateWindow();
 }
 
 void frmMain::showAbout()
@@ -454,9 +530,21 @@ void frmMain::sortByColumn(int column)
 {
     m_table.SortByColumn(column);
     QHeaderView *header = m_lstvwStyle->header();
-    header->setSortIndicatorShown(m_table.Sorted());
     header->setSortIndicator(m_table.SortKey(),
                              m_table.SortOrder() == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(m_table.Sorted());
+}
+
+void frmMain::hideSortIndicator()
+{
+    // The table keeps its sort state; only the header stops showing it.
+    m_lstvwStyle->header()->setSortIndicatorShown(false);
+}
+
+void frmMain::checkSortIndicator(int first, int last)
+{
+    if (m_lstvwStyle->header()->isSortIndicatorShown() && !m_model->rowsInSortOrder(first, last))
+        hideSortIndicator();
 }
 
 void frmMain::syncSelectionToView()
@@ -478,6 +566,19 @@ void frmMain::syncSelectionToView()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on a focused button presses it, as Space does: the Write button and the tool
+    // bar's buttons, the only buttons that filter through here.
+    if (event->type() == QEvent::KeyPress) {
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier)) {
+                if (!key->isAutoRepeat() && button->isEnabled())
+                    button->click();
+                return true;
+            }
+        }
+    }
     if (watched == m_txtCurrentFileName && event->type() == QEvent::MouseButtonPress) {
         if (m_lstvwStyle->isEnabled())
             m_lstvwStyle->setFocus(Qt::MouseFocusReason);

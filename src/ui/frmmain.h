@@ -77,6 +77,10 @@ private:
     void placeControls();
     void updateStyleMenu();
     void syncSelectionToView();
+    void hideSortIndicator();
+    // Hides the sort indicator when the rows from first to last no longer stand in the order
+    // it names.
+    void checkSortIndicator(int first, int last);
 
     DocumentState &m_doc;
     StyleTable &m_table;

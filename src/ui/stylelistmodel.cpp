@@ -2,6 +2,8 @@
 
 #include "styletable.h"
 
+#include <algorithm>
+
 namespace {
 
 struct ColumnInfo
@@ -86,6 +88,22 @@ QString StyleListModel::displayText(QStringView text)
     if (text[cut - 1].isHighSurrogate())
         --cut;
     return text.first(cut).toString() + QChar(0x2026);
+}
+
+bool StyleListModel::rowsInSortOrder(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, m_table.Count() - 1);
+    const int column = m_table.SortKey() + 1;
+    const bool ascending = m_table.SortOrder() == 0;
+    QString previous;
+    for (int row = first; row <= last; ++row) {
+        QString key = m_table.row(row).columnText(column).toString().toCaseFolded();
+        if (row > first && (ascending ? key < previous : previous < key))
+            return false;
+        previous = std::move(key);
+    }
+    return true;
 }
 
 QString StyleListModel::headerText(int column)

@@ -25,6 +25,10 @@ public:
     static constexpr qsizetype displayLength = 500;
     static QString displayText(QStringView text);
 
+    // True when the rows from first to last (clamped to the table) stand in the order of the
+    // table's SortKey and SortOrder, their texts compared as SortByColumn compares them.
+    bool rowsInSortOrder(int first, int last) const;
+
     static QString headerText(int column);
     static Qt::Alignment columnAlignment(int column);
     // Column widths in twips.

@@ -23,9 +23,12 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -152,6 +155,76 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The pixels of the header that its sort indicator paints: those that differ from a grab
+    // of the header with the indicator hidden. Empty when the indicator paints nothing.
+    QRect paintedSortIndicator(QImage *shape = nullptr) const
+    {
+        QHeaderView *header = list()->header();
+        const QImage with = header->grab().toImage();
+        const bool shown = header->isSortIndicatorShown();
+        header->setSortIndicatorShown(false);
+        const QImage without = header->grab().toImage();
+        header->setSortIndicatorShown(shown);
+        QRect painted;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    painted |= QRect(x, y, 1, 1);
+            }
+        }
+        if (shape && !painted.isEmpty()) {
+            *shape = QImage(painted.size(), QImage::Format_Mono);
+            for (int y = 0; y < painted.height(); ++y) {
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QPoint p = painted.topLeft() + QPoint(x, y);
+                    shape->setPixel(x, y, with.pixel(p) != without.pixel(p) ? 1 : 0);
+                }
+            }
+        }
+        return painted;
+    }
+
+    // The pixels that a header section's caption paints, in header coordinates: the dark
+    // ones inside the section, its edges left out.
+    QRect paintedCaption(int section) const
+    {
+        QHeaderView *header = list()->header();
+        const bool shown = header->isSortIndicatorShown();
+        header->setSortIndicatorShown(false);
+        const QImage image = header->grab().toImage();
+        header->setSortIndicatorShown(shown);
+        const int left = header->viewport()->x() + header->sectionViewportPosition(section);
+        QRect painted;
+        for (int y = 1; y < image.height() - 1; ++y) {
+            for (int x = left + 2; x < left + header->sectionSize(section) - 2; ++x) {
+                if (qGray(image.pixel(x, y)) < 100)
+                    painted |= QRect(x, y, 1, 1);
+            }
+        }
+        return painted;
+    }
+
+    // Where an image is painted in a grab, pixel for pixel wherever the image is opaque.
+    static std::optional<QPoint> findImage(const QImage &grab, const QImage &image)
+    {
+        const QImage g = grab.convertToFormat(QImage::Format_ARGB32);
+        const QImage m = image.convertToFormat(QImage::Format_ARGB32);
+        for (int top = 0; top + m.height() <= g.height(); ++top) {
+            for (int left = 0; left + m.width() <= g.width(); ++left) {
+                bool same = true;
+                for (int y = 0; same && y < m.height(); ++y) {
+                    for (int x = 0; same && x < m.width(); ++x) {
+                        const QRgb want = m.pixel(x, y);
+                        same = qAlpha(want) < 255 || g.pixel(left + x, top + y) == want;
+                    }
+                }
+                if (same)
+                    return QPoint(left, top);
+            }
+        }
+        return std::nullopt;
     }
 
 private slots:
@@ -440,6 +513,226 @@ private slots:
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         // Sorting is no change of the document.
         QVERIFY(m_doc->blnFileSaved);
+    }
+
+    void sortIndicator_isAPlainArrowOverItsCaption_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        for (const auto &[column, name] :
+             {std::pair{1, "Style Name, left"}, std::pair{3, "Font Size, right"},
+              std::pair{4, "Font Weight, centred"}, std::pair{2, "Font Family, left"}}) {
+            QTest::addRow("%s, descending", name) << column << false;
+            QTest::addRow("%s, ascending", name) << column << true;
+        }
+    }
+    void sortIndicator_isAPlainArrowOverItsCaption()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        openNewDocument();
+        addRule(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("9"));
+        addRule(QStringLiteral("b"), QStringLiteral("y"), QStringLiteral("12"));
+        QHeaderView *header = list()->header();
+        const QPoint at(header->sectionViewportPosition(column - 1) + 5, header->height() / 2);
+        // The first click sorts descending, the second ascending.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        if (ascending)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m_table->SortOrder(), ascending ? 0 : 1);
+        QVERIFY(header->isSortIndicatorShown());
+
+        QImage shape;
+        const QRect arrow = paintedSortIndicator(&shape);
+        const QRect caption = paintedCaption(column - 1);
+        QVERIFY(!caption.isEmpty());
+        // Large enough to see, whole inside the header, above the caption and centred on it.
+        QVERIFY2(arrow.width() >= 7 && arrow.height() >= 4,
+                 qPrintable(u"%1 x %2"_s.arg(arrow.width()).arg(arrow.height())));
+        QVERIFY(QRect(QPoint(0, 0), header->size()).contains(arrow));
+        QVERIFY2(arrow.bottom() < caption.top(),
+                 qPrintable(u"arrow %1 to %2, caption from %3"_s.arg(arrow.top())
+                                .arg(arrow.bottom())
+                                .arg(caption.top())));
+        const int arrowCentre = arrow.left() + arrow.right();
+        const int captionCentre = caption.left() + caption.right();
+        QVERIFY2(std::abs(arrowCentre - captionCentre) <= 4,
+                 qPrintable(u"arrow %1 to %2, caption %3 to %4"_s.arg(arrow.left())
+                                .arg(arrow.right())
+                                .arg(caption.left())
+                                .arg(caption.right())));
+        // A plain arrow: each line one pixel wider on either side towards its base, pointing
+        // up for ascending and down for descending, with nothing else painted.
+        for (int y = 0; y < shape.height(); ++y) {
+            const int fromPoint = ascending ? y : shape.height() - 1 - y;
+            const int centre = shape.width() / 2;
+            for (int x = 0; x < shape.width(); ++x) {
+                const bool inside = std::abs(x - centre) <= fromPoint;
+                QVERIFY2(shape.pixelIndex(x, y) == (inside ? 1 : 0),
+                         qPrintable(u"line %1, column %2"_s.arg(y).arg(x)));
+            }
+        }
+        QCOMPARE(shape.width(), 2 * shape.height() - 1);
+    }
+
+    void sortIndicator_showsOnlyWhileTheRowsStandInItsOrder_data()
+    {
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("shown");
+        // Sorted by selector: a.x, b.x, c.x ascending; c.x, b.x, a.x descending.
+        QTest::newRow("add after the last, ascending") << true << u"add d.x"_s << true;
+        QTest::newRow("add out of order, ascending") << true << u"add b.y"_s << false;
+        QTest::newRow("add after the last, descending") << false << u"add a.a"_s << true;
+        QTest::newRow("add out of order, descending") << false << u"add d.x"_s << false;
+        QTest::newRow("modify in its place") << true << u"modify b.x to B.z"_s << true;
+        QTest::newRow("modify out of order") << true << u"modify a.x to d.x"_s << false;
+        QTest::newRow("modify out of order, descending")
+            << false << u"modify b.x to d.x"_s << false;
+        QTest::newRow("remove") << true << u"remove b.x"_s << true;
+        QTest::newRow("new") << true << u"new"_s << false;
+        QTest::newRow("open") << true << u"open"_s << false;
+        QTest::newRow("open, cancelled") << true << u"open, cancelled"_s << true;
+    }
+    void sortIndicator_showsOnlyWhileTheRowsStandInItsOrder()
+    {
+        QFETCH(bool, ascending);
+        QFETCH(QString, command);
+        QFETCH(bool, shown);
+        openNewDocument();
+        addRule(QStringLiteral("b"), QStringLiteral("x"));
+        addRule(QStringLiteral("c"), QStringLiteral("x"));
+        addRule(QStringLiteral("a"), QStringLiteral("x"));
+        QHeaderView *header = list()->header();
+        QVERIFY(!header->isSortIndicatorShown());
+        const QPoint at(header->sectionViewportPosition(0) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        if (ascending)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(shownSelectors(), ascending ? (QStringList{u"a.x"_s, u"b.x"_s, u"c.x"_s})
+                                             : (QStringList{u"c.x"_s, u"b.x"_s, u"a.x"_s}));
+        QVERIFY(header->isSortIndicatorShown());
+        QVERIFY(!paintedSortIndicator().isEmpty());
+        const int order = m_table->SortOrder();
+
+        auto select = [this](const QString &selector) {
+            m_table->selectRow(m_table->FindItem(selector));
+        };
+        if (command.startsWith(u"add ")) {
+            const QStringList parts = command.sliced(4).split(u'.');
+            addRule(parts[0], parts[1]);
+        } else if (command.startsWith(u"modify ")) {
+            const QStringList words = command.split(u' ');
+            select(words[1]);
+            const QStringList parts = words[3].split(u'.');
+            QVERIFY(m_table->ModifyStyle(parts[0], parts[1], u"Arial"_s, {}, {}, {}, {}, {}, {}, {},
+                                         {}, {}, {}));
+        } else if (command == u"remove b.x") {
+            select(u"b.x"_s);
+            m_windows->answers = {MsgAnswer::Yes};
+            m_window->removeStyle();
+            QCOMPARE(m_table->Count(), 2);
+        } else if (command == u"new") {
+            openNewDocument();
+        } else if (command == u"open") {
+            // A file whose rules happen to stand in the order: they are the file's order all
+            // the same, not one the user asked for.
+            const QString path = m_dir->filePath(u"sorted.css"_s);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("/**Begin Orvanta*****************************************/\r\n"
+                    "/**1.1**/\r\n"
+                    "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n"
+                    "a.x {font-family:Arial;} \r\n"
+                    "/**End Orvanta*****************************************/\r\n");
+            f.close();
+            m_doc->blnFileSaved = true;
+            m_windows->choices = {FileChoice{path, u"sorted.css"_s}};
+            m_window->commands().Open();
+            QCOMPARE(shownSelectors(), QStringList{u"a.x"_s});
+        } else {
+            m_windows->choices = {std::nullopt};
+            m_window->commands().Open();
+            QCOMPARE(m_table->Count(), 3);
+        }
+        QCOMPARE(header->isSortIndicatorShown(), shown);
+        QCOMPARE(paintedSortIndicator().isEmpty(), !shown);
+        // The table keeps its sort state all the same.
+        QVERIFY(m_table->Sorted());
+        QCOMPARE(m_table->SortKey(), 0);
+        QCOMPARE(m_table->SortOrder(), order);
+
+        // A click on a header sorts and shows it again.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(header->isSortIndicatorShown());
+        QVERIFY(!paintedSortIndicator().isEmpty());
+        QCOMPARE(m_table->SortOrder(), 1 - order);
+    }
+
+    void toolBar_paintsItsImagesAtFullSize()
+    {
+        openNewDocument();
+        auto *toolBar = child<QToolBar>(QStringLiteral("tbMain"));
+        // The tool bar keeps its band of 360 twips.
+        QCOMPARE(toolBar->geometry(), Twips::toPixels(m_window.get(), QRect(0, 0, 6495, 360)));
+        for (const char *name :
+             {"tbMainButton1", "tbMainButton2", "tbMainButton4", "tbMainButton6"}) {
+            QAction *button = action(QString::fromLatin1(name));
+            auto *tool = qobject_cast<QToolButton *>(toolBar->widgetForAction(button));
+            QVERIFY2(tool, name);
+            QVERIFY2(tool->isEnabled(), name);
+            QCOMPARE(tool->iconSize(), QSize(16, 16));
+            QVERIFY2(toolBar->rect().contains(tool->geometry()), name);
+            // The image stands in the grab pixel for pixel, neither scaled nor cut.
+            const QImage image = button->icon().pixmap(QSize(16, 16)).toImage();
+            QCOMPARE(image.size(), QSize(16, 16));
+            const std::optional<QPoint> at = findImage(tool->grab().toImage(), image);
+            QVERIFY2(at, name);
+        }
+    }
+
+    void enterOnAFocusedButton_pressesIt_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("Write button, Return")
+            << u"cmdWrite"_s << int(Qt::Key_Return) << false << u"dialog"_s;
+        QTest::newRow("Write button, keypad Enter")
+            << u"cmdWrite"_s << int(Qt::Key_Enter) << true << u"dialog"_s;
+        QTest::newRow("tool bar New, Return")
+            << u"tbMainButton1"_s << int(Qt::Key_Return) << false << u"New"_s;
+        QTest::newRow("tool bar Open, keypad Enter")
+            << u"tbMainButton2"_s << int(Qt::Key_Enter) << true << u"Open"_s;
+        QTest::newRow("tool bar Write, Return")
+            << u"tbMainButton6"_s << int(Qt::Key_Return) << false << u"dialog"_s;
+    }
+    void enterOnAFocusedButton_pressesIt()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(QString, opens);
+        openNewDocument();
+        const qsizetype choosers = m_windows->chooserRequests.size();
+        QWidget *button = child<QPushButton>(buttonName);
+        if (!button)
+            button = child<QToolBar>(QStringLiteral("tbMain"))->widgetForAction(action(buttonName));
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        m_windows->choices = {std::nullopt};
+        QTest::keyClick(button, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        if (opens == u"dialog") {
+            QVERIFY(m_window->additionalTextDialog());
+            QVERIFY(m_window->additionalTextDialog()->isVisible());
+            QCOMPARE(m_windows->chooserRequests.size(), choosers);
+        } else {
+            QVERIFY(!m_window->additionalTextDialog());
+            QCOMPARE(m_windows->chooserRequests.size(), choosers + 1);
+            QCOMPARE(m_windows->chooserRequests.last().title, opens);
+        }
     }
 
     void rightClick_showsTheStyleMenuAtThePointer()
