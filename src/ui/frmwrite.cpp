@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -300,6 +301,17 @@ void AdditionalTextEdit::keepTypingOutOfStandIns()
 
 void AdditionalTextEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Tab types a tab character; Ctrl+Tab moves on to the next control and Ctrl+Shift+Tab
+    // back to the one before.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier) &&
+        !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        // The text box's own focusNextPrevChild keeps the focus, for Tab to type.
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
     if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -434,18 +446,25 @@ frmWrite::frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner)
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    // No default button: Enter in the text starts a new line.
+    // No default button: Enter in the text starts a new line. Enter on a focused button
+    // presses that button (see eventFilter).
     for (QPushButton *button : {m_cmdOK, m_cmdCancel}) {
         button->setAutoDefault(false);
         button->setDefault(false);
+        button->installEventFilter(this);
     }
     setTabOrder(m_cmdOK, m_cmdCancel);
     setTabOrder(m_cmdCancel, m_txtBody);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmWrite::accept);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmWrite::reject);
 
+    // The dialog opens with the places of the layout table; from its first change of size on,
+    // the resize rule places the controls. (At the opening size the rule would put the
+    // buttons 15 twips lower, and OK 15 twips further left, than the table does.)
     layOut(this, this, layoutTable(), [this] { return captionsFit(); });
-    resize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+    m_placedForSize =
+        QSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+    resize(m_placedForSize);
 
     // An open dialog follows every new additional text of the document.
     connect(&doc, &DocumentState::additionalTextReplaced, this,
@@ -480,25 +499,55 @@ void frmWrite::applyResizeRule(int outerWidthTwips, int outerHeightTwips)
                                                      buttonWidthTwips, 375)));
 }
 
-void frmWrite::resizeToOuterSize()
+QSize frmWrite::ruleOuterSizeTwips() const
 {
-    // The outer size counts the border and the title bar.
-    const QRect outer = frameGeometry();
-    applyResizeRule(toTwipsX(this, outer.width()), toTwipsY(this, outer.height()));
+    // Window managers draw frames of every size, or none, and report them late or not at all:
+    // the rule counts the frame its numbers were made for, so that the controls stand where
+    // the rule puts them on any desktop.
+    return QSize(toTwipsX(this, width()) + ruleFrameWidthTwips,
+                 toTwipsY(this, height()) + ruleFrameHeightTwips);
 }
 
 void frmWrite::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    resizeToOuterSize();
     m_cmdOK->setFocus(Qt::OtherFocusReason);
 }
 
 void frmWrite::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (isVisible())
-        resizeToOuterSize();
+    if (event->size() == m_placedForSize)
+        return;
+    m_placedForSize = event->size();
+    const QSize outer = ruleOuterSizeTwips();
+    applyResizeRule(outer.width(), outer.height());
+}
+
+bool frmWrite::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on a focused button presses it, as Space does. Neither button is a default
+    // button, so Enter in the text box still starts a new line.
+    if (event->type() == QEvent::KeyPress && (watched == m_cmdOK || watched == m_cmdCancel)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (!key->isAutoRepeat())
+                static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmWrite::bringForward()
+{
+    QWidget *control = focusWidget();
+    if (!control || control == this)
+        control = m_txtBody;
+    raise();
+    activateWindow();
+    control->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool frmWrite::hasUnconfirmedEdits()

@@ -84,11 +84,22 @@ public:
     static constexpr int clientWidthTwips = 6015;
     static constexpr int clientHeightTwips = 3255;
     static constexpr int buttonWidthTwips = 1575;
+    // The border and title bar that the resize rule counts in the outer size. With them the
+    // rule gives the text box the whole width of the client area and the height of the
+    // layout table at the opening size.
+    static constexpr int ruleFrameWidthTwips = 120;
+    static constexpr int ruleFrameHeightTwips = 360;
     static const QList<ControlPlace> &layoutTable();
 
     bool captionsFit() const;
     // Places the controls for the dialog's outer size in twips; does nothing below the limits.
     void applyResizeRule(int outerWidthTwips, int outerHeightTwips);
+    // The outer size of the dialog's present client area in twips: the client area and the
+    // frame the rule counts, whatever frame the window manager draws.
+    QSize ruleOuterSizeTwips() const;
+    // Brings the open dialog to the front, the keyboard focus back on the control that had
+    // it, or on the text box when none had it.
+    void bringForward();
     QString bodyText() const;
     AdditionalTextEdit *body() const { return m_txtBody; }
 
@@ -105,13 +116,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void resizeToOuterSize();
-
     DocumentState &m_doc;
     WindowSystem &m_windows;
     AdditionalTextEdit *m_txtBody = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    // The client size that the controls were last placed for.
+    QSize m_placedForSize;
 };

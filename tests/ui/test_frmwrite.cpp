@@ -4,12 +4,14 @@
 #include "styletable.h"
 #include "windowtestsystem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -201,6 +203,60 @@ private slots:
         QCOMPARE(dialog->bodyText(), u"unconfirmed"_s);
     }
 
+    void secondShow_givesTheFocusBackToTheControlThatHadIt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("hadFocus");
+        QTest::addColumn<QString>("getsFocus");
+        for (const char *command : {"mnuStyleWrite", "tbMainButton6", "cmdWrite"}) {
+            const QString c = QString::fromLatin1(command);
+            QTest::addRow("%s, OK had it", command) << c << u"cmdOK"_s << u"cmdOK"_s;
+            QTest::addRow("%s, Cancel had it", command) << c << u"cmdCancel"_s << u"cmdCancel"_s;
+            QTest::addRow("%s, the text box had it", command) << c << u"txtBody"_s << u"txtBody"_s;
+            QTest::addRow("%s, no control had it", command) << c << u"none"_s << u"txtBody"_s;
+            QTest::addRow("%s, the dialog itself had it", command)
+                << c << u"frmWrite"_s << u"txtBody"_s;
+        }
+    }
+    void secondShow_givesTheFocusBackToTheControlThatHadIt()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, hadFocus);
+        QFETCH(QString, getsFocus);
+        frmWrite *dialog = openDialog();
+        QVERIFY(dialog);
+        // A tool window counts as active while its owner is: ask for the window itself.
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        if (hadFocus == u"none") {
+            QTRY_VERIFY(QApplication::focusWidget());
+            QApplication::focusWidget()->clearFocus();
+            QVERIFY(!dialog->focusWidget());
+        } else {
+            QWidget *control =
+                hadFocus == u"frmWrite" ? dialog : dialog->findChild<QWidget *>(hadFocus);
+            QVERIFY(control);
+            control->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), control);
+        }
+        // The user goes on in the main window, then asks for the dialog again.
+        m_window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QVERIFY(!dialog->isAncestorOf(QApplication::focusWidget()));
+        if (command == u"cmdWrite")
+            m_window->findChild<QPushButton *>(command)->click();
+        else
+            m_window->findChild<QAction *>(command)->trigger();
+        QCOMPARE(m_window->additionalTextDialog(), dialog);
+        QWidget *expected = dialog->findChild<QWidget *>(getsFocus);
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+        QCOMPARE(QApplication::activeWindow(), dialog);
+        if (expected == body(dialog)) {
+            // Typing goes into the box.
+            QTest::keyClicks(QApplication::focusWidget(), u"typed"_s);
+            QCOMPARE(dialog->bodyText(), u"typed"_s);
+        }
+    }
+
     void ok_storesTheTextAndMarksTheDocumentChanged()
     {
         m_doc->strAdditionalCSS = u"p {}\r\n"_s;
@@ -243,8 +299,67 @@ private slots:
         QTest::keyClicks(body(dialog), u"b"_s);
         QTest::keyClick(body(dialog), Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(body(dialog), u"c"_s);
+        QTest::keyClick(body(dialog), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(body(dialog), u"d"_s);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->bodyText(), u"a\r\nb\r\nc"_s);
+        QCOMPARE(dialog->bodyText(), u"a\r\nb\r\nc\r\nd"_s);
+        QVERIFY(m_doc->blnFileSaved);
+    }
+
+    void enterOnAFocusedButton_pressesIt_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        for (const char *name : {"cmdOK", "cmdCancel"}) {
+            QTest::addRow("%s, Return", name)
+                << QString::fromLatin1(name) << int(Qt::Key_Return) << false;
+            QTest::addRow("%s, keypad Enter", name)
+                << QString::fromLatin1(name) << int(Qt::Key_Enter) << true;
+        }
+    }
+    void enterOnAFocusedButton_pressesIt()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        m_doc->strAdditionalCSS = u"kept"_s;
+        frmWrite *dialog = openDialog();
+        QVERIFY(dialog);
+        body(dialog)->setPlainText(u"typed"_s);
+        QPushButton *pressed = button(dialog, buttonName);
+        pressed->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        QTest::keyClick(pressed, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicks.size(), 1);
+        QTRY_VERIFY(!m_window->additionalTextDialog());
+        const bool ok = buttonName == u"cmdOK";
+        QCOMPARE(m_doc->strAdditionalCSS, ok ? u"typed"_s : u"kept"_s);
+        QCOMPARE(m_doc->blnFileSaved, !ok);
+    }
+
+    void tab_typesATabAndCtrlTabMovesOn()
+    {
+        frmWrite *dialog = openDialog();
+        QVERIFY(dialog);
+        QPlainTextEdit *text = body(dialog);
+        text->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QTest::keyClicks(text, u"a"_s);
+        QTest::keyClick(text, Qt::Key_Tab);
+        QTest::keyClicks(text, u"b"_s);
+        QCOMPARE(dialog->bodyText(), u"a\tb"_s);
+        QCOMPARE(QApplication::focusWidget(), text);
+        // Ctrl+Tab leaves the box for the next control of the tab order, OK.
+        QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), button(dialog, u"cmdOK"_s));
+        // Ctrl+Shift+Tab goes back from the box to the control before it, Cancel.
+        text->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QTest::keyClick(text, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), button(dialog, u"cmdCancel"_s));
+        QCOMPARE(dialog->bodyText(), u"a\tb"_s);
     }
 
     void text_comesBackCharacterForCharacter_data()
@@ -609,16 +724,73 @@ private slots:
         QCOMPARE(ok->geometry(), Twips::toPixels(dialog, QRect(cancelLeft - 120 - 1575, height - 960, 1575, 375)));
     }
 
+    void opening_placesTheControlsAtTheLayoutTable()
+    {
+        // Offscreen the dialog has no frame at all; it opens all the same as its table says.
+        frmWrite *dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->size(),
+                 QSize(Twips::toPixelsX(dialog, 6015), Twips::toPixelsY(dialog, 3255)));
+        QCOMPARE(frmWrite::layoutTable().size(), 3);
+        for (const ControlPlace &place : frmWrite::layoutTable()) {
+            const QWidget *control = dialog->findChild<QWidget *>(place.name);
+            QVERIFY2(control, qPrintable(place.name));
+            QCOMPARE(control->geometry(), Twips::toPixels(dialog, place.twips));
+        }
+        QCOMPARE(body(dialog)->geometry(), Twips::toPixels(dialog, QRect(0, 0, 6015, 2535)));
+        QCOMPARE(button(dialog, u"cmdOK"_s)->geometry(),
+                 Twips::toPixels(dialog, QRect(2640, 2640, 1575, 375)));
+        QCOMPARE(button(dialog, u"cmdCancel"_s)->geometry(),
+                 Twips::toPixels(dialog, QRect(4320, 2640, 1575, 375)));
+    }
+
+    void resizing_appliesTheRuleToTheOuterSize_data()
+    {
+        // Client sizes in twips, whole pixels at 96 dpi (15 twips each); the rule's outer size
+        // adds its frame, 120 by 360 twips, so its limits of 3510 and 1080 twips of outer size
+        // are 3390 and 720 twips of client size.
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("larger") << 8010 << 5010 << true;
+        QTest::newRow("narrower and lower") << 4500 << 1500 << true;
+        QTest::newRow("a pixel inside the width limit") << 3405 << 3000 << true;
+        QTest::newRow("at the width limit") << 3390 << 3000 << false;
+        QTest::newRow("a pixel inside the height limit") << 5010 << 735 << true;
+        QTest::newRow("at the height limit") << 5010 << 720 << false;
+    }
     void resizing_appliesTheRuleToTheOuterSize()
     {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, moves);
         frmWrite *dialog = openDialog();
-        dialog->resize(Twips::toPixelsX(dialog, 8000), Twips::toPixelsY(dialog, 5000));
-        QTRY_COMPARE(dialog->size(), QSize(Twips::toPixelsX(dialog, 8000), Twips::toPixelsY(dialog, 5000)));
-        const QRect outer = dialog->frameGeometry();
-        const int w = qRound(outer.width() * 1440.0 / dialog->logicalDpiX());
-        const int h = qRound(outer.height() * 1440.0 / dialog->logicalDpiY());
-        QCOMPARE(button(dialog, u"cmdCancel"_s)->geometry(),
+        QVERIFY(dialog);
+        QWidget *text = body(dialog);
+        QWidget *ok = button(dialog, u"cmdOK"_s);
+        QWidget *cancel = button(dialog, u"cmdCancel"_s);
+        // A first resize, so that the controls stand where the rule puts them.
+        dialog->resize(Twips::toPixelsX(dialog, 7000), Twips::toPixelsY(dialog, 4000));
+        QTRY_COMPARE(dialog->size(),
+                     QSize(Twips::toPixelsX(dialog, 7000), Twips::toPixelsY(dialog, 4000)));
+        QCOMPARE(cancel->geometry(),
+                 Twips::toPixels(dialog, QRect(7120 - 240 - 1575, 4360 - 960, 1575, 375)));
+        const QList<QRect> before{text->geometry(), ok->geometry(), cancel->geometry()};
+
+        const QSize size(Twips::toPixelsX(dialog, width), Twips::toPixelsY(dialog, height));
+        dialog->resize(size);
+        QTRY_COMPARE(dialog->size(), size);
+        if (!moves) {
+            QCOMPARE((QList<QRect>{text->geometry(), ok->geometry(), cancel->geometry()}), before);
+            return;
+        }
+        const int w = qRound(size.width() * 1440.0 / dialog->logicalDpiX()) + 120;
+        const int h = qRound(size.height() * 1440.0 / dialog->logicalDpiY()) + 360;
+        QCOMPARE(text->geometry(), Twips::toPixels(dialog, QRect(0, 0, w - 120, h - 1080)));
+        QCOMPARE(cancel->geometry(),
                  Twips::toPixels(dialog, QRect(w - 240 - 1575, h - 960, 1575, 375)));
+        QCOMPARE(ok->geometry(),
+                 Twips::toPixels(dialog, QRect(w - 240 - 1575 - 120 - 1575, h - 960, 1575, 375)));
     }
 
     void exit_closesTheDialogWithTheProgram()
