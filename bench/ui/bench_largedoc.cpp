@@ -7,12 +7,12 @@
 // chooser and the questions answered by a script. Memory is the process's resident size
 // (VmRSS, and its peak VmHWM) from /proc/self/status; run one size per process.
 #include "documentstate.h"
-#include "windowtestsystem.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,22 +62,27 @@ qint64 writeStyleSheet(const QString &path, int rules, qint64 additionalBytes)
         const QByteArray number = QByteArray::number(k);
         switch (k % 3) {
         case 0:
-            file.write("h1.title" + number
-                       + " {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;color:#000080;} /* Page title */ \r\n");
+            file.write("h1.title" + number +
+                       " {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;color:#"
+                       "000080;} /* Page title */ \r\n");
             break;
         case 1:
-            file.write("p.note" + number
-                       + " {font-family:Times New Roman;font-size:10pt;font-style:italic;text-decoration:underline;"
-                         "line-height:14pt;letter-spacing:normal;word-spacing:2pt;color:#333333;background-color:#ffffcc;} \r\n");
+            file.write("p.note" + number +
+                       " {font-family:Times New "
+                       "Roman;font-size:10pt;font-style:italic;text-decoration:underline;"
+                       "line-height:14pt;letter-spacing:normal;word-spacing:2pt;color:#333333;"
+                       "background-color:#ffffcc;} \r\n");
             break;
         default:
-            file.write("td.small" + number + " {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n");
+            file.write("td.small" + number +
+                       " {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n");
             break;
         }
     }
     file.write("/**End Orvanta*****************************************/\r\n");
     for (int k = 0; file.pos() < additionalBytes; ++k)
-        file.write("body .c" + QByteArray::number(k) + " {margin:0; padding:0; color:#123456; font-family:Arial;}\r\n");
+        file.write("body .c" + QByteArray::number(k) +
+                   " {margin:0; padding:0; color:#123456; font-family:Arial;}\r\n");
     return file.pos();
 }
 
@@ -184,7 +189,8 @@ int main(int argc, char *argv[])
         line(QStringLiteral("Add through the style editor"), msOf([&] {
                  doc.intStyleEditMode = 1;
                  frmNewStyle editor(doc, table, windows, &window);
-                 editor.findChild<QLineEdit *>(QStringLiteral("txtStyleName"))->setText(QStringLiteral("added"));
+                 editor.findChild<QLineEdit *>(QStringLiteral("txtStyleName"))
+                     ->setText(QStringLiteral("added"));
                  editor.fontFamilyList()->addItem(QStringLiteral("Arial"));
                  editor.accept();
                  QApplication::processEvents();

@@ -4,10 +4,10 @@
 // read into a table; a column header click (sort and list update) against a plain
 // stable sort of the same column's texts with the same comparison.
 #include "documentstate.h"
-#include "windowtestsystem.h"
 #include "frmmain.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,24 +27,30 @@ namespace {
 QString makeStyleSheet(int rules)
 {
     const QString crlf = QStringLiteral("\r\n");
-    QString text = StyleSheetFormat::beginMarker + crlf + StyleSheetFormat::versionLine() + crlf
-                   + StyleSheetFormat::noticeLine + crlf;
+    QString text = StyleSheetFormat::beginMarker + crlf + StyleSheetFormat::versionLine() + crlf +
+                   StyleSheetFormat::noticeLine + crlf;
     for (int k = 0; k < rules; ++k) {
         switch (k % 3) {
         case 0:
-            text += QStringLiteral("h1.title%1 {font-family:Arial,Helvetica;font-size:%2pt;font-weight:bold;"
-                                   "color:#000080;} /* Page title %3 */ \r\n")
-                        .arg(k).arg(8 + k % 17).arg((k * 7919) % 1000);
+            text += QStringLiteral(
+                        "h1.title%1 {font-family:Arial,Helvetica;font-size:%2pt;font-weight:bold;"
+                        "color:#000080;} /* Page title %3 */ \r\n")
+                        .arg(k)
+                        .arg(8 + k % 17)
+                        .arg((k * 7919) % 1000);
             break;
         case 1:
-            text += QStringLiteral("p.note%1 {font-family:Times New Roman;font-size:10pt;font-style:italic;"
-                                   "text-decoration:underline;line-height:14pt;letter-spacing:normal;"
-                                   "word-spacing:2pt;color:#333333;background-color:#ffffcc;} \r\n")
+            text += QStringLiteral(
+                        "p.note%1 {font-family:Times New Roman;font-size:10pt;font-style:italic;"
+                        "text-decoration:underline;line-height:14pt;letter-spacing:normal;"
+                        "word-spacing:2pt;color:#333333;background-color:#ffffcc;} \r\n")
                         .arg(k);
             break;
         default:
-            text += QStringLiteral("td.small%1 {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n")
-                        .arg(k);
+            text +=
+                QStringLiteral(
+                    "td.small%1 {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n")
+                    .arg(k);
             break;
         }
     }
@@ -52,7 +58,8 @@ QString makeStyleSheet(int rules)
     return text;
 }
 
-double medianMs(int runs, const std::function<void()> &prepare, const std::function<void()> &measure)
+double medianMs(int runs, const std::function<void()> &prepare,
+                const std::function<void()> &measure)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -92,16 +99,19 @@ int main(int argc, char *argv[])
     // The plain read into an empty table; the tables of earlier runs go outside the timing.
     std::unique_ptr<DocumentState> plainDoc;
     std::unique_ptr<StyleTable> plainTable;
-    const double load = medianMs(runs, [&] {
-        plainTable.reset();
-        plainDoc.reset();
-        plainDoc = std::make_unique<DocumentState>();
-        plainTable = std::make_unique<StyleTable>();
-    }, [&] {
-        LoadStyleSheet(path, *plainTable, *plainDoc);
-        if (plainTable->Count() != rules)
-            qFatal("read %d rules of %d", int(plainTable->Count()), rules);
-    });
+    const double load = medianMs(
+        runs,
+        [&] {
+            plainTable.reset();
+            plainDoc.reset();
+            plainDoc = std::make_unique<DocumentState>();
+            plainTable = std::make_unique<StyleTable>();
+        },
+        [&] {
+            LoadStyleSheet(path, *plainTable, *plainDoc);
+            if (plainTable->Count() != rules)
+                qFatal("read %d rules of %d", int(plainTable->Count()), rules);
+        });
     plainTable.reset();
     plainDoc.reset();
 
@@ -117,49 +127,59 @@ int main(int argc, char *argv[])
 
     // Open through the main window until the list has laid out every row; the rules of
     // the previous run are cleared outside the timing, as for the plain read.
-    const double open = medianMs(runs, [&] {
-        doc.blnFileSaved = true;
-        table.Clear();
-        QApplication::processEvents();
-        windows.choices = {FileChoice{path, QStringLiteral("big.css")}};
-    }, [&] {
-        window.commands().Open();
-        list->doItemsLayout();
-        QApplication::processEvents();
-        if (list->model()->rowCount() != rules || !list->indexAt(QPoint(5, 5)).isValid())
-            qFatal("the list does not show the rules");
-    });
+    const double open = medianMs(
+        runs,
+        [&] {
+            doc.blnFileSaved = true;
+            table.Clear();
+            QApplication::processEvents();
+            windows.choices = {FileChoice{path, QStringLiteral("big.css")}};
+        },
+        [&] {
+            window.commands().Open();
+            list->doItemsLayout();
+            QApplication::processEvents();
+            if (list->model()->rowCount() != rules || !list->indexAt(QPoint(5, 5)).isValid())
+                qFatal("the list does not show the rules");
+        });
 
     // A header click on the comment column, against a plain stable sort of its texts.
     const int column = 12;
     QHeaderView *header = list->header();
-    const double click = medianMs(runs, [] {}, [&] {
-        emit header->sectionClicked(column - 1);
-        QApplication::processEvents();
-    });
-    const double plainSort = medianMs(runs, [] {}, [&] {
-        QList<QString> texts;
-        texts.reserve(table.Count());
-        for (const StyleRule &rule : table.rows())
-            texts.append(rule.columnText(column).toString());
-        std::vector<int> order(static_cast<size_t>(texts.size()));
-        for (size_t k = 0; k < order.size(); ++k)
-            order[k] = int(k);
-        QList<QString> keys;
-        keys.reserve(texts.size());
-        for (const QString &t : std::as_const(texts))
-            keys.append(t.toCaseFolded());
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
-        if (order.empty() && rules > 0)
-            qFatal("nothing sorted");
-    });
+    const double click = medianMs(
+        runs, [] {},
+        [&] {
+            emit header->sectionClicked(column - 1);
+            QApplication::processEvents();
+        });
+    const double plainSort = medianMs(
+        runs, [] {},
+        [&] {
+            QList<QString> texts;
+            texts.reserve(table.Count());
+            for (const StyleRule &rule : table.rows())
+                texts.append(rule.columnText(column).toString());
+            std::vector<int> order(static_cast<size_t>(texts.size()));
+            for (size_t k = 0; k < order.size(); ++k)
+                order[k] = int(k);
+            QList<QString> keys;
+            keys.reserve(texts.size());
+            for (const QString &t : std::as_const(texts))
+                keys.append(t.toCaseFolded());
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return keys[a] < keys[b]; });
+            if (order.empty() && rules > 0)
+                qFatal("nothing sorted");
+        });
 
     out << "rules: " << rules << "\n";
     out << QStringLiteral("LoadStyleSheet alone:        %1 ms\n").arg(load, 0, 'f', 1);
     out << QStringLiteral("Open, list laid out:         %1 ms  (%2 x, target <= 1.5 x)\n")
-               .arg(open, 0, 'f', 1).arg(open / load, 0, 'f', 2);
+               .arg(open, 0, 'f', 1)
+               .arg(open / load, 0, 'f', 2);
     out << QStringLiteral("plain stable sort of texts:  %1 ms\n").arg(plainSort, 0, 'f', 1);
     out << QStringLiteral("header click, list updated:  %1 ms  (%2 x, target <= 3 x)\n")
-               .arg(click, 0, 'f', 1).arg(click / plainSort, 0, 'f', 2);
+               .arg(click, 0, 'f', 1)
+               .arg(click / plainSort, 0, 'f', 2);
     return 0;
 }

@@ -38,7 +38,8 @@ private:
 
 inline bool isMeasureField(int field)
 {
-    return field == FontSize || field == LineHeight || field == LetterSpacing || field == WordSpacing;
+    return field == FontSize || field == LineHeight || field == LetterSpacing ||
+           field == WordSpacing;
 }
 
 // One rule: a selector and eleven field texts, kept together in one string so that a
@@ -49,7 +50,8 @@ public:
     StyleRule() = default;
     StyleRule(QStringView selector, const StyleFields &fields);
     // The selector joined from its tag and name; field n at n - 1.
-    StyleRule(QStringView htmlTag, QStringView styleName, const std::array<QStringView, FieldCount> &fields);
+    StyleRule(QStringView htmlTag, QStringView styleName,
+              const std::array<QStringView, FieldCount> &fields);
 
     QStringView selector() const { return columnText(1); }
     QStringView field(int field) const { return columnText(field + 1); }
@@ -64,7 +66,8 @@ public:
     bool operator==(const StyleRule &) const = default;
 
 private:
-    void fill(std::initializer_list<QStringView> selectorParts, const std::array<QStringView, FieldCount> &fields);
+    void fill(std::initializer_list<QStringView> selectorParts,
+              const std::array<QStringView, FieldCount> &fields);
 
     QString m_text;
     std::array<quint32, ColumnCount> m_end{};

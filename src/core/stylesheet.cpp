@@ -33,11 +33,16 @@ struct PropertyName
 
 // The names the reader recognises, with the field each fills.
 constexpr PropertyName propertyNames[] = {
-    {u"font-family", FontFamily},       {u"font-size", FontSize},
-    {u"font-weight", FontWeight},       {u"font-style", FontStyle},
-    {u"text-decoration", FontDecoration}, {u"line-height", LineHeight},
-    {u"letter-spacing", LetterSpacing}, {u"word-spacing", WordSpacing},
-    {u"color", FontColor},              {u"background-color", BGColor},
+    {u"font-family", FontFamily},
+    {u"font-size", FontSize},
+    {u"font-weight", FontWeight},
+    {u"font-style", FontStyle},
+    {u"text-decoration", FontDecoration},
+    {u"line-height", LineHeight},
+    {u"letter-spacing", LetterSpacing},
+    {u"word-spacing", WordSpacing},
+    {u"color", FontColor},
+    {u"background-color", BGColor},
 };
 
 int fieldOfName(QStringView name)
@@ -63,8 +68,7 @@ QString versionLine()
 namespace {
 
 // Writes one rule line, without its terminator, to a QString or a FileEncoder.
-template<typename Out>
-void writeRuleLine(Out &out, const StyleRule &rule)
+template <typename Out> void writeRuleLine(Out &out, const StyleRule &rule)
 {
     out.append(rule.selector());
     out.append(u" {font-family:");

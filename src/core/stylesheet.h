@@ -9,8 +9,10 @@
 #include <QStringView>
 
 namespace StyleSheetFormat {
-inline const QString beginMarker = QStringLiteral("/**Begin Orvanta*****************************************/");
-inline const QString endMarker = QStringLiteral("/**End Orvanta*****************************************/");
+inline const QString beginMarker =
+    QStringLiteral("/**Begin Orvanta*****************************************/");
+inline const QString endMarker =
+    QStringLiteral("/**End Orvanta*****************************************/");
 inline const QString noticeLine = QStringLiteral("/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/");
 QString versionLine();
 

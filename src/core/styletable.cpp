@@ -25,10 +25,7 @@ StyleFields fieldsOf(std::initializer_list<QString> texts)
 
 } // namespace
 
-StyleTable::StyleTable(QObject *parent)
-    : QObject(parent)
-{
-}
+StyleTable::StyleTable(QObject *parent) : QObject(parent) {}
 
 bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName,
                           const QString &strFontFamily, const QString &strFontSize,
@@ -39,12 +36,13 @@ bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName
                           const QString &strComment)
 {
     return AddStyle(strHTMLTag, strStyleName,
-                    fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle, strFontDecoration,
-                              strLineHeight, strLetterSpacing, strWordSpacing, strFontColor, strBGColor,
-                              strComment}));
+                    fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle,
+                              strFontDecoration, strLineHeight, strLetterSpacing, strWordSpacing,
+                              strFontColor, strBGColor, strComment}));
 }
 
-bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields)
+bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName,
+                          const StyleFields &fields)
 {
     RuleViews rule{strHTMLTag, strStyleName, {}};
     for (int field = 1; field <= FieldCount; ++field)
@@ -84,20 +82,22 @@ bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleN
                              const QString &strComment)
 {
     return ModifyStyle(strHTMLTag, strStyleName,
-                       fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle, strFontDecoration,
-                                 strLineHeight, strLetterSpacing, strWordSpacing, strFontColor, strBGColor,
-                                 strComment}));
+                       fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle,
+                                 strFontDecoration, strLineHeight, strLetterSpacing, strWordSpacing,
+                                 strFontColor, strBGColor, strComment}));
 }
 
-bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields)
+bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
+                             const StyleFields &fields)
 {
     if (m_selected < 0)
         return false;
     StyleRule &rule = m_rows[m_selected];
     const QStringView current = rule.selector();
-    const bool selectorChanges = current.size() != strHTMLTag.size() + 1 + strStyleName.size()
-                                 || !current.startsWith(strHTMLTag) || current[strHTMLTag.size()] != u'.'
-                                 || !current.endsWith(strStyleName);
+    const bool selectorChanges = current.size() != strHTMLTag.size() + 1 + strStyleName.size() ||
+                                 !current.startsWith(strHTMLTag) ||
+                                 current[strHTMLTag.size()] != u'.' ||
+                                 !current.endsWith(strStyleName);
     const size_t newHash = SelectorFolding::hash(strHTMLTag, dot, strStyleName);
     // A change of letter case alone finds the selected row itself and is refused.
     if (selectorChanges && findFolded(newHash, strHTMLTag, dot, strStyleName) >= 0)
@@ -175,7 +175,8 @@ int StyleTable::FindItem(const QString &text) const
     return findFolded(SelectorFolding::hash(text), text, {}, {});
 }
 
-int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart, QStringView name) const
+int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart,
+                           QStringView name) const
 {
     for (auto it = m_index.constFind(hash); it != m_index.cend() && it.key() == hash; ++it) {
         if (SelectorFolding::equal(SelectorFolding::CodePoints(m_rows.at(it.value()).selector()),
@@ -201,9 +202,11 @@ void StyleTable::SortByColumn(int column)
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     if (m_sortOrder == 0)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[a] < keys[b]; });
     else
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[b] < keys[a]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[b] < keys[a]; });
 
     emit aboutToReset();
     QList<StyleRule> sorted;
@@ -228,8 +231,7 @@ void StyleTable::SortByColumn(int column)
         emit selectionChanged(m_selected);
 }
 
-StyleTable::BulkAppend::BulkAppend(StyleTable &table)
-    : m_table(table)
+StyleTable::BulkAppend::BulkAppend(StyleTable &table) : m_table(table)
 {
     if (m_table.m_bulkAppends++ == 0)
         emit m_table.aboutToReset();

@@ -41,7 +41,8 @@ public:
                   const QString &strLetterSpacing, const QString &strWordSpacing,
                   const QString &strFontColor, const QString &strBGColor,
                   const QString &strComment);
-    bool AddStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields);
+    bool AddStyle(const QString &strHTMLTag, const QString &strStyleName,
+                  const StyleFields &fields);
     // AddStyle without copies of the texts first.
     bool AddStyle(const RuleViews &rule);
 
@@ -52,7 +53,8 @@ public:
                      const QString &strLetterSpacing, const QString &strWordSpacing,
                      const QString &strFontColor, const QString &strBGColor,
                      const QString &strComment);
-    bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName, const StyleFields &fields);
+    bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
+                     const StyleFields &fields);
 
     // Removes the selected row; does nothing when no row is selected. The row that
     // moves into its place (or the new last row) becomes selected.

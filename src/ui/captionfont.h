@@ -57,17 +57,21 @@ inline bool captionFits(const QWidget *w, const QRect &r)
     if (const auto *label = qobject_cast<const QLabel *>(w)) {
         if (label->wordWrap())
             return label->heightForWidth(r.width()) <= r.height();
-        return textFits(label, label->text(), r.width() - 2) && label->fontMetrics().height() <= r.height();
+        return textFits(label, label->text(), r.width() - 2) &&
+               label->fontMetrics().height() <= r.height();
     }
     if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-        return button->sizeHint().width() <= r.width() && button->fontMetrics().height() <= r.height();
+        return button->sizeHint().width() <= r.width() &&
+               button->fontMetrics().height() <= r.height();
     if (const auto *group = qobject_cast<const QGroupBox *>(w))
-        return textFits(group, group->title(), r.width() - 2 * group->fontMetrics().averageCharWidth());
+        return textFits(group, group->title(),
+                        r.width() - 2 * group->fontMetrics().averageCharWidth());
     return true;
 }
 
 // Every captioned control of a layout table, found by name under root.
-inline bool layoutCaptionsFit(const QWidget *window, const QWidget *root, const QList<ControlPlace> &places)
+inline bool layoutCaptionsFit(const QWidget *window, const QWidget *root,
+                              const QList<ControlPlace> &places)
 {
     for (const ControlPlace &place : places) {
         if (place.caption.isEmpty())

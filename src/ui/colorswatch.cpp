@@ -4,8 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ColorSwatch::ColorSwatch(QWidget *parent)
-    : QFrame(parent)
+ColorSwatch::ColorSwatch(QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);

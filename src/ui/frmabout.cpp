@@ -48,8 +48,8 @@ QString frmAbout::authorCaption(const QString &companyName)
 }
 
 frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     const BusyPointer busy(windows);
     setObjectName(QStringLiteral("frmAbout"));
@@ -77,7 +77,8 @@ frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *o
     label(QStringLiteral("lblVersion"), versionCaption(version.major, version.minor));
     label(QStringLiteral("lblAuthor"), authorCaption(version.companyName));
     label(QStringLiteral("lblDesc"),
-          QStringLiteral("Please report any error you find in this program to %1.").arg(version.contactAddress));
+          QStringLiteral("Please report any error you find in this program to %1.")
+              .arg(version.contactAddress));
     QString support = QStringLiteral("If you find %1 useful, tell others about it and send us your "
                                      "ideas for the next version. Our address:")
                           .arg(version.executableName);
@@ -93,7 +94,8 @@ frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *o
     connect(close, &QPushButton::clicked, this, &frmAbout::accept);
 
     layOut(this, this, layoutTable(), [this] { return captionsFit(); });
-    setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+    setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
+                 Twips::toPixelsY(this, clientHeightTwips));
     close->setFocus(Qt::OtherFocusReason);
 }
 

@@ -19,9 +19,11 @@ const QList<ControlPlace> &frmFontSel::layoutTable()
 {
     static const QList<ControlPlace> table = {
         {QStringLiteral("frmGroup"), QStringLiteral("Add Fonts"), QRect(120, 120, 3975, 3135)},
-        {QStringLiteral("optSelect"), QStringLiteral("Select Fonts from available system fonts."), QRect(240, 360, 3255, 255)},
+        {QStringLiteral("optSelect"), QStringLiteral("Select Fonts from available system fonts."),
+         QRect(240, 360, 3255, 255)},
         {QStringLiteral("lstAvailableFontFamily"), QString(), QRect(600, 600, 3135, 1620)},
-        {QStringLiteral("optCustomFont"), QStringLiteral("Enter Custom Font name."), QRect(240, 2280, 3375, 255)},
+        {QStringLiteral("optCustomFont"), QStringLiteral("Enter Custom Font name."),
+         QRect(240, 2280, 3375, 255)},
         {QStringLiteral("txtCustomFont"), QString(), QRect(600, 2520, 3135, 285)},
         {QStringLiteral("cmdOK"), QStringLiteral("&OK"), QRect(1560, 3360, 1215, 375)},
         {QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QRect(2880, 3360, 1215, 375)},
@@ -40,7 +42,8 @@ frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFont
     setModal(true);
     createControls();
     layOut(this, this, layoutTable(), [this] { return captionsFit(); });
-    setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+    setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
+                 Twips::toPixelsY(this, clientHeightTwips));
 
     const BusyPointer busy(m_windows);
     FillAvailableFonts();
@@ -50,7 +53,8 @@ void frmFontSel::createControls()
 {
     m_frmGroup = new QGroupBox(QStringLiteral("Add Fonts"), this);
     m_frmGroup->setObjectName(QStringLiteral("frmGroup"));
-    m_optSelect = new QRadioButton(QStringLiteral("Select Fonts from available system fonts."), m_frmGroup);
+    m_optSelect =
+        new QRadioButton(QStringLiteral("Select Fonts from available system fonts."), m_frmGroup);
     m_optSelect->setObjectName(QStringLiteral("optSelect"));
     m_lstAvailableFontFamily = new QListWidget(m_frmGroup);
     m_lstAvailableFontFamily->setObjectName(QStringLiteral("lstAvailableFontFamily"));

@@ -97,16 +97,20 @@ const QList<ControlPlace> &frmNewStyle::layoutTable()
         {QStringLiteral("Label2"), QStringLiteral("Font Family"), twips(120, 720, 855, 255)},
         {QStringLiteral("lstFontFamily"), QString(), twips(120, 960, 2535, 1230)},
         {QStringLiteral("cmdAddFont"), QStringLiteral("&Add Font..."), twips(2760, 960, 1335, 255)},
-        {QStringLiteral("cmdRemoveFont"), QStringLiteral("&Remove Font"), twips(2760, 1200, 1335, 255)},
-        {QStringLiteral("cmdFontFamilyUp"), QStringLiteral("Move &Up"), twips(2760, 1680, 1335, 255)},
-        {QStringLiteral("cmdFontFamilyDown"), QStringLiteral("Move &Down"), twips(2760, 1920, 1335, 255)},
+        {QStringLiteral("cmdRemoveFont"), QStringLiteral("&Remove Font"),
+         twips(2760, 1200, 1335, 255)},
+        {QStringLiteral("cmdFontFamilyUp"), QStringLiteral("Move &Up"),
+         twips(2760, 1680, 1335, 255)},
+        {QStringLiteral("cmdFontFamilyDown"), QStringLiteral("Move &Down"),
+         twips(2760, 1920, 1335, 255)},
         {QStringLiteral("Label5"), QStringLiteral("Font Weight"), twips(120, 2280, 975, 255)},
         {QStringLiteral("Label3"), QStringLiteral("Font Style"), twips(1440, 2280, 855, 255)},
         {QStringLiteral("Label6"), QStringLiteral("Font Decoration"), twips(2880, 2280, 1215, 255)},
         {QStringLiteral("cboFontWeight"), QString(), twips(120, 2520, 1215, 315)},
         {QStringLiteral("cboFontStyle"), QString(), twips(1440, 2520, 1335, 315)},
         {QStringLiteral("cboFontDecoration"), QString(), twips(2880, 2520, 1215, 315)},
-        {QStringLiteral("Label9"), QStringLiteral("These values have to be either pt value or text (normal, etc.)"),
+        {QStringLiteral("Label9"),
+         QStringLiteral("These values have to be either pt value or text (normal, etc.)"),
          twips(120, 3000, 3975, 495)},
         {QStringLiteral("Label4"), QStringLiteral("Font Size"), twips(120, 3480, 735, 255)},
         {QStringLiteral("Label10"), QStringLiteral("Line Height"), twips(1080, 3480, 855, 255)},
@@ -116,9 +120,11 @@ const QList<ControlPlace> &frmNewStyle::layoutTable()
         {QStringLiteral("txtLineHeight"), QString(), twips(1080, 3720, 855, 285)},
         {QStringLiteral("txtLetterSpacing"), QString(), twips(2280, 3720, 855, 285)},
         {QStringLiteral("txtWordSpacing"), QString(), twips(3240, 3720, 855, 285)},
-        {QStringLiteral("chkForeground"), QStringLiteral("Foreground"), twips(120, 4200, 1215, 255)},
+        {QStringLiteral("chkForeground"), QStringLiteral("Foreground"),
+         twips(120, 4200, 1215, 255)},
         {QStringLiteral("picColor"), QString(), twips(1440, 4200, 495, 285)},
-        {QStringLiteral("chkBackground"), QStringLiteral("Background"), twips(2280, 4200, 1215, 255)},
+        {QStringLiteral("chkBackground"), QStringLiteral("Background"),
+         twips(2280, 4200, 1215, 255)},
         {QStringLiteral("picBGColor"), QString(), twips(3600, 4200, 495, 285)},
         {QStringLiteral("Label8"), QStringLiteral("Comment"), twips(120, 4680, 735, 255)},
         {QStringLiteral("txtComment"), QString(), twips(120, 4920, 3975, 285)},
@@ -164,7 +170,8 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setModal(true);
     createControls();
     layOut(this, this, layoutTable(), [this] { return captionsFit(); });
-    setFixedSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
+    setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
+                 Twips::toPixelsY(this, clientHeightTwips));
     load();
 }
 
@@ -259,13 +266,13 @@ void frmNewStyle::createControls()
     labelWord->setBuddy(m_txtWordSpacing);
     labelComment->setBuddy(m_txtComment);
 
-    const QList<QWidget *> order{m_txtHTMLTag,        m_txtStyleName,      m_lstFontFamily,
-                                 m_cmdAddFont,        m_cmdRemoveFont,     m_cmdFontFamilyUp,
-                                 m_cmdFontFamilyDown, m_cboFontWeight,     m_cboFontStyle,
-                                 m_cboFontDecoration, m_txtFontSize,       m_txtLineHeight,
-                                 m_txtLetterSpacing,  m_txtWordSpacing,    m_foreground.box,
-                                 m_foreground.swatch, m_background.box,    m_background.swatch,
-                                 m_txtComment,        m_cmdOK,             m_cmdCancel};
+    const QList<QWidget *> order{m_txtHTMLTag,        m_txtStyleName,   m_lstFontFamily,
+                                 m_cmdAddFont,        m_cmdRemoveFont,  m_cmdFontFamilyUp,
+                                 m_cmdFontFamilyDown, m_cboFontWeight,  m_cboFontStyle,
+                                 m_cboFontDecoration, m_txtFontSize,    m_txtLineHeight,
+                                 m_txtLetterSpacing,  m_txtWordSpacing, m_foreground.box,
+                                 m_foreground.swatch, m_background.box, m_background.swatch,
+                                 m_txtComment,        m_cmdOK,          m_cmdCancel};
     for (qsizetype k = 0; k + 1 < order.size(); ++k)
         setTabOrder(order[k], order[k + 1]);
 
@@ -283,7 +290,8 @@ void frmNewStyle::createControls()
             if (!ticked)
                 controls->keptText.reset();
         });
-        connect(controls->swatch, &ColorSwatch::clicked, this, [this, controls] { pickColor(*controls); });
+        connect(controls->swatch, &ColorSwatch::clicked, this,
+                [this, controls] { pickColor(*controls); });
     }
 }
 
@@ -339,7 +347,8 @@ void frmNewStyle::FillFontFamilyList(const QString &text)
     m_lstFontFamily->clearSelection();
 }
 
-void frmNewStyle::fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text)
+void frmNewStyle::fillKeywordList(QComboBox *list, const QStringList &vocabulary,
+                                  const QString &text)
 {
     list->addItems(vocabulary);
     list->setCurrentIndex(0);
@@ -383,7 +392,8 @@ void frmNewStyle::setColor(ColorControls &controls, const QString &text, ColorVa
         break;
     case CssColor::Kind::Unreadable: {
         const QColor named = namedColor(text);
-        controls.swatch->setColorValue(named.isValid() ? ColorSwatch::fromQColor(named) : defaultValue);
+        controls.swatch->setColorValue(named.isValid() ? ColorSwatch::fromQColor(named)
+                                                       : defaultValue);
         break;
     }
     }

@@ -24,7 +24,8 @@ class frmNewStyle : public QDialog
     Q_OBJECT
 
 public:
-    frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent = nullptr);
+    frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+                QWidget *parent = nullptr);
     ~frmNewStyle() override;
 
     static constexpr int clientWidthTwips = 4215;

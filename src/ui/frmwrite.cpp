@@ -108,8 +108,7 @@ int toTwipsY(const QWidget *w, int pixels)
 
 } // namespace
 
-AdditionalTextEdit::AdditionalTextEdit(QWidget *parent)
-    : QPlainTextEdit(parent)
+AdditionalTextEdit::AdditionalTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
     m_loadTimer.setInterval(0);
     connect(&m_loadTimer, &QTimer::timeout, this, &AdditionalTextEdit::loadNextPiece);
@@ -494,9 +493,10 @@ void frmWrite::applyResizeRule(int outerWidthTwips, int outerHeightTwips)
         return;
     m_txtBody->setGeometry(Twips::toPixels(this, QRect(0, 0, w - 120, h - 1080)));
     const int cancelLeft = w - 240 - buttonWidthTwips;
-    m_cmdCancel->setGeometry(Twips::toPixels(this, QRect(cancelLeft, h - 960, buttonWidthTwips, 375)));
-    m_cmdOK->setGeometry(Twips::toPixels(this, QRect(cancelLeft - 120 - buttonWidthTwips, h - 960,
-                                                     buttonWidthTwips, 375)));
+    m_cmdCancel->setGeometry(
+        Twips::toPixels(this, QRect(cancelLeft, h - 960, buttonWidthTwips, 375)));
+    m_cmdOK->setGeometry(Twips::toPixels(
+        this, QRect(cancelLeft - 120 - buttonWidthTwips, h - 960, buttonWidthTwips, 375)));
 }
 
 QSize frmWrite::ruleOuterSizeTwips() const

@@ -14,26 +14,24 @@ struct ColumnInfo
 };
 
 const ColumnInfo columns[] = {
-    {u"Style Name", Qt::AlignLeft, 1000},      {u"Font Family", Qt::AlignLeft, 1200},
-    {u"Font Size", Qt::AlignRight, 1000},      {u"Font Weight", Qt::AlignHCenter, 1200},
-    {u"Font Style", Qt::AlignHCenter, 1000},   {u"Decoration", Qt::AlignHCenter, 1000},
-    {u"Line Height", Qt::AlignRight, 1200},    {u"Letter Spacing", Qt::AlignRight, 1400},
-    {u"Word Spacing", Qt::AlignRight, 1440},   {u"Color", Qt::AlignLeft, 1000},
-    {u"BG Color", Qt::AlignLeft, 1000},        {u"Comment", Qt::AlignLeft, 4000},
+    {u"Style Name", Qt::AlignLeft, 1000},    {u"Font Family", Qt::AlignLeft, 1200},
+    {u"Font Size", Qt::AlignRight, 1000},    {u"Font Weight", Qt::AlignHCenter, 1200},
+    {u"Font Style", Qt::AlignHCenter, 1000}, {u"Decoration", Qt::AlignHCenter, 1000},
+    {u"Line Height", Qt::AlignRight, 1200},  {u"Letter Spacing", Qt::AlignRight, 1400},
+    {u"Word Spacing", Qt::AlignRight, 1440}, {u"Color", Qt::AlignLeft, 1000},
+    {u"BG Color", Qt::AlignLeft, 1000},      {u"Comment", Qt::AlignLeft, 4000},
 };
 
 } // namespace
 
 StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_table(table)
+    : QAbstractTableModel(parent), m_table(table)
 {
     connect(&table, &StyleTable::rowsAboutToBeAppended, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&table, &StyleTable::rowsAppended, this, [this] { endInsertRows(); });
-    connect(&table, &StyleTable::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-    });
+    connect(&table, &StyleTable::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
     connect(&table, &StyleTable::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
     connect(&table, &StyleTable::rowRemoved, this, [this] { endRemoveRows(); });

@@ -42,9 +42,9 @@ const QByteArray sectionEnd("/**End Orvanta*************************************
 
 QString describe(const Message &message)
 {
-    return message.text + u" | buttons "_s + QString::number(int(message.buttons)) + u" | icon "_s
-           + QString::number(int(message.icon)) + u" | default "_s
-           + QString::number(int(message.defaultButton)) + u" | title "_s + message.title;
+    return message.text + u" | buttons "_s + QString::number(int(message.buttons)) + u" | icon "_s +
+           QString::number(int(message.icon)) + u" | default "_s +
+           QString::number(int(message.defaultButton)) + u" | title "_s + message.title;
 }
 
 // A style sheet as the program writes it, of at least the given size: Windows-1252, or
@@ -53,8 +53,11 @@ QByteArray styleSheetFile(qsizetype size, bool utf8)
 {
     QByteArray bytes = utf8 ? QByteArray("\xef\xbb\xbf") : QByteArray();
     bytes += sectionStart;
-    bytes += "h1.title {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;color:#000080;} /* Page title */ \r\n";
-    bytes += utf8 ? "p.caf\xc3\xa9 {font-family:Times New Roman;font-style:italic;} /* \xe2\x82\xac */ \r\n"
+    bytes +=
+        "h1.title {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;color:#000080;} /* "
+        "Page title */ \r\n";
+    bytes += utf8 ? "p.caf\xc3\xa9 {font-family:Times New Roman;font-style:italic;} /* "
+                    "\xe2\x82\xac */ \r\n"
                   : "p.caf\xe9 {font-family:Times New Roman;font-style:italic;} /* \x80 */ \r\n";
     bytes += sectionEnd;
     bytes += "body {margin:0;}\r\n";
@@ -95,8 +98,9 @@ QStringList treeOf(const QString &root)
             continue;
         }
         const QByteArray bytes = readBytes(path);
-        entries.append(base.relativeFilePath(path) + u' ' + QString::number(bytes.size()) + u' '
-                       + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+        entries.append(base.relativeFilePath(path) + u' ' + QString::number(bytes.size()) + u' ' +
+                       QString::fromLatin1(
+                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     }
     entries.sort();
     return entries;
@@ -115,7 +119,8 @@ struct Session
     {
         windows.choices = {FileChoice{path, QFileInfo(path).fileName()}};
         commands.Open();
-        const bool opened = doc.blnFileOpened && windows.messages.isEmpty() && windows.unexpected == 0;
+        const bool opened =
+            doc.blnFileOpened && windows.messages.isEmpty() && windows.unexpected == 0;
         windows.messages.clear();
         windows.chooserRequests.clear();
         return opened;
@@ -128,10 +133,12 @@ struct Session
         for (int k = 0; savedSize(scratchPath) < size; ++k) {
             for (int j = 0; j < 20; ++j) {
                 const QString name = u"rule%1x%2"_s.arg(k).arg(j);
-                table.AddStyle(u"td"_s, name, u"Verdana, Arial"_s, QString::number(8 + j), u"bold"_s, {},
-                               {}, u"1.5em"_s, {}, {}, u"#336699"_s, {}, u"added after the open \u00e9"_s);
+                table.AddStyle(u"td"_s, name, u"Verdana, Arial"_s, QString::number(8 + j),
+                               u"bold"_s, {}, {}, u"1.5em"_s, {}, {}, u"#336699"_s, {},
+                               u"added after the open \u00e9"_s);
             }
-            doc.strAdditionalCSS += u"/* more additional text, block %1 */\r\n"_s.arg(k).repeated(10);
+            doc.strAdditionalCSS +=
+                u"/* more additional text, block %1 */\r\n"_s.arg(k).repeated(10);
         }
         table.selectRow(1);
         doc.markChanged();
@@ -216,7 +223,9 @@ Outcome save(Session &session)
 void verifyOldFile(const QString &path, const QByteArray &old)
 {
     const QByteArray now = readBytes(path);
-    QVERIFY2(now == old, qPrintable(u"the old file of %1 bytes now holds %2 bytes"_s.arg(old.size()).arg(now.size())));
+    QVERIFY2(now == old,
+             qPrintable(
+                 u"the old file of %1 bytes now holds %2 bytes"_s.arg(old.size()).arg(now.size())));
 }
 
 // A failed save: its message once, the document as it was, the busy pointer back.
@@ -272,7 +281,8 @@ bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString
             stream << result;
         }
         for (qsizetype done = 0; done < report.size();) {
-            const ssize_t n = write(channel[1], report.constData() + done, size_t(report.size() - done));
+            const ssize_t n =
+                write(channel[1], report.constData() + done, size_t(report.size() - done));
             if (n <= 0)
                 _exit(4);
             done += n;
@@ -335,18 +345,27 @@ private slots:
         QTest::addColumn<int>("newSize"); // 0: saved as opened
         QTest::addColumn<bool>("utf8");
         QTest::addColumn<Limit>("limit");
-        QTest::newRow("large changed document, limit halfway") << 24000 << 40000 << false << Limit::Halfway;
-        QTest::newRow("large unchanged document, limit halfway") << 24000 << 0 << false << Limit::Halfway;
-        QTest::newRow("small unchanged document, limit halfway") << 10000 << 0 << false << Limit::Halfway;
-        QTest::newRow("small changed document, limit halfway") << 9000 << 12000 << false << Limit::Halfway;
-        QTest::newRow("large UTF-8 document, limit halfway") << 24000 << 40000 << true << Limit::Halfway;
+        QTest::newRow("large changed document, limit halfway")
+            << 24000 << 40000 << false << Limit::Halfway;
+        QTest::newRow("large unchanged document, limit halfway")
+            << 24000 << 0 << false << Limit::Halfway;
+        QTest::newRow("small unchanged document, limit halfway")
+            << 10000 << 0 << false << Limit::Halfway;
+        QTest::newRow("small changed document, limit halfway")
+            << 9000 << 12000 << false << Limit::Halfway;
+        QTest::newRow("large UTF-8 document, limit halfway")
+            << 24000 << 40000 << true << Limit::Halfway;
         QTest::newRow("small UTF-8 document, limit halfway") << 8000 << 0 << true << Limit::Halfway;
         QTest::newRow("large document, limit before the first byte")
             << 24000 << 40000 << false << Limit::BeforeFirstByte;
-        QTest::newRow("small document, limit before the first byte") << 4000 << 0 << false << Limit::BeforeFirstByte;
-        QTest::newRow("UTF-8 document, limit right after the mark") << 4000 << 0 << true << Limit::BeforeFirstByte;
-        QTest::newRow("large document, limit at the last byte") << 24000 << 40000 << false << Limit::AtLastByte;
-        QTest::newRow("small document, limit at the last byte") << 8000 << 0 << false << Limit::AtLastByte;
+        QTest::newRow("small document, limit before the first byte")
+            << 4000 << 0 << false << Limit::BeforeFirstByte;
+        QTest::newRow("UTF-8 document, limit right after the mark")
+            << 4000 << 0 << true << Limit::BeforeFirstByte;
+        QTest::newRow("large document, limit at the last byte")
+            << 24000 << 40000 << false << Limit::AtLastByte;
+        QTest::newRow("small document, limit at the last byte")
+            << 8000 << 0 << false << Limit::AtLastByte;
         // The same set-up with room for the whole file: the limit, not the set-up, is what
         // makes the other rows fail.
         QTest::newRow("large document, limit the size of the new file: written")
@@ -376,10 +395,18 @@ private slots:
         QVERIFY(!newBytes.isEmpty());
         rlim_t bytes = 0;
         switch (limit) {
-        case Limit::BeforeFirstByte: bytes = utf8 ? 3 : 0; break;
-        case Limit::Halfway: bytes = rlim_t(newBytes.size() / 2); break;
-        case Limit::AtLastByte: bytes = rlim_t(newBytes.size() - 1); break;
-        case Limit::WholeFile: bytes = rlim_t(newBytes.size()); break;
+        case Limit::BeforeFirstByte:
+            bytes = utf8 ? 3 : 0;
+            break;
+        case Limit::Halfway:
+            bytes = rlim_t(newBytes.size() / 2);
+            break;
+        case Limit::AtLastByte:
+            bytes = rlim_t(newBytes.size() - 1);
+            break;
+        case Limit::WholeFile:
+            bytes = rlim_t(newBytes.size());
+            break;
         }
         // A save that emptied the old file and wrote into it would have cut it short.
         if (limit == Limit::Halfway || limit == Limit::BeforeFirstByte)
@@ -397,7 +424,8 @@ private slots:
             session.doc.blnFileSaved = true;
             QCOMPARE(outcome.state, session.state());
             QVERIFY(readBytes(target) == newBytes);
-            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot),
                      QStringList{u"styles.css"_s});
             return;
         }
@@ -432,16 +460,18 @@ private slots:
         const QString mountPoint = dir.filePath(u"fs"_s);
         QVERIFY(QDir().mkpath(mountPoint));
         QProcess mount;
-        mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
-        const bool mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit
-                             && mount.exitCode() == 0;
+        mount.start(u"mount"_s,
+                    {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint});
+        const bool mounted = mount.waitForFinished(30000) &&
+                             mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
         if (!mounted) {
             QString why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
             if (why.isEmpty())
                 why = mount.errorString();
-            const QString reason = u"cannot mount a small tmpfs of the test's own here (needs root with "
-                                   "CAP_SYS_ADMIN): "_s
-                                   + why;
+            const QString reason =
+                u"cannot mount a small tmpfs of the test's own here (needs root with "
+                "CAP_SYS_ADMIN): "_s +
+                why;
             QSKIP(qPrintable(reason));
         }
         const auto unmount = qScopeGuard([&] {
@@ -470,7 +500,8 @@ private slots:
         QStorageInfo storage(mountPoint);
         storage.refresh();
         QVERIFY2(storage.bytesAvailable() < newBytes.size(),
-                 qPrintable(u"%1 bytes free for a file of %2"_s.arg(storage.bytesAvailable()).arg(newBytes.size())));
+                 qPrintable(u"%1 bytes free for a file of %2"_s.arg(storage.bytesAvailable())
+                                .arg(newBytes.size())));
         if (readOnly) {
             QCOMPARE(QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, mountPoint}), 0);
             QVERIFY(!writeBytes(mountPoint + u"/probe"_s, "x"));

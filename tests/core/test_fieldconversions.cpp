@@ -18,8 +18,8 @@ private slots:
         QTest::newRow("pure green") << 0x00FF00u << QStringLiteral("#00ff00");
         QTest::newRow("pure blue is the third byte") << 0xFF0000u << QStringLiteral("#0000ff");
         QTest::newRow("orange") << 0x0080FFu << QStringLiteral("#ff8000");
-        QTest::newRow("five significant digits are padded first") << 0x0A0B0Cu
-                                                                   << QStringLiteral("#0c0b0a");
+        QTest::newRow("five significant digits are padded first")
+            << 0x0A0B0Cu << QStringLiteral("#0c0b0a");
         QTest::newRow("one significant digit") << 0x000001u << QStringLiteral("#010000");
         QTest::newRow("every digit differs") << 0x123456u << QStringLiteral("#563412");
         QTest::newRow("letters are lower case") << 0xABCDEFu << QStringLiteral("#efcdab");
@@ -112,15 +112,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("fonts");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two names") << QStringList{QStringLiteral("Arial"), QStringLiteral("Times New Roman")}
-                                   << QStringLiteral("Arial,Times New Roman");
-        QTest::newRow("single entry keeps its spaces") << QStringList{QStringLiteral(" Verdana ")}
-                                                       << QStringLiteral(" Verdana ");
+        QTest::newRow("two names")
+            << QStringList{QStringLiteral("Arial"), QStringLiteral("Times New Roman")}
+            << QStringLiteral("Arial,Times New Roman");
+        QTest::newRow("single entry keeps its spaces")
+            << QStringList{QStringLiteral(" Verdana ")} << QStringLiteral(" Verdana ");
         QTest::newRow("order is kept")
-            << QStringList{QStringLiteral("serif"), QStringLiteral("Georgia"), QStringLiteral("Arial")}
+            << QStringList{QStringLiteral("serif"), QStringLiteral("Georgia"),
+                           QStringLiteral("Arial")}
             << QStringLiteral("serif,Georgia,Arial");
-        QTest::newRow("empty entries") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
-                                       << QStringLiteral("a,,b");
+        QTest::newRow("empty entries")
+            << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}
+            << QStringLiteral("a,,b");
     }
     void joinFontFamily()
     {
@@ -135,18 +138,21 @@ private slots:
         QTest::addColumn<QStringList>("fonts");
         QTest::newRow("empty") << QString() << QStringList();
         QTest::newRow("three spaces") << QStringLiteral("   ") << QStringList();
-        QTest::newRow("one name") << QStringLiteral("Arial") << QStringList{QStringLiteral("Arial")};
+        QTest::newRow("one name") << QStringLiteral("Arial")
+                                  << QStringList{QStringLiteral("Arial")};
         QTest::newRow("space after the comma stays")
             << QStringLiteral("Arial, Helvetica")
             << QStringList{QStringLiteral("Arial"), QStringLiteral(" Helvetica")};
-        QTest::newRow("adjacent commas") << QStringLiteral("a,,b")
-                                         << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
-        QTest::newRow("comma at the end") << QStringLiteral("Arial,")
-                                          << QStringList{QStringLiteral("Arial"), QString()};
-        QTest::newRow("comma at the start") << QStringLiteral(",Arial")
-                                            << QStringList{QString(), QStringLiteral("Arial")};
+        QTest::newRow("adjacent commas")
+            << QStringLiteral("a,,b")
+            << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+        QTest::newRow("comma at the end")
+            << QStringLiteral("Arial,") << QStringList{QStringLiteral("Arial"), QString()};
+        QTest::newRow("comma at the start")
+            << QStringLiteral(",Arial") << QStringList{QString(), QStringLiteral("Arial")};
         QTest::newRow("a lone comma") << QStringLiteral(",") << QStringList{QString(), QString()};
-        QTest::newRow("a tab is not blank") << QStringLiteral("\t") << QStringList{QStringLiteral("\t")};
+        QTest::newRow("a tab is not blank")
+            << QStringLiteral("\t") << QStringList{QStringLiteral("\t")};
         QTest::newRow("spaces inside a blank-looking list")
             << QStringLiteral(" , ") << QStringList{QStringLiteral(" "), QStringLiteral(" ")};
     }
@@ -161,13 +167,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("fonts");
         QTest::addColumn<QStringList>("back");
-        const QStringList plain{QStringLiteral(" Arial"), QString(), QStringLiteral("Times New Roman ")};
+        const QStringList plain{QStringLiteral(" Arial"), QString(),
+                                QStringLiteral("Times New Roman ")};
         QTest::newRow("names with spaces and an empty one") << plain << plain;
         QTest::newRow("an entry holding a comma comes back as two")
             << QStringList{QStringLiteral("a,b"), QStringLiteral("c")}
             << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-        QTest::newRow("a single blank entry comes back empty") << QStringList{QStringLiteral("  ")}
-                                                               << QStringList();
+        QTest::newRow("a single blank entry comes back empty")
+            << QStringList{QStringLiteral("  ")} << QStringList();
     }
     void splitGivesBackTheJoinedList()
     {

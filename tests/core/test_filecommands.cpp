@@ -26,7 +26,8 @@ const Message overwriteQuestion{
     MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, QStringLiteral("New")};
 const Message loadFailure{QStringLiteral("Orvanta is unable to load specified file!\r\n"
                                          "The file is NOT Orvanta-compatible file!"),
-                          MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, QStringLiteral("Open")};
+                          MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
+                          QStringLiteral("Open")};
 
 QByteArray readBytes(const QString &path)
 {
@@ -201,8 +202,8 @@ private slots:
         QVERIFY(!m_doc->blnFileOpened);
         QCOMPARE(m_windows->controlSwitches, QList<bool>{false});
 
-        m_table->AddStyle(QStringLiteral("p"), QStringLiteral("left"), {}, {}, {}, {}, {}, {}, {}, {},
-                          {}, {}, {});
+        m_table->AddStyle(QStringLiteral("p"), QStringLiteral("left"), {}, {}, {}, {}, {}, {}, {},
+                          {}, {}, {}, {});
         m_doc->strAdditionalCSS = QStringLiteral("left over");
         m_windows->messages.clear();
         m_windows->choices = {choiceOf(file)};

@@ -37,10 +37,9 @@ const QString &windows1252High()
 {
     static const QString chars = [] {
         static const char16_t from80[32] = {
-            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
         };
         QString s;
         for (char16_t c : from80)
@@ -57,11 +56,13 @@ const QString &windows1252High()
 const QStringList &beyondWindows1252()
 {
     static const QStringList chars = {
-        u"\u0105"_s, u"\u0107"_s, u"\u0119"_s, u"\u0142"_s, u"\u0144"_s, u"\u015b"_s, u"\u017a"_s,
-        u"\u017c"_s, u"\u0141"_s, u"\u017b"_s, u"\u03a9"_s, u"\u03bc"_s, u"\u0416"_s, u"\u044f"_s,
-        u"\u4e2d"_s, u"\u6587"_s, u"\u5b8b"_s, u"\u4f53"_s, u"\u3042"_s, u"\U0001F600"_s,
-        u"\U0001F389"_s, u"\U0001F44D"_s, u"\U00010348"_s, u"\u0301"_s, u"\u0085"_s, u"\u2028"_s,
-        u"\u2029"_s, u"\uFEFF"_s, u"\uFFFD"_s, u"\u0100"_s, u"\u200B"_s,
+        u"\u0105"_s,     u"\u0107"_s,     u"\u0119"_s,     u"\u0142"_s, u"\u0144"_s,
+        u"\u015b"_s,     u"\u017a"_s,     u"\u017c"_s,     u"\u0141"_s, u"\u017b"_s,
+        u"\u03a9"_s,     u"\u03bc"_s,     u"\u0416"_s,     u"\u044f"_s, u"\u4e2d"_s,
+        u"\u6587"_s,     u"\u5b8b"_s,     u"\u4f53"_s,     u"\u3042"_s, u"\U0001F600"_s,
+        u"\U0001F389"_s, u"\U0001F44D"_s, u"\U00010348"_s, u"\u0301"_s, u"\u0085"_s,
+        u"\u2028"_s,     u"\u2029"_s,     u"\uFEFF"_s,     u"\uFFFD"_s, u"\u0100"_s,
+        u"\u200B"_s,
     };
     return chars;
 }
@@ -74,7 +75,7 @@ const QString asciiPlain = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY
 
 const QStringList fontWeights{QString(), u"normal"_s, u"bold"_s};
 const QStringList fontStyles{QString(), u"normal"_s, u"italic"_s, u"oblique"_s};
-const QStringList fontDecorations{QString(), u"none"_s,      u"blink"_s,
+const QStringList fontDecorations{QString(),         u"none"_s,     u"blink"_s,
                                   u"line-through"_s, u"overline"_s, u"underline"_s};
 
 // What a field may hold besides the characters that every field allows, as the style
@@ -123,7 +124,10 @@ public:
     {
         GeneratedDocument doc;
         const int reach = below(100);
-        m_reach = reach < 15 ? Reach::Ascii : reach < 40 ? Reach::FewHigh : reach < 65 ? Reach::Windows1252 : Reach::Any;
+        m_reach = reach < 15   ? Reach::Ascii
+                  : reach < 40 ? Reach::FewHigh
+                  : reach < 65 ? Reach::Windows1252
+                               : Reach::Any;
         doc.reach = m_reach;
         const int ruleCount = chance(8) ? 0 : 1 + below(chance(20) ? 30 : 8);
         for (int k = 0; k < ruleCount; ++k) {
@@ -161,8 +165,7 @@ private:
 
     int below(int n) { return int(m_rng.bounded(quint32(n))); }
     bool chance(int percent) { return below(100) < percent; }
-    template<typename T>
-    T pick(const QList<T> &list) { return list[below(int(list.size()))]; }
+    template <typename T> T pick(const QList<T> &list) { return list[below(int(list.size()))]; }
 
     QString oneOf(const QString &chars) { return QString(chars[below(int(chars.size()))]); }
 
@@ -180,8 +183,9 @@ private:
             else if (kind < 70)
                 c = u":"_s;
             else if (kind < 85)
-                c = m_reach == Reach::Windows1252 || m_reach == Reach::Any ? oneOf(windows1252High())
-                                                                           : oneOf(asciiPlain);
+                c = m_reach == Reach::Windows1252 || m_reach == Reach::Any
+                        ? oneOf(windows1252High())
+                        : oneOf(asciiPlain);
             else
                 c = m_reach == Reach::Any ? pick(beyondWindows1252()) : oneOf(asciiPlain);
             if ((c == u":" && !rule.colon) || (c == u" " && !rule.space))
@@ -197,8 +201,8 @@ private:
         for (int k = 0; k < length; ++k) {
             const QString c = character(rule);
             // A comment refuses "/*" and "*/": such a pair is not typed.
-            if (!rule.commentMarks && !s.isEmpty()
-                && ((s.back() == u'/' && c == u"*") || (s.back() == u'*' && c == u"/")))
+            if (!rule.commentMarks && !s.isEmpty() &&
+                ((s.back() == u'/' && c == u"*") || (s.back() == u'*' && c == u"/")))
                 continue;
             s += c;
         }
@@ -222,11 +226,19 @@ private:
         const int count = 1 + below(4);
         for (int k = 0; k < count; ++k) {
             switch (below(8)) {
-            case 0: entries.append(QString()); break;
-            case 1: entries.append(QString(1 + below(3), u' ')); break;
-            case 2: entries.append(pick(QStringList{u"Arial"_s, u" Helvetica"_s, u"Times New Roman"_s,
-                                                    u"serif "_s, u"Courier, monospace"_s})); break;
-            default: entries.append(text(14, rule)); break;
+            case 0:
+                entries.append(QString());
+                break;
+            case 1:
+                entries.append(QString(1 + below(3), u' '));
+                break;
+            case 2:
+                entries.append(pick(QStringList{u"Arial"_s, u" Helvetica"_s, u"Times New Roman"_s,
+                                                u"serif "_s, u"Courier, monospace"_s}));
+                break;
+            default:
+                entries.append(text(14, rule));
+                break;
             }
         }
         return entries.join(u',');
@@ -237,17 +249,34 @@ private:
         const FieldRule rule{true, false, true};
         QString value;
         switch (below(12)) {
-        case 0: value = QString(); break;
-        case 1: value = QString::number(int(m_rng.bounded(-3000, 3000))); break;
-        case 2: value = pick(QStringList{u"014"_s, u"+7"_s, u"-0"_s, u"0"_s, u"2147483647"_s, u"-2147483648"_s,
-                                         u"2147483648"_s, u"99999999999"_s, u"-2147483649"_s}); break;
-        case 3: value = pick(QStringList{u"12.5"_s, u"13.5"_s, u"-2.5"_s, u"-0.5"_s, u".5"_s, u"5."_s,
-                                         u"12.6"_s, u"0.49999"_s, u"1e3"_s, u"2.5E-1"_s, u"1e-9"_s, u"1e99"_s}); break;
-        case 4: value = pick(QStringList{u"12pt"_s, u"1.5pt"_s, u"pt"_s, u"pptt"_s, u"ptpt"_s, u"12 pt"_s,
-                                         u"pt 12"_s, u"1e3pt"_s, u"12PT"_s, u"12Pt"_s, u"p t"_s, u"optimal"_s}); break;
-        case 5: value = pick(QStringList{u"normal"_s, u"x-small"_s, u"1.5em"_s, u"120%"_s, u"\t12"_s, u"12\t"_s,
-                                         u"1 2"_s, u"1,5"_s, u"0x10"_s, u"\u00a012"_s}); break;
-        default: value = text(8, rule); break;
+        case 0:
+            value = QString();
+            break;
+        case 1:
+            value = QString::number(int(m_rng.bounded(-3000, 3000)));
+            break;
+        case 2:
+            value = pick(QStringList{u"014"_s, u"+7"_s, u"-0"_s, u"0"_s, u"2147483647"_s,
+                                     u"-2147483648"_s, u"2147483648"_s, u"99999999999"_s,
+                                     u"-2147483649"_s});
+            break;
+        case 3:
+            value = pick(QStringList{u"12.5"_s, u"13.5"_s, u"-2.5"_s, u"-0.5"_s, u".5"_s, u"5."_s,
+                                     u"12.6"_s, u"0.49999"_s, u"1e3"_s, u"2.5E-1"_s, u"1e-9"_s,
+                                     u"1e99"_s});
+            break;
+        case 4:
+            value = pick(QStringList{u"12pt"_s, u"1.5pt"_s, u"pt"_s, u"pptt"_s, u"ptpt"_s,
+                                     u"12 pt"_s, u"pt 12"_s, u"1e3pt"_s, u"12PT"_s, u"12Pt"_s,
+                                     u"p t"_s, u"optimal"_s});
+            break;
+        case 5:
+            value = pick(QStringList{u"normal"_s, u"x-small"_s, u"1.5em"_s, u"120%"_s, u"\t12"_s,
+                                     u"12\t"_s, u"1 2"_s, u"1,5"_s, u"0x10"_s, u"\u00a012"_s});
+            break;
+        default:
+            value = text(8, rule);
+            break;
         }
         return trimmedSpaces(value);
     }
@@ -257,8 +286,9 @@ private:
         // A rule read from a hand-edited file can hold another keyword; Modify hands it
         // back trimmed.
         if (chance(8))
-            return trimmedSpaces(chance(50) ? pick(QStringList{u"700"_s, u"Bold"_s, u"small-caps"_s, u"\tbold"_s})
-                                         : text(8, FieldRule{true, false, true}));
+            return trimmedSpaces(
+                chance(50) ? pick(QStringList{u"700"_s, u"Bold"_s, u"small-caps"_s, u"\tbold"_s})
+                           : text(8, FieldRule{true, false, true}));
         return pick(vocabulary);
     }
 
@@ -267,7 +297,8 @@ private:
         // A colour text that the editor cannot show, from a hand-edited file, is handed back
         // unchanged, spaces and all.
         if (chance(6))
-            return chance(50) ? pick(QStringList{u" red"_s, u"#FF8000"_s, u"#f80 "_s, u"rgb(0,0,0)"_s, u"   "_s})
+            return chance(50) ? pick(QStringList{u" red"_s, u"#FF8000"_s, u"#f80 "_s,
+                                                 u"rgb(0,0,0)"_s, u"   "_s})
                               : text(8, FieldRule{true, false, true});
         if (chance(40))
             return QString();
@@ -328,12 +359,14 @@ private:
             if (kind < 50)
                 lines.append(freeLine());
             else if (kind < 70)
-                lines.append(pick(QStringList{StyleSheetFormat::beginMarker, StyleSheetFormat::endMarker,
-                                              StyleSheetFormat::noticeLine, u"/**1.1**/"_s,
-                                              StyleSheetFormat::beginMarker + u" "_s, u"/**end orvanta**/"_s}));
+                lines.append(pick(
+                    QStringList{StyleSheetFormat::beginMarker, StyleSheetFormat::endMarker,
+                                StyleSheetFormat::noticeLine, u"/**1.1**/"_s,
+                                StyleSheetFormat::beginMarker + u" "_s, u"/**end orvanta**/"_s}));
             else if (kind < 85)
-                lines.append(pick(QStringList{u"p.x {font-family:Arial;} "_s, u"body {margin:0;}"_s,
-                                              u"a:hover {color:#ff0000;}"_s, u"p.x {}"_s, u" p.y {;;}"_s}));
+                lines.append(
+                    pick(QStringList{u"p.x {font-family:Arial;} "_s, u"body {margin:0;}"_s,
+                                     u"a:hover {color:#ff0000;}"_s, u"p.x {}"_s, u" p.y {;;}"_s}));
             else if (kind < 95)
                 lines.append(QString());
             else
@@ -359,7 +392,9 @@ private:
             target = &doc.additional;
         } else {
             GeneratedRule &r = doc.rules[place / 3];
-            target = place % 3 == 0 ? &r.name : place % 3 == 1 ? &r.fields[Comment] : &r.fields[FontFamily];
+            target = place % 3 == 0   ? &r.name
+                     : place % 3 == 1 ? &r.fields[Comment]
+                                      : &r.fields[FontFamily];
         }
         qsizetype at = below(int(target->size()) + 1);
         // Never between the CR and the LF of a line break.
@@ -452,7 +487,8 @@ QString firstDifference(const QByteArray &actual, const QByteArray &expected)
         const QByteArray x = k < a.size() ? a[k] : QByteArray("<no line>");
         const QByteArray y = k < e.size() ? e[k] : QByteArray("<no line>");
         if (x != y)
-            return u"line %1 differs:\n   actual: %2\n expected: %3"_s.arg(k + 1).arg(visible(x), visible(y));
+            return u"line %1 differs:\n   actual: %2\n expected: %3"_s.arg(k + 1).arg(visible(x),
+                                                                                      visible(y));
     }
     return u"the files are equal"_s;
 }
@@ -549,8 +585,10 @@ private slots:
                 selectorColons += r.tag.contains(u':') || r.name.contains(u':');
                 commentColons += r.fields[Comment].contains(u':');
                 emptyFamily += r.fields[FontFamily].isEmpty();
-                blankEntry += r.fields[FontFamily].contains(u", ,"_s) || r.fields[FontFamily].startsWith(u',');
-                handEdited += !fontWeights.contains(r.fields[FontWeight]) || r.fields[FontColor].startsWith(u' ');
+                blankEntry += r.fields[FontFamily].contains(u", ,"_s) ||
+                              r.fields[FontFamily].startsWith(u',');
+                handEdited += !fontWeights.contains(r.fields[FontWeight]) ||
+                              r.fields[FontColor].startsWith(u' ');
                 for (int field : {FontSize, LineHeight, LetterSpacing, WordSpacing})
                     measurePt += r.fields[field].contains(u"pt"_s);
             }
@@ -571,7 +609,9 @@ private slots:
             {"texts from hand-edited files", handEdited},
         };
         for (const auto &[what, count] : counts)
-            QVERIFY2(count >= 5, qPrintable(u"too few seeds with %1: %2"_s.arg(QLatin1StringView(what)).arg(count)));
+            QVERIFY2(
+                count >= 5,
+                qPrintable(u"too few seeds with %1: %2"_s.arg(QLatin1StringView(what)).arg(count)));
     }
 
     void rulesAndAdditionalTextComeBack_data()
@@ -624,7 +664,8 @@ private slots:
         // changed nothing, and otherwise to what the changed document gives.
         QByteArray second;
         QVERIFY(save(back, backDoc, u"second.css"_s, &second));
-        const bool unchanged = expectedRows == rowTexts(table) && expectedAdditional == doc.strAdditionalCSS;
+        const bool unchanged =
+            expectedRows == rowTexts(table) && expectedAdditional == doc.strAdditionalCSS;
         QByteArray wanted = first;
         if (!unchanged) {
             DocumentState expectedDoc;

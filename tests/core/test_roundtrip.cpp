@@ -89,22 +89,22 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray high = highBytes();
         QTest::newRow("ASCII, with control characters")
-            << QByteArray(header + "p.x {font-family:Arial;font-size:12pt;} /* a\tb */ \r\n" + endLine
-                          + "body {}\r\n\x01\x7f\t\r\n");
+            << QByteArray(header + "p.x {font-family:Arial;font-size:12pt;} /* a\tb */ \r\n" +
+                          endLine + "body {}\r\n\x01\x7f\t\r\n");
         QTest::newRow("Windows-1252 with every byte from 0x80 to 0xFF")
-            << QByteArray(header + "p.\xe9\xff {font-family:" + high + ";} /* " + high + " */ \r\n" + endLine
-                          + "/* " + high + " */\r\n");
-        const QByteArray utf8Body = header
-                                    + "p.\xce\xa9\xce\xbc {font-family:\xe4\xb8\xad\xe6\x96\x87;"
-                                      "font-style:\xc5\x82;} /* \xf0\x9f\x98\x80 \xc3\xa9 */ \r\n"
-                                    + endLine + "/* \xe2\x82\xac */\r\n";
+            << QByteArray(header + "p.\xe9\xff {font-family:" + high + ";} /* " + high +
+                          " */ \r\n" + endLine + "/* " + high + " */\r\n");
+        const QByteArray utf8Body = header +
+                                    "p.\xce\xa9\xce\xbc {font-family:\xe4\xb8\xad\xe6\x96\x87;"
+                                    "font-style:\xc5\x82;} /* \xf0\x9f\x98\x80 \xc3\xa9 */ \r\n" +
+                                    endLine + "/* \xe2\x82\xac */\r\n";
         QTest::newRow("UTF-8") << utf8Body;
         QTest::newRow("UTF-8 with the mark") << QByteArray("\xef\xbb\xbf" + utf8Body);
         QTest::newRow("the mark and ASCII alone")
             << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:A;} \r\n" + endLine);
         QTest::newRow("the mark, then bytes that are not UTF-8")
-            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:" + high + ";} \r\n" + endLine + high
-                          + "\r\n");
+            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:" + high + ";} \r\n" +
+                          endLine + high + "\r\n");
         QTest::newRow("empty section") << QByteArray(header + endLine);
         // UTF-16 with its mark, either byte order.
         const QString wide = QString::fromUtf8(utf8Body);
@@ -207,7 +207,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("written");
-        const QByteArray crlf("/* top */\r\n" + header + "p.a {font-family:A;} \r\n" + endLine + "body {}\r\n");
+        const QByteArray crlf("/* top */\r\n" + header + "p.a {font-family:A;} \r\n" + endLine +
+                              "body {}\r\n");
         const QByteArray written(header + "p.a {font-family:A;} \r\n" + endLine +
                                  "/* top */\r\nbody {}\r\n");
         QTest::newRow("CR LF") << crlf << written;
@@ -248,15 +249,16 @@ private slots:
         const QByteArray windows(header + endLine + "/* \x80 */\r\n");
         QTest::newRow("Windows-1252 with e acute stays")
             << windows << QStringLiteral("\u00e9")
-            << QByteArray(header + "p.x {font-family:;} /* \xe9 */ \r\n" + endLine + "/* \x80 */\r\n");
+            << QByteArray(header + "p.x {font-family:;} /* \xe9 */ \r\n" + endLine +
+                          "/* \x80 */\r\n");
         QTest::newRow("Windows-1252 with l with stroke becomes UTF-8")
             << windows << QStringLiteral("\u0142")
-            << QByteArray(header + "p.x {font-family:;} /* \xc5\x82 */ \r\n" + endLine
-                          + "/* \xe2\x82\xac */\r\n");
+            << QByteArray(header + "p.x {font-family:;} /* \xc5\x82 */ \r\n" + endLine +
+                          "/* \xe2\x82\xac */\r\n");
         QTest::newRow("Windows-1252 with Chinese becomes UTF-8")
             << windows << QStringLiteral("\u4e2d")
-            << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine
-                          + "/* \xe2\x82\xac */\r\n");
+            << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine +
+                          "/* \xe2\x82\xac */\r\n");
         // In Windows-1252, "\u00d4\u00b7" is the bytes D4 B7, the UTF-8 of U+0537: twice
         // that outnumbers the one byte 80 that is not UTF-8, and would read back as UTF-8.
         QTest::newRow("Windows-1252 whose bytes would read as UTF-8 becomes UTF-8")
@@ -271,10 +273,12 @@ private slots:
         const QByteArray utf8(header + endLine + "/* \xc3\xa9 */\r\n");
         QTest::newRow("UTF-8 stays UTF-8 though Windows-1252 could hold it")
             << utf8 << QStringLiteral("\u00fc")
-            << QByteArray(header + "p.x {font-family:;} /* \xc3\xbc */ \r\n" + endLine + "/* \xc3\xa9 */\r\n");
+            << QByteArray(header + "p.x {font-family:;} /* \xc3\xbc */ \r\n" + endLine +
+                          "/* \xc3\xa9 */\r\n");
         QTest::newRow("the mark stays")
             << QByteArray("\xef\xbb\xbf" + header + endLine) << QStringLiteral("\u00e9")
-            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:;} /* \xc3\xa9 */ \r\n" + endLine);
+            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:;} /* \xc3\xa9 */ \r\n" +
+                          endLine);
         QTest::newRow("a file without the section")
             << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac")
             << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n" + endLine + "/* \xe9 */");
@@ -289,8 +293,8 @@ private slots:
         StyleTable table;
         DocumentState doc;
         QVERIFY(LoadStyleSheet(path, table, doc));
-        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                               comment));
+        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), {}, {}, {}, {}, {}, {}, {},
+                               {}, {}, {}, comment));
         doc.strFilePath = path;
         QVERIFY(save(table, doc));
         QCOMPARE(readBytes(path), written);
@@ -308,17 +312,47 @@ private slots:
     {
         StyleTable table;
         const QList<QStringList> rows{
-            {QStringLiteral("h1.title"), QStringLiteral("Arial,Helvetica"), QStringLiteral("18"),
-             QStringLiteral("bold"), {}, {}, {}, {}, {}, QStringLiteral("#000080"), {},
+            {QStringLiteral("h1.title"),
+             QStringLiteral("Arial,Helvetica"),
+             QStringLiteral("18"),
+             QStringLiteral("bold"),
+             {},
+             {},
+             {},
+             {},
+             {},
+             QStringLiteral("#000080"),
+             {},
              QStringLiteral("Page title")},
-            {QStringLiteral(".note"), QStringLiteral("  Times New Roman ,serif "), QStringLiteral("-3"),
-             QStringLiteral("700"), QStringLiteral("optional"), QStringLiteral("underline overline"),
-             QStringLiteral("normal"), QStringLiteral("1.5em"), QStringLiteral("99999999999"),
-             QStringLiteral("#333333"), QStringLiteral("#FFFFCC"), QStringLiteral("see: the other note")},
-            {QStringLiteral("div.box.wide"), {}, QStringLiteral("x-small"), {}, {}, {}, QStringLiteral("0"), {},
-             {}, {}, {}, {}},
-            {QStringLiteral("p.\u00e9\u0142\u4e2d"), QStringLiteral("\u5b8b\u4f53"), {}, {},
-             QStringLiteral("\titalic"), {}, {}, {}, {}, {}, {}, QStringLiteral("\u03a9 \U0001F600 a*b/c")},
+            {QStringLiteral(".note"), QStringLiteral("  Times New Roman ,serif "),
+             QStringLiteral("-3"), QStringLiteral("700"), QStringLiteral("optional"),
+             QStringLiteral("underline overline"), QStringLiteral("normal"),
+             QStringLiteral("1.5em"), QStringLiteral("99999999999"), QStringLiteral("#333333"),
+             QStringLiteral("#FFFFCC"), QStringLiteral("see: the other note")},
+            {QStringLiteral("div.box.wide"),
+             {},
+             QStringLiteral("x-small"),
+             {},
+             {},
+             {},
+             QStringLiteral("0"),
+             {},
+             {},
+             {},
+             {},
+             {}},
+            {QStringLiteral("p.\u00e9\u0142\u4e2d"),
+             QStringLiteral("\u5b8b\u4f53"),
+             {},
+             {},
+             QStringLiteral("\titalic"),
+             {},
+             {},
+             {},
+             {},
+             {},
+             {},
+             QStringLiteral("\u03a9 \U0001F600 a*b/c")},
             {QStringLiteral("."), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
         };
         for (const QStringList &row : rows) {
@@ -329,9 +363,10 @@ private slots:
         table.SortByColumn(3);
 
         DocumentState doc;
-        doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\n"
-                                              "/**Begin Orvanta*****************************************/\r\n"
-                                              "\r\n");
+        doc.strAdditionalCSS =
+            QStringLiteral("body {margin:0;}\r\n"
+                           "/**Begin Orvanta*****************************************/\r\n"
+                           "\r\n");
         doc.strFilePath = newPath();
         QVERIFY(save(table, doc));
 
@@ -348,7 +383,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<QStringList>("readBack");
-        auto row = [](const QString &selector, std::initializer_list<std::pair<int, QString>> values) {
+        auto row = [](const QString &selector,
+                      std::initializer_list<std::pair<int, QString>> values) {
             QStringList texts(FieldCount + 1);
             texts[0] = selector;
             for (const auto &[field, text] : values)
@@ -357,26 +393,32 @@ private slots:
         };
         const QString px = QStringLiteral("p.x");
         QTest::newRow("typed pt goes, then the number is rounded")
-            << row(px, {{FontSize, QStringLiteral("12pt")}, {LineHeight, QStringLiteral("1.5pt")},
+            << row(px, {{FontSize, QStringLiteral("12pt")},
+                        {LineHeight, QStringLiteral("1.5pt")},
                         {WordSpacing, QStringLiteral("optimal")}})
-            << row(px, {{FontSize, QStringLiteral("12")}, {LineHeight, QStringLiteral("2")},
+            << row(px, {{FontSize, QStringLiteral("12")},
+                        {LineHeight, QStringLiteral("2")},
                         {WordSpacing, QStringLiteral("oimal")}});
         QTest::newRow("spaces around optional texts and the comment go")
             << row(px, {{FontWeight, QStringLiteral(" bold ")}, {Comment, QStringLiteral("  c  ")}})
             << row(px, {{FontWeight, QStringLiteral("bold")}, {Comment, QStringLiteral("c")}});
-        QTest::newRow("semicolon in the comment") << row(px, {{Comment, QStringLiteral("a;b")}}) << QStringList();
+        QTest::newRow("semicolon in the comment")
+            << row(px, {{Comment, QStringLiteral("a;b")}}) << QStringList();
         QTest::newRow("semicolon in the comment after a colon")
-            << row(px, {{Comment, QStringLiteral("note: a;b")}}) << row(px, {{Comment, QStringLiteral("b")}});
+            << row(px, {{Comment, QStringLiteral("note: a;b")}})
+            << row(px, {{Comment, QStringLiteral("b")}});
         QTest::newRow("semicolon in the font family")
             << row(px, {{FontFamily, QStringLiteral("a;b")}}) << QStringList();
         QTest::newRow("colon in a value") << row(px, {{FontFamily, QStringLiteral("a:b")}})
                                           << row(px, {{FontFamily, QStringLiteral("a")}});
         QTest::newRow("braces and comment markers")
-            << row(px, {{FontFamily, QStringLiteral("{a}")}, {Comment, QStringLiteral("/* x */ {y}")}})
+            << row(px,
+                   {{FontFamily, QStringLiteral("{a}")}, {Comment, QStringLiteral("/* x */ {y}")}})
             << row(px, {{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("x  y")}});
-        QTest::newRow("space in the selector") << row(QStringLiteral("p.my class"), {})
-                                               << row(QStringLiteral("p.my"), {});
-        QTest::newRow("selector beginning with a space") << row(QStringLiteral(" p.x"), {}) << QStringList();
+        QTest::newRow("space in the selector")
+            << row(QStringLiteral("p.my class"), {}) << row(QStringLiteral("p.my"), {});
+        QTest::newRow("selector beginning with a space")
+            << row(QStringLiteral(" p.x"), {}) << QStringList();
     }
     void lossyTexts()
     {
@@ -420,13 +462,14 @@ private slots:
         StyleTable table;
         const int rows = 40000;
         for (int k = 0; k < rows; ++k) {
-            QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("r%1").arg(k), QStringLiteral("Arial"),
-                                   QString::number(k), {}, {}, {}, {}, {}, {}, {}, {}, {}));
+            QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("r%1").arg(k),
+                                   QStringLiteral("Arial"), QString::number(k), {}, {}, {}, {}, {},
+                                   {}, {}, {}, {}));
         }
         const QString longName(40000, u'n');
         const QString longFamily(40000, u'f');
-        QVERIFY(table.AddStyle(QStringLiteral("td"), longName, longFamily, QStringLiteral("9"), {}, {}, {}, {},
-                               {}, {}, {}, {}, longFamily));
+        QVERIFY(table.AddStyle(QStringLiteral("td"), longName, longFamily, QStringLiteral("9"), {},
+                               {}, {}, {}, {}, {}, {}, {}, longFamily));
         DocumentState doc;
         doc.strAdditionalCSS = QStringLiteral("body {}\r\n");
         doc.strFilePath = newPath();

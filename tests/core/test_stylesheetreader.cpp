@@ -95,17 +95,41 @@ private slots:
         QVERIFY(LoadStyleSheet(QStringLiteral(ORVANTA_FIXTURES "/worked-example.css"), table, doc));
         QCOMPARE(table.Count(), 3);
         QCOMPARE(rowTexts(table.row(0)),
-                 row(QStringLiteral("h1.title"),
-                     {QStringLiteral("Arial,Helvetica"), QStringLiteral("18"), QStringLiteral("bold"), {}, {},
-                      {}, {}, {}, QStringLiteral("#000080"), {}, QStringLiteral("Page title")}));
+                 row(QStringLiteral("h1.title"), {QStringLiteral("Arial,Helvetica"),
+                                                  QStringLiteral("18"),
+                                                  QStringLiteral("bold"),
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  QStringLiteral("#000080"),
+                                                  {},
+                                                  QStringLiteral("Page title")}));
         QCOMPARE(rowTexts(table.row(1)),
-                 row(QStringLiteral("p.note"),
-                     {QStringLiteral("Times New Roman"), QStringLiteral("10"), {}, QStringLiteral("italic"),
-                      QStringLiteral("underline"), QStringLiteral("14"), QStringLiteral("normal"),
-                      QStringLiteral("2"), QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {}}));
+                 row(QStringLiteral("p.note"), {QStringLiteral("Times New Roman"),
+                                                QStringLiteral("10"),
+                                                {},
+                                                QStringLiteral("italic"),
+                                                QStringLiteral("underline"),
+                                                QStringLiteral("14"),
+                                                QStringLiteral("normal"),
+                                                QStringLiteral("2"),
+                                                QStringLiteral("#333333"),
+                                                QStringLiteral("#ffffcc"),
+                                                {}}));
         QCOMPARE(rowTexts(table.row(2)),
-                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana"), QStringLiteral("x-small"), {}, {},
-                                                  {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells")}));
+                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana"),
+                                                  QStringLiteral("x-small"),
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  QStringLiteral("Table cells")}));
         // The file ends without a line break, and so does its additional text.
         const QString additional = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}");
         QCOMPARE(doc.strAdditionalCSS, additional);
@@ -131,30 +155,41 @@ private slots:
                           {FontColor, QStringLiteral("#000080")},
                           {Comment, QStringLiteral("Page title")}});
         QTest::newRow("all ten names")
-            << QStringLiteral("x {font-family:a;font-size:1pt;font-weight:b;font-style:c;text-decoration:d;"
-                              "line-height:2pt;letter-spacing:3pt;word-spacing:4pt;color:e;"
-                              "background-color:f;} ")
-            << QStringList{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("c"),
-                           QStringLiteral("d"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                           QStringLiteral("e"), QStringLiteral("f"), QString()};
+            << QStringLiteral(
+                   "x {font-family:a;font-size:1pt;font-weight:b;font-style:c;text-decoration:d;"
+                   "line-height:2pt;letter-spacing:3pt;word-spacing:4pt;color:e;"
+                   "background-color:f;} ")
+            << QStringList{QStringLiteral("a"),
+                           QStringLiteral("1"),
+                           QStringLiteral("b"),
+                           QStringLiteral("c"),
+                           QStringLiteral("d"),
+                           QStringLiteral("2"),
+                           QStringLiteral("3"),
+                           QStringLiteral("4"),
+                           QStringLiteral("e"),
+                           QStringLiteral("f"),
+                           QString()};
         QTest::newRow("no semicolon: all of it is the comment")
             << QStringLiteral("x {font-family:Arial}")
             << fieldList({{Comment, QStringLiteral("font-family:Arial")}});
         QTest::newRow("a space before the name hides it")
             << QStringLiteral("x {font-family:Arial; font-size:12pt;}")
             << fieldList({{FontFamily, QStringLiteral("Arial")}});
-        QTest::newRow("names count letter case") << QStringLiteral("x {Font-Size:12pt;COLOR:red;}")
-                                                 << fieldList({});
-        QTest::newRow("unknown names are ignored") << QStringLiteral("x {margin:0;font-weight:bold;}")
-                                                   << fieldList({{FontWeight, QStringLiteral("bold")}});
+        QTest::newRow("names count letter case")
+            << QStringLiteral("x {Font-Size:12pt;COLOR:red;}") << fieldList({});
+        QTest::newRow("unknown names are ignored")
+            << QStringLiteral("x {margin:0;font-weight:bold;}")
+            << fieldList({{FontWeight, QStringLiteral("bold")}});
         QTest::newRow("upper-case PT stays")
             << QStringLiteral("x {font-size:12PT;line-height:3Pt;letter-spacing:1PTpt;}")
             << fieldList({{FontSize, QStringLiteral("12PT")},
                           {LineHeight, QStringLiteral("3Pt")},
                           {LetterSpacing, QStringLiteral("1PT")}});
-        QTest::newRow("values are not trimmed") << QStringLiteral("x {font-size: 12pt;font-style: italic ;}")
-                                                << fieldList({{FontSize, QStringLiteral(" 12")},
-                                                              {FontStyle, QStringLiteral(" italic ")}});
+        QTest::newRow("values are not trimmed")
+            << QStringLiteral("x {font-size: 12pt;font-style: italic ;}")
+            << fieldList(
+                   {{FontSize, QStringLiteral(" 12")}, {FontStyle, QStringLiteral(" italic ")}});
         QTest::newRow("every pt of a measure goes, and only there")
             << QStringLiteral("x {word-spacing:optimal;letter-spacing:1ptpt;font-style:optional;"
                               "line-height:pptt;font-family:Opt pt;}")
@@ -169,23 +204,28 @@ private slots:
         QTest::newRow("a value ends at the next colon")
             << QStringLiteral("x {font-family:a:b:c;color:#fff:x;}")
             << fieldList({{FontFamily, QStringLiteral("a")}, {FontColor, QStringLiteral("#fff")}});
-        QTest::newRow("empty values") << QStringLiteral("x {font-family:;color:;}") << fieldList({});
+        QTest::newRow("empty values")
+            << QStringLiteral("x {font-family:;color:;}") << fieldList({});
         QTest::newRow("a comment keeps its colons")
             << QStringLiteral("x {font-family:a;} /* note: see below */ ")
-            << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("note: see below")}});
+            << fieldList({{FontFamily, QStringLiteral("a")},
+                          {Comment, QStringLiteral("note: see below")}});
         QTest::newRow("comment markers and braces go")
             << QStringLiteral("x {font-family:a;} /* one /* {two} */ three */ ")
-            << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("one  two  three")}});
-        QTest::newRow("braces inside a value go") << QStringLiteral("x {font-family:a{b}c;}")
-                                                  << fieldList({{FontFamily, QStringLiteral("abc")}});
+            << fieldList({{FontFamily, QStringLiteral("a")},
+                          {Comment, QStringLiteral("one  two  three")}});
+        QTest::newRow("braces inside a value go")
+            << QStringLiteral("x {font-family:a{b}c;}")
+            << fieldList({{FontFamily, QStringLiteral("abc")}});
         QTest::newRow("text before the first brace is skipped")
-            << QStringLiteral("x;y:z {font-family:a;}") << fieldList({{FontFamily, QStringLiteral("a")}});
+            << QStringLiteral("x;y:z {font-family:a;}")
+            << fieldList({{FontFamily, QStringLiteral("a")}});
         QTest::newRow("tabs are not trimmed from the comment")
             << QStringLiteral("x {font-family:a;} /*\tc\t*/ ")
             << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("\tc\t")}});
         QTest::newRow("spaces alone are a comment") << QStringLiteral("x {   }") << fieldList({});
-        QTest::newRow("comment without braces after it") << QStringLiteral("x { /* c */")
-                                                         << fieldList({{Comment, QStringLiteral("c")}});
+        QTest::newRow("comment without braces after it")
+            << QStringLiteral("x { /* c */") << fieldList({{Comment, QStringLiteral("c")}});
     }
     void parseStyleRule()
     {
@@ -206,7 +246,8 @@ private slots:
         QTest::newRow("first piece empty") << QStringLiteral("x {;}");
         QTest::newRow("piece of spaces") << QStringLiteral("x {font-family:a; ;}");
         QTest::newRow("stray word") << QStringLiteral("x {font-family:a;bold;}");
-        QTest::newRow("semicolon in the comment") << QStringLiteral("x {font-family:a;} /* a;b */ ");
+        QTest::newRow("semicolon in the comment")
+            << QStringLiteral("x {font-family:a;} /* a;b */ ");
     }
     void parseStyleRule_failures()
     {
@@ -241,30 +282,35 @@ private slots:
             << QByteArray("body {margin:0;}\r\np {}") << QStringList()
             << QStringLiteral("body {margin:0;}\r\np {}");
         QTest::newRow("Begin marker on the last line")
-            << QByteArray("body {}\r\n" + beginLine) << QStringList() << QStringLiteral("body {}\r\n");
+            << QByteArray("body {}\r\n" + beginLine) << QStringList()
+            << QStringLiteral("body {}\r\n");
         QTest::newRow("Begin marker with a trailing space is text")
-            << QByteArray("a\r\n" + beginLine + " \r\n" + versionLine + "\r\n" + noticeLine + "\r\n" + rules
-                          + endLine + "\r\n")
+            << QByteArray("a\r\n" + beginLine + " \r\n" + versionLine + "\r\n" + noticeLine +
+                          "\r\n" + rules + endLine + "\r\n")
             << QStringList()
-            << QString::fromLatin1("a\r\n" + beginLine + " \r\n" + versionLine + "\r\n" + noticeLine + "\r\n"
-                                   + rules + endLine + "\r\n");
+            << QString::fromLatin1("a\r\n" + beginLine + " \r\n" + versionLine + "\r\n" +
+                                   noticeLine + "\r\n" + rules + endLine + "\r\n");
         QByteArray lowerBegin = beginLine;
         lowerBegin.replace("Begin", "begin");
         QTest::newRow("Begin marker in other case is text")
             << QByteArray(lowerBegin + "\r\n" + versionLine + "\r\n") << QStringList()
             << QString::fromLatin1(lowerBegin + "\r\n" + versionLine + "\r\n");
-        QTest::newRow("no rules") << QByteArray(header + endLine + "\r\n") << QStringList() << QString();
+        QTest::newRow("no rules") << QByteArray(header + endLine + "\r\n") << QStringList()
+                                  << QString();
         QTest::newRow("preamble and tail")
             << QByteArray("/* top */\r\n\r\n" + header + rules + endLine + "\r\nbody {}\r\n") << ab
             << QStringLiteral("/* top */\r\n\r\nbody {}\r\n");
         QTest::newRow("any version line that is not blank")
-            << QByteArray(beginLine + "\r\n/**9.9**/\r\n" + noticeLine + "\r\n" + rules) << ab << QString();
+            << QByteArray(beginLine + "\r\n/**9.9**/\r\n" + noticeLine + "\r\n" + rules) << ab
+            << QString();
         QTest::newRow("a tab is not a blank version line")
-            << QByteArray(beginLine + "\r\n\t\r\n" + noticeLine + "\r\n" + rules) << ab << QString();
-        QTest::newRow("no End marker: rules to the end") << QByteArray(header + rules) << ab << QString();
+            << QByteArray(beginLine + "\r\n\t\r\n" + noticeLine + "\r\n" + rules) << ab
+            << QString();
+        QTest::newRow("no End marker: rules to the end")
+            << QByteArray(header + rules) << ab << QString();
         QTest::newRow("second section is tail")
-            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine + "\r\n" + header
-                          + "p.b {font-family:B;} \r\n" + endLine + "\r\n")
+            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine + "\r\n" + header +
+                          "p.b {font-family:B;} \r\n" + endLine + "\r\n")
             << QStringList{QStringLiteral("p.a")}
             << QString::fromLatin1(header + "p.b {font-family:B;} \r\n" + endLine + "\r\n");
         QTest::newRow("tail lines are not examined")
@@ -290,10 +336,11 @@ private slots:
             << QByteArray(header + ".note {font-family:A;} \r\ndiv.box.wide {font-family:B;} \r\n")
             << QStringList{QStringLiteral(".note"), QStringLiteral("div.box.wide")} << QString();
         QTest::newRow("head ends at the first space")
-            << QByteArray(header + "p.my class {font-family:A;} \r\n") << QStringList{QStringLiteral("p.my")}
-            << QString();
+            << QByteArray(header + "p.my class {font-family:A;} \r\n")
+            << QStringList{QStringLiteral("p.my")} << QString();
 
-        QByteArray lf = QByteArray("/* top */\n" + header + rules + endLine + "\nbody {}\n").replace("\r\n", "\n");
+        QByteArray lf = QByteArray("/* top */\n" + header + rules + endLine + "\nbody {}\n")
+                            .replace("\r\n", "\n");
         QTest::newRow("LF line ends") << lf << ab << QStringLiteral("/* top */\r\nbody {}\r\n");
         QByteArray cr = QByteArray(lf).replace('\n', '\r');
         QTest::newRow("CR line ends") << cr << ab << QStringLiteral("/* top */\r\nbody {}\r\n");
@@ -301,9 +348,8 @@ private slots:
             << QByteArray("a\n" + beginLine + "\r" + versionLine + "\r\n" + noticeLine +
                           "\np.a {font-family:A;} \rp.b {font-family:B;} \n" + endLine + "\r\rb")
             << ab << QStringLiteral("a\r\n\r\nb");
-        QTest::newRow("blank lines in the tail")
-            << QByteArray(header + endLine + "\n\n\r\n\r") << QStringList()
-            << QStringLiteral("\r\n\r\n\r\n");
+        QTest::newRow("blank lines in the tail") << QByteArray(header + endLine + "\n\n\r\n\r")
+                                                 << QStringList() << QStringLiteral("\r\n\r\n\r\n");
         QTest::newRow("UTF-8 with the mark")
             << QByteArray("\xef\xbb\xbf" + header + "p.\xc3\xa9t\xc3\xa9 {font-family:A;} \r\n" +
                           endLine + "\r\n\xe2\x82\xac")
@@ -332,8 +378,9 @@ private slots:
     {
         StyleTable table;
         DocumentState doc;
-        QVERIFY(LoadStyleSheet(fileWith(header + "p.a {font-family:First;} \r\nP.a {font-family:Second;} \r\n"),
-                               table, doc));
+        QVERIFY(LoadStyleSheet(
+            fileWith(header + "p.a {font-family:First;} \r\nP.a {font-family:Second;} \r\n"), table,
+            doc));
         QCOMPARE(table.Count(), 1);
         QCOMPARE(rowTexts(table.row(0)), row(QStringLiteral("p.a"), {QStringLiteral("First")}));
     }
@@ -343,16 +390,26 @@ private slots:
     {
         StyleTable table;
         DocumentState doc;
-        QVERIFY(LoadStyleSheet(fileWith(header
-                                        + "p.full {font-family:F;font-size:1pt;font-weight:w;font-style:s;"
-                                          "text-decoration:d;line-height:2pt;letter-spacing:3pt;"
-                                          "word-spacing:4pt;color:c;background-color:b;} /* c */ \r\n"
-                                          "td.small {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n"),
-                               table, doc));
+        QVERIFY(LoadStyleSheet(
+            fileWith(header +
+                     "p.full {font-family:F;font-size:1pt;font-weight:w;font-style:s;"
+                     "text-decoration:d;line-height:2pt;letter-spacing:3pt;"
+                     "word-spacing:4pt;color:c;background-color:b;} /* c */ \r\n"
+                     "td.small {font-family:Verdana;font-size:x-small;} /* Table cells */ \r\n"),
+            table, doc));
         QCOMPARE(table.Count(), 2);
         QCOMPARE(rowTexts(table.row(1)),
-                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana"), QStringLiteral("x-small"), {}, {},
-                                                  {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells")}));
+                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana"),
+                                                  QStringLiteral("x-small"),
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  QStringLiteral("Table cells")}));
     }
 
     // Values go to the table as read, and the table applies its numeric rule.
@@ -360,13 +417,18 @@ private slots:
     {
         StyleTable table;
         DocumentState doc;
-        QVERIFY(LoadStyleSheet(fileWith(header
-                                        + "p.x {font-size: 12.5pt;line-height:1e1pt;letter-spacing:12PT;"
-                                          "word-spacing:99999999999pt;font-weight:700;} \r\n"),
-                               table, doc));
+        QVERIFY(LoadStyleSheet(
+            fileWith(header + "p.x {font-size: 12.5pt;line-height:1e1pt;letter-spacing:12PT;"
+                              "word-spacing:99999999999pt;font-weight:700;} \r\n"),
+            table, doc));
         QCOMPARE(rowTexts(table.row(0)),
-                 row(QStringLiteral("p.x"), {{}, QStringLiteral("12"), QStringLiteral("700"), {}, {},
-                                             QStringLiteral("10"), QStringLiteral("12PT"),
+                 row(QStringLiteral("p.x"), {{},
+                                             QStringLiteral("12"),
+                                             QStringLiteral("700"),
+                                             {},
+                                             {},
+                                             QStringLiteral("10"),
+                                             QStringLiteral("12PT"),
                                              QStringLiteral("99999999999")}));
     }
 
@@ -467,15 +529,26 @@ private slots:
         StyleTable table;
         DocumentState doc;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        QVERIFY(!LoadStyleSheet(QStringLiteral(ORVANTA_FIXTURES "/fifth-rule-line-fails.css"), table, doc));
+        QVERIFY(!LoadStyleSheet(QStringLiteral(ORVANTA_FIXTURES "/fifth-rule-line-fails.css"),
+                                table, doc));
         // The third line repeats the second's selector and was dropped.
         QCOMPARE(table.Count(), 3);
         QCOMPARE(rowTexts(table.row(0)),
                  row(QStringLiteral("h1.title"), {QStringLiteral("Arial"), QStringLiteral("18")}));
         QCOMPARE(rowTexts(table.row(1)),
-                 row(QStringLiteral("p.note"), {QStringLiteral("Times"), {}, {}, {}, {}, {}, {}, {}, {}, {},
+                 row(QStringLiteral("p.note"), {QStringLiteral("Times"),
+                                                {},
+                                                {},
+                                                {},
+                                                {},
+                                                {},
+                                                {},
+                                                {},
+                                                {},
+                                                {},
                                                 QStringLiteral("the first p.note counts")}));
-        QCOMPARE(rowTexts(table.row(2)), row(QStringLiteral("td.small"), {QStringLiteral("Verdana")}));
+        QCOMPARE(rowTexts(table.row(2)),
+                 row(QStringLiteral("td.small"), {QStringLiteral("Verdana")}));
         QVERIFY(doc.strAdditionalCSS.isEmpty());
         QCOMPARE(replaced.size(), 0);
     }

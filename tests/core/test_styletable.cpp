@@ -82,18 +82,20 @@ private slots:
     void addStyle_takesTheThirteenTextsInOrder()
     {
         StyleTable table;
-        QVERIFY(table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial"),
-                               QStringLiteral("x-large"), QStringLiteral("bold"), QStringLiteral("italic"),
-                               QStringLiteral("underline"), QStringLiteral("normal"),
-                               QStringLiteral("1em"), QStringLiteral("2em"), QStringLiteral("#000080"),
-                               QStringLiteral("#ffffcc"), QStringLiteral("Page title")));
+        QVERIFY(table.AddStyle(
+            QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial"),
+            QStringLiteral("x-large"), QStringLiteral("bold"), QStringLiteral("italic"),
+            QStringLiteral("underline"), QStringLiteral("normal"), QStringLiteral("1em"),
+            QStringLiteral("2em"), QStringLiteral("#000080"), QStringLiteral("#ffffcc"),
+            QStringLiteral("Page title")));
         QCOMPARE(table.Count(), 1);
         QCOMPARE(rowTexts(table.row(0)),
                  (QStringList{QStringLiteral("h1.title"), QStringLiteral("Arial"),
-                              QStringLiteral("x-large"), QStringLiteral("bold"), QStringLiteral("italic"),
-                              QStringLiteral("underline"), QStringLiteral("normal"), QStringLiteral("1em"),
-                              QStringLiteral("2em"), QStringLiteral("#000080"), QStringLiteral("#ffffcc"),
-                              QStringLiteral("Page title")}));
+                              QStringLiteral("x-large"), QStringLiteral("bold"),
+                              QStringLiteral("italic"), QStringLiteral("underline"),
+                              QStringLiteral("normal"), QStringLiteral("1em"),
+                              QStringLiteral("2em"), QStringLiteral("#000080"),
+                              QStringLiteral("#ffffcc"), QStringLiteral("Page title")}));
     }
 
     // Texts are stored as passed: no trimming, any characters, any length.
@@ -101,7 +103,8 @@ private slots:
     {
         StyleTable table;
         const QString odd = QStringLiteral("  \tsome; {text}: \u00e9\u0142\u4e2d /* */  ");
-        QVERIFY(table.AddStyle(QStringLiteral(" div "), QStringLiteral(" box.wide "), allFields(odd)));
+        QVERIFY(
+            table.AddStyle(QStringLiteral(" div "), QStringLiteral(" box.wide "), allFields(odd)));
         const StyleRule &rule = table.row(0);
         QCOMPARE(rule.selector(), QStringLiteral(" div . box.wide "));
         for (int field = 1; field <= FieldCount; ++field)
@@ -131,15 +134,16 @@ private slots:
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("name");
-        QTest::newRow("tag and name") << QStringLiteral("h1.title") << QStringLiteral("h1")
-                                      << QStringLiteral("title");
-        QTest::newRow("empty tag") << QStringLiteral(".note") << QString() << QStringLiteral("note");
+        QTest::newRow("tag and name")
+            << QStringLiteral("h1.title") << QStringLiteral("h1") << QStringLiteral("title");
+        QTest::newRow("empty tag")
+            << QStringLiteral(".note") << QString() << QStringLiteral("note");
         QTest::newRow("name holds dots") << QStringLiteral("div.box.wide") << QStringLiteral("div")
                                          << QStringLiteral("box.wide");
         QTest::newRow("empty name") << QStringLiteral("p.") << QStringLiteral("p") << QString();
         QTest::newRow("dot alone") << QStringLiteral(".") << QString() << QString();
-        QTest::newRow("spaces are kept") << QStringLiteral(" p . x ") << QStringLiteral(" p ")
-                                         << QStringLiteral(" x ");
+        QTest::newRow("spaces are kept")
+            << QStringLiteral(" p . x ") << QStringLiteral(" p ") << QStringLiteral(" x ");
     }
     void splitSelector()
     {
@@ -202,22 +206,26 @@ private slots:
         becomes("0.5 is zero", QStringLiteral("0.5"), QStringLiteral("0"));
         becomes("1.5 is two", QStringLiteral("1.5"), QStringLiteral("2"));
         becomes("half with trailing zeros", QStringLiteral("12.5000"), QStringLiteral("12"));
-        becomes("just above a half", QStringLiteral("12.50000000000000000001"), QStringLiteral("13"));
+        becomes("just above a half", QStringLiteral("12.50000000000000000001"),
+                QStringLiteral("13"));
         becomes("just above a half near zero", QStringLiteral("0.50000000000000000001"),
                 QStringLiteral("1"));
-        becomes("just below a half", QStringLiteral("13.49999999999999999999"), QStringLiteral("13"));
+        becomes("just below a half", QStringLiteral("13.49999999999999999999"),
+                QStringLiteral("13"));
         becomes("half by exponent", QStringLiteral("125e-1"), QStringLiteral("12"));
 
         // The 32-bit range and just beyond it: outside, the text is kept as passed.
         becomes("largest", QStringLiteral("2147483647"), QStringLiteral("2147483647"));
         becomes("smallest", QStringLiteral("-2147483648"), QStringLiteral("-2147483648"));
-        becomes("largest by exponent", QStringLiteral("2.147483647e9"), QStringLiteral("2147483647"));
+        becomes("largest by exponent", QStringLiteral("2.147483647e9"),
+                QStringLiteral("2147483647"));
         becomes("largest from below", QStringLiteral("2147483647.4"), QStringLiteral("2147483647"));
         becomes("smallest half rounds to even inside", QStringLiteral("-2147483648.5"),
                 QStringLiteral("-2147483648"));
-        becomes("even neighbour inside", QStringLiteral("2147483646.5"), QStringLiteral("2147483646"));
-        becomes("above a half rounds up to the largest", QStringLiteral("2147483646.5000000000000000001"),
-                QStringLiteral("2147483647"));
+        becomes("even neighbour inside", QStringLiteral("2147483646.5"),
+                QStringLiteral("2147483646"));
+        becomes("above a half rounds up to the largest",
+                QStringLiteral("2147483646.5000000000000000001"), QStringLiteral("2147483647"));
         same("one above the largest", QStringLiteral("2147483648"), true);
         same("one below the smallest", QStringLiteral("-2147483649"), true);
         same("largest and a half rounds out", QStringLiteral("2147483647.5"), true);
@@ -287,27 +295,38 @@ private slots:
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QString>("added");
         QTest::addColumn<bool>("duplicate");
-        QTest::newRow("same letters") << QStringLiteral("p.title") << QStringLiteral("p.title") << true;
-        QTest::newRow("tag and name case") << QStringLiteral("P.title") << QStringLiteral("p.Title") << true;
-        QTest::newRow("all upper") << QStringLiteral("p.title") << QStringLiteral("P.TITLE") << true;
+        QTest::newRow("same letters")
+            << QStringLiteral("p.title") << QStringLiteral("p.title") << true;
+        QTest::newRow("tag and name case")
+            << QStringLiteral("P.title") << QStringLiteral("p.Title") << true;
+        QTest::newRow("all upper")
+            << QStringLiteral("p.title") << QStringLiteral("P.TITLE") << true;
         QTest::newRow("empty tag") << QStringLiteral(".Note") << QStringLiteral(".nOTE") << true;
         QTest::newRow("Greek") << QStringLiteral("h1.\u039b\u039f\u0393\u039f\u03a3")
                                << QStringLiteral("h1.\u03bb\u03bf\u03b3\u03bf\u03c2") << true;
-        QTest::newRow("Cyrillic") << QStringLiteral("div.\u0417\u0430\u0433\u043e\u043b\u043e\u0432\u043e\u043a")
-                                  << QStringLiteral("div.\u0437\u0430\u0433\u043e\u043b\u043e\u0432\u043e\u043a")
-                                  << true;
-        QTest::newRow("Cyrillic yo") << QStringLiteral("p.\u0401") << QStringLiteral("p.\u0451") << true;
-        QTest::newRow("Latin-1 letters") << QStringLiteral("p.\u00c9T\u00c9") << QStringLiteral("p.\u00e9t\u00e9")
-                                         << true;
-        QTest::newRow("capital sharp s") << QStringLiteral("p.\u1e9e") << QStringLiteral("p.\u00df") << true;
+        QTest::newRow("Cyrillic")
+            << QStringLiteral("div.\u0417\u0430\u0433\u043e\u043b\u043e\u0432\u043e\u043a")
+            << QStringLiteral("div.\u0437\u0430\u0433\u043e\u043b\u043e\u0432\u043e\u043a") << true;
+        QTest::newRow("Cyrillic yo")
+            << QStringLiteral("p.\u0401") << QStringLiteral("p.\u0451") << true;
+        QTest::newRow("Latin-1 letters")
+            << QStringLiteral("p.\u00c9T\u00c9") << QStringLiteral("p.\u00e9t\u00e9") << true;
+        QTest::newRow("capital sharp s")
+            << QStringLiteral("p.\u1e9e") << QStringLiteral("p.\u00df") << true;
         QTest::newRow("Kelvin sign") << QStringLiteral("p.\u212a") << QStringLiteral("p.k") << true;
-        QTest::newRow("title-case digraph") << QStringLiteral("p.\u01c5") << QStringLiteral("p.\u01c4") << true;
+        QTest::newRow("title-case digraph")
+            << QStringLiteral("p.\u01c5") << QStringLiteral("p.\u01c4") << true;
 
-        QTest::newRow("sharp s against SS") << QStringLiteral("p.\u00df") << QStringLiteral("p.SS") << false;
-        QTest::newRow("accent counts") << QStringLiteral("p.e") << QStringLiteral("p.\u00e9") << false;
-        QTest::newRow("spaces count") << QStringLiteral("p.title") << QStringLiteral("p.title ") << false;
-        QTest::newRow("dot position counts") << QStringLiteral("p.a.b") << QStringLiteral("p.ab") << false;
-        QTest::newRow("tag against name") << QStringLiteral("a.b") << QStringLiteral(".ab") << false;
+        QTest::newRow("sharp s against SS")
+            << QStringLiteral("p.\u00df") << QStringLiteral("p.SS") << false;
+        QTest::newRow("accent counts")
+            << QStringLiteral("p.e") << QStringLiteral("p.\u00e9") << false;
+        QTest::newRow("spaces count")
+            << QStringLiteral("p.title") << QStringLiteral("p.title ") << false;
+        QTest::newRow("dot position counts")
+            << QStringLiteral("p.a.b") << QStringLiteral("p.ab") << false;
+        QTest::newRow("tag against name")
+            << QStringLiteral("a.b") << QStringLiteral(".ab") << false;
     }
     void duplicateSelectors()
     {
@@ -332,17 +351,20 @@ private slots:
         QVERIFY(add(table, QStringLiteral("p.title"), allFields(QStringLiteral("old"))));
         QVERIFY(add(table, QStringLiteral("td.small")));
         table.selectRow(1);
-        QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("title"), QStringLiteral("Verdana"),
-                                  QStringLiteral("10.5"), QStringLiteral("bold"), QStringLiteral("italic"),
-                                  QStringLiteral("none"), QStringLiteral("14"), QStringLiteral("normal"),
-                                  QStringLiteral(" 2 "), QStringLiteral("#333333"),
-                                  QStringLiteral("#ffffcc"), QStringLiteral(" note ")));
+        QVERIFY(table.ModifyStyle(
+            QStringLiteral("p"), QStringLiteral("title"), QStringLiteral("Verdana"),
+            QStringLiteral("10.5"), QStringLiteral("bold"), QStringLiteral("italic"),
+            QStringLiteral("none"), QStringLiteral("14"), QStringLiteral("normal"),
+            QStringLiteral(" 2 "), QStringLiteral("#333333"), QStringLiteral("#ffffcc"),
+            QStringLiteral(" note ")));
         QCOMPARE(table.Count(), 3);
-        QCOMPARE(rowTexts(table.row(1)),
-                 (QStringList{QStringLiteral("p.title"), QStringLiteral("Verdana"), QStringLiteral("10"),
-                              QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("none"),
-                              QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
-                              QStringLiteral("#333333"), QStringLiteral("#ffffcc"), QStringLiteral(" note ")}));
+        QCOMPARE(
+            rowTexts(table.row(1)),
+            (QStringList{QStringLiteral("p.title"), QStringLiteral("Verdana"), QStringLiteral("10"),
+                         QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("none"),
+                         QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
+                         QStringLiteral("#333333"), QStringLiteral("#ffffcc"),
+                         QStringLiteral(" note ")}));
         QCOMPARE(selectors(table), (QStringList{QStringLiteral("h1.top"), QStringLiteral("p.title"),
                                                 QStringLiteral("td.small")}));
         QCOMPARE(table.selectedIndex(), 1);
@@ -354,12 +376,13 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("name");
-        QTest::newRow("letter case alone finds the row itself") << 1 << QStringLiteral("p")
-                                                                << QStringLiteral("Title");
+        QTest::newRow("letter case alone finds the row itself")
+            << 1 << QStringLiteral("p") << QStringLiteral("Title");
         QTest::newRow("tag case alone") << 1 << QStringLiteral("P") << QStringLiteral("title");
-        QTest::newRow("another row's selector") << 1 << QStringLiteral("h1") << QStringLiteral("top");
-        QTest::newRow("another row's selector in other case") << 1 << QStringLiteral("TD")
-                                                              << QStringLiteral("Small");
+        QTest::newRow("another row's selector")
+            << 1 << QStringLiteral("h1") << QStringLiteral("top");
+        QTest::newRow("another row's selector in other case")
+            << 1 << QStringLiteral("TD") << QStringLiteral("Small");
         QTest::newRow("no row selected") << -1 << QStringLiteral("p") << QStringLiteral("new");
     }
     void modifyStyle_refusals()
@@ -395,8 +418,9 @@ private slots:
         table.selectRow(1);
         QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("Heading"),
                                   fieldsOf({{FontSize, QStringLiteral("9")}})));
-        QCOMPARE(selectors(table), (QStringList{QStringLiteral("h1.top"), QStringLiteral("p.Heading"),
-                                                QStringLiteral("td.small")}));
+        QCOMPARE(selectors(table),
+                 (QStringList{QStringLiteral("h1.top"), QStringLiteral("p.Heading"),
+                              QStringLiteral("td.small")}));
         QCOMPARE(table.row(1).field(FontSize), QStringLiteral("9"));
         QCOMPARE(table.FindItem(QStringLiteral("p.heading")), 1);
         QCOMPARE(table.FindItem(QStringLiteral("p.title")), -1);
@@ -411,7 +435,8 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<int>("selectedAfter");
-        const QString a = QStringLiteral("p.a"), b = QStringLiteral("p.b"), c = QStringLiteral("p.c");
+        const QString a = QStringLiteral("p.a"), b = QStringLiteral("p.b"),
+                      c = QStringLiteral("p.c");
         QTest::newRow("first") << 0 << QStringList{b, c} << 0;
         QTest::newRow("middle: the next row takes the selection") << 1 << QStringList{a, c} << 1;
         QTest::newRow("last: the new last row takes it") << 2 << QStringList{a, b} << 1;
@@ -423,9 +448,11 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(int, selectedAfter);
         StyleTable table;
-        addColumnTexts(table, 1, {QStringLiteral("p.a"), QStringLiteral("p.b"), QStringLiteral("p.c")});
+        addColumnTexts(table, 1,
+                       {QStringLiteral("p.a"), QStringLiteral("p.b"), QStringLiteral("p.c")});
         table.selectRow(selected);
-        const QString removed = selected >= 0 ? table.row(selected).selector().toString() : QString();
+        const QString removed =
+            selected >= 0 ? table.row(selected).selector().toString() : QString();
         table.RemoveSelected();
         QCOMPARE(selectors(table), left);
         QCOMPARE(table.selectedIndex(), selectedAfter);
@@ -461,7 +488,9 @@ private slots:
         auto check = [&] {
             const int selected = table.selectedIndex();
             if (selected < -1 || selected >= table.Count())
-                problems.append(current + QStringLiteral(": selection %1 of %2 rows").arg(selected).arg(table.Count()));
+                problems.append(
+                    current +
+                    QStringLiteral(": selection %1 of %2 rows").arg(selected).arg(table.Count()));
             else if ((selected >= 0) != (table.SelectedItem() != nullptr))
                 problems.append(current + QStringLiteral(": SelectedItem disagrees"));
             for (int k = 0; k < table.Count(); ++k) {
@@ -479,8 +508,9 @@ private slots:
         connect(&table, &StyleTable::selectionChanged, this, check);
 
         current = QStringLiteral("add");
-        addColumnTexts(table, 1, {QStringLiteral("p.d"), QStringLiteral("p.a"), QStringLiteral("p.c"),
-                                  QStringLiteral("p.b"), QStringLiteral("p.e")});
+        addColumnTexts(table, 1,
+                       {QStringLiteral("p.d"), QStringLiteral("p.a"), QStringLiteral("p.c"),
+                        QStringLiteral("p.b"), QStringLiteral("p.e")});
         current = QStringLiteral("modify");
         table.selectRow(1);
         QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("f"), StyleFields()));
@@ -553,13 +583,13 @@ private slots:
             int order;
             QStringList selectors;
         };
-        const QString x = QStringLiteral("p.x"), y = QStringLiteral("p.y"), z = QStringLiteral("p.z");
+        const QString x = QStringLiteral("p.x"), y = QStringLiteral("p.y"),
+                      z = QStringLiteral("p.z");
         const Click clicks[] = {
             {2, 1, {z, x, y}}, // first click: descending, as SortOrder starts at 0
             {3, 0, {x, z, y}}, // another column: ascending, not starting over
             {3, 1, {y, z, x}}, // same column again: the other way
-            {1, 0, {x, y, z}},
-            {12, 1, {x, y, z}}, // all comments empty: the order stays
+            {1, 0, {x, y, z}}, {12, 1, {x, y, z}}, // all comments empty: the order stays
         };
         for (const Click &click : clicks) {
             table.SortByColumn(click.column);
@@ -581,34 +611,47 @@ private slots:
             << QStringList{QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("9")}
             << QStringList{QStringLiteral("9"), QStringLiteral("12"), QStringLiteral("10")};
         QTest::newRow("negative and empty")
-            << 7 << QStringList{QStringLiteral("2"), QString(), QStringLiteral("-1"), QStringLiteral("normal")}
-            << QStringList{QString(), QStringLiteral("-1"), QStringLiteral("2"), QStringLiteral("normal")}
-            << QStringList{QStringLiteral("normal"), QStringLiteral("2"), QStringLiteral("-1"), QString()};
+            << 7
+            << QStringList{QStringLiteral("2"), QString(), QStringLiteral("-1"),
+                           QStringLiteral("normal")}
+            << QStringList{QString(), QStringLiteral("-1"), QStringLiteral("2"),
+                           QStringLiteral("normal")}
+            << QStringList{QStringLiteral("normal"), QStringLiteral("2"), QStringLiteral("-1"),
+                           QString()};
         // Equal texts, letter case ignored, keep the order they had, in both directions.
         QTest::newRow("case ignored, equal texts stable")
             << 12
             << QStringList{QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha"),
                            QStringLiteral("Beta"), QStringLiteral("ALPHA"), QStringLiteral("gamma")}
-            << QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("ALPHA"),
-                           QStringLiteral("beta"), QStringLiteral("Beta"), QStringLiteral("gamma")}
-            << QStringList{QStringLiteral("gamma"), QStringLiteral("beta"), QStringLiteral("Beta"),
-                           QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("ALPHA")};
+            << QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha"),
+                           QStringLiteral("ALPHA"), QStringLiteral("beta"),
+                           QStringLiteral("Beta"),  QStringLiteral("gamma")}
+            << QStringList{QStringLiteral("gamma"), QStringLiteral("beta"),
+                           QStringLiteral("Beta"),  QStringLiteral("Alpha"),
+                           QStringLiteral("alpha"), QStringLiteral("ALPHA")};
         QTest::newRow("upper case does not sort first")
-            << 2 << QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("B")}
-            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("C")}
-            << QStringList{QStringLiteral("C"), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")};
-        QTest::newRow("selectors")
-            << 1 << QStringList{QStringLiteral("p.b"), QStringLiteral("P.A"), QStringLiteral(".z"), QStringLiteral("h1.x")}
-            << QStringList{QStringLiteral(".z"), QStringLiteral("h1.x"), QStringLiteral("P.A"), QStringLiteral("p.b")}
-            << QStringList{QStringLiteral("p.b"), QStringLiteral("P.A"), QStringLiteral("h1.x"), QStringLiteral(".z")};
+            << 2
+            << QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a"),
+                           QStringLiteral("B")}
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B"),
+                           QStringLiteral("C")}
+            << QStringList{QStringLiteral("C"), QStringLiteral("b"), QStringLiteral("B"),
+                           QStringLiteral("a")};
+        QTest::newRow("selectors") << 1
+                                   << QStringList{QStringLiteral("p.b"), QStringLiteral("P.A"),
+                                                  QStringLiteral(".z"), QStringLiteral("h1.x")}
+                                   << QStringList{QStringLiteral(".z"), QStringLiteral("h1.x"),
+                                                  QStringLiteral("P.A"), QStringLiteral("p.b")}
+                                   << QStringList{QStringLiteral("p.b"), QStringLiteral("P.A"),
+                                                  QStringLiteral("h1.x"), QStringLiteral(".z")};
         QTest::newRow("Greek case pairs")
             << 12
-            << QStringList{QStringLiteral("\u03b2"), QStringLiteral("\u0391"), QStringLiteral("\u0392"),
-                           QStringLiteral("\u03b1")}
-            << QStringList{QStringLiteral("\u0391"), QStringLiteral("\u03b1"), QStringLiteral("\u03b2"),
-                           QStringLiteral("\u0392")}
-            << QStringList{QStringLiteral("\u03b2"), QStringLiteral("\u0392"), QStringLiteral("\u0391"),
-                           QStringLiteral("\u03b1")};
+            << QStringList{QStringLiteral("\u03b2"), QStringLiteral("\u0391"),
+                           QStringLiteral("\u0392"), QStringLiteral("\u03b1")}
+            << QStringList{QStringLiteral("\u0391"), QStringLiteral("\u03b1"),
+                           QStringLiteral("\u03b2"), QStringLiteral("\u0392")}
+            << QStringList{QStringLiteral("\u03b2"), QStringLiteral("\u0392"),
+                           QStringLiteral("\u0391"), QStringLiteral("\u03b1")};
     }
     void sortByColumn_comparesTextsIgnoringCase()
     {
@@ -688,8 +731,8 @@ private slots:
         addColumnTexts(table, 2, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
         table.selectRow(0); // the row whose family is "c"
         table.SortByColumn(2);
-        QCOMPARE(columnTexts(table, 2), (QStringList{QStringLiteral("c"), QStringLiteral("b"),
-                                                     QStringLiteral("a")}));
+        QCOMPARE(columnTexts(table, 2),
+                 (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(table.selectedIndex(), 0);
         table.SortByColumn(2);
         QCOMPARE(table.selectedIndex(), 2);

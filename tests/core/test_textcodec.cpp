@@ -55,10 +55,9 @@ private slots:
         for (int b = 0xA0; b <= 0xFF; ++b)
             QCOMPARE(text[b].unicode(), char16_t(b));
         const char16_t high[32] = {
-            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
         };
         for (int k = 0; k < 32; ++k)
             QCOMPARE(text[0x80 + k].unicode(), high[k]);
@@ -332,16 +331,19 @@ private slots:
         QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringList{a, b};
         QTest::newRow("LF") << QStringLiteral("a\nb\n") << QStringList{a, b};
         QTest::newRow("CR") << QStringLiteral("a\rb\r") << QStringList{a, b};
-        QTest::newRow("last line without terminator") << QStringLiteral("a\r\nb") << QStringList{a, b};
+        QTest::newRow("last line without terminator")
+            << QStringLiteral("a\r\nb") << QStringList{a, b};
         QTest::newRow("a terminator alone") << QStringLiteral("\r\n") << QStringList{e};
         QTest::newRow("empty lines") << QStringLiteral("\n\n") << QStringList{e, e};
         QTest::newRow("empty line at the end") << QStringLiteral("a\r\n\r\n") << QStringList{a, e};
         QTest::newRow("CR before CR LF") << QStringLiteral("a\r\r\nb") << QStringList{a, e, b};
-        QTest::newRow("LF then CR is two breaks") << QStringLiteral("a\n\rb") << QStringList{a, e, b};
+        QTest::newRow("LF then CR is two breaks")
+            << QStringLiteral("a\n\rb") << QStringList{a, e, b};
         QTest::newRow("mixed") << QStringLiteral("a\rb\nc\r\nd")
                                << QStringList{a, b, QStringLiteral("c"), QStringLiteral("d")};
-        QTest::newRow("other breaks are text") << QStringLiteral("a\u2028b\fc\u0085d\x0b")
-                                               << QStringList{QStringLiteral("a\u2028b\fc\u0085d\x0b")};
+        QTest::newRow("other breaks are text")
+            << QStringLiteral("a\u2028b\fc\u0085d\x0b")
+            << QStringList{QStringLiteral("a\u2028b\fc\u0085d\x0b")};
     }
     void lineReader()
     {

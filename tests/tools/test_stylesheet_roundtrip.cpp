@@ -13,8 +13,19 @@
 namespace {
 
 // Field numbers: column n + 1 of a printed row is field n.
-enum { Family = 1, Size, Weight, Style, Decoration, LineHeight, LetterSpacing, WordSpacing,
-       Color, BgColor, Comment };
+enum {
+    Family = 1,
+    Size,
+    Weight,
+    Style,
+    Decoration,
+    LineHeight,
+    LetterSpacing,
+    WordSpacing,
+    Color,
+    BgColor,
+    Comment
+};
 
 const QByteArray crlf("\r\n");
 
@@ -32,17 +43,20 @@ QByteArray endMarker()
 // the additional text.
 QByteArray styleSheet(const QByteArrayList &ruleLines, const QByteArray &additional)
 {
-    QByteArray bytes = beginMarker() + crlf + "/**1.1**/" + crlf
-                       + "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/" + crlf;
+    QByteArray bytes = beginMarker() + crlf + "/**1.1**/" + crlf +
+                       "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/" + crlf;
     for (const QByteArray &line : ruleLines)
         bytes += line + crlf;
     return bytes + endMarker() + crlf + additional;
 }
 
 const QByteArrayList exampleRules = {
-    "h1.title {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;color:#000080;} /* Page title */ ",
-    "p.note {font-family:Times New Roman;font-size:10pt;font-style:italic;text-decoration:underline;"
-    "line-height:14pt;letter-spacing:normal;word-spacing:2pt;color:#333333;background-color:#ffffcc;} ",
+    "h1.title {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;color:#000080;} /* Page "
+    "title */ ",
+    "p.note {font-family:Times New "
+    "Roman;font-size:10pt;font-style:italic;text-decoration:underline;"
+    "line-height:14pt;letter-spacing:normal;word-spacing:2pt;color:#333333;background-color:#"
+    "ffffcc;} ",
     "td.small {font-family:Verdana;font-size:x-small;} /* Table cells */ ",
 };
 const QByteArray exampleAdditional = "body {margin:0;}\r\na:hover {color:#ff0000;}";
@@ -76,10 +90,9 @@ QByteArray highBytes()
 QByteArray highBytesAsUtf8()
 {
     static const char16_t low[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     QString text;
     for (char16_t c : low)
@@ -126,8 +139,8 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-const QByteArray saveFailureText =
-    "Fatal error has occured.\r\nOrvanta is unable to Save the file.\r\nCheck if the file is read-only.";
+const QByteArray saveFailureText = "Fatal error has occured.\r\nOrvanta is unable to Save the "
+                                   "file.\r\nCheck if the file is read-only.";
 
 } // namespace
 
@@ -181,12 +194,12 @@ void TestStyleSheetRoundtrip::escaping_data()
     // additional text, which carries every one as CR LF.
     QTest::newRow("backslashes in selector, value and comment")
         << styleSheet({R"(p.back\slash {font-family:C\Fonts\;} /* \\ */ )"}, QByteArray())
-        << row(R"(p.back\\slash)", {{Family, R"(C\\Fonts\\)"}, {Comment, R"(\\\\)"}})
-               + "additional:\t\n";
+        << row(R"(p.back\\slash)", {{Family, R"(C\\Fonts\\)"}, {Comment, R"(\\\\)"}}) +
+               "additional:\t\n";
     QTest::newRow("tabs in selector, values and comment")
         << styleSheet({"p.a\tb {font-family:x\ty;font-weight:\tbold\t;} /* c\td */ "}, QByteArray())
-        << row(R"(p.a\tb)", {{Family, R"(x\ty)"}, {Weight, R"(\tbold\t)"}, {Comment, R"(c\td)"}})
-               + "additional:\t\n";
+        << row(R"(p.a\tb)", {{Family, R"(x\ty)"}, {Weight, R"(\tbold\t)"}, {Comment, R"(c\td)"}}) +
+               "additional:\t\n";
     // A backslash and a letter typed as text print apart from a real tab or line break.
     QTest::newRow("escapes typed as text")
         << styleSheet({R"(p.x {font-family:\t\r\n;} )"}, R"(a\tb\\c)")
@@ -201,7 +214,10 @@ void TestStyleSheetRoundtrip::escaping_data()
                       "\n");
     QTest::newRow("text before and after the section")
         << "before\\\t\n" + styleSheet({"p.x {font-family:A;} "}, "after\n")
-        << row("p.x", {{Family, "A"}}) + "additional:\t" R"(before\\\t\r\nafter\r\n)" + '\n';
+        << row("p.x", {{Family, "A"}}) +
+               "additional:\t"
+               R"(before\\\t\r\nafter\r\n)" +
+               '\n';
 }
 
 void TestStyleSheetRoundtrip::escaping()
@@ -228,8 +244,8 @@ void TestStyleSheetRoundtrip::decoding_data()
 
     QTest::newRow("Windows-1252 bytes 0x80 to 0xFF")
         << styleSheet({"p.x {font-family:Arial;} /* " + highBytes() + " */ "}, highBytes() + crlf)
-        << row("p.x", {{Family, "Arial"}, {Comment, highBytesAsUtf8()}})
-               + "additional:\t" + highBytesAsUtf8() + "\\r\\n\n";
+        << row("p.x", {{Family, "Arial"}, {Comment, highBytesAsUtf8()}}) + "additional:\t" +
+               highBytesAsUtf8() + "\\r\\n\n";
     // A single byte of 0xE9 is no UTF-8: the file is Windows-1252.
     QTest::newRow("Windows-1252 letter")
         << styleSheet({"p.caf\xE9 {font-family:Arial;} "}, QByteArray())
@@ -267,28 +283,38 @@ void TestStyleSheetRoundtrip::failedRead_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray twoRows = row("h1.title", {{Family, "Arial,Helvetica"}, {Size, "18"}, {Weight, "bold"},
-                                                {Color, "#000080"}, {Comment, "Page title"}})
-                               + row("p.note", {{Family, "Times New Roman"}, {Size, "10"},
-                                                {Style, "italic"}, {Decoration, "underline"},
-                                                {LineHeight, "14"}, {LetterSpacing, "normal"},
-                                                {WordSpacing, "2"}, {Color, "#333333"},
-                                                {BgColor, "#ffffcc"}});
+    const QByteArray twoRows = row("h1.title", {{Family, "Arial,Helvetica"},
+                                                {Size, "18"},
+                                                {Weight, "bold"},
+                                                {Color, "#000080"},
+                                                {Comment, "Page title"}}) +
+                               row("p.note", {{Family, "Times New Roman"},
+                                              {Size, "10"},
+                                              {Style, "italic"},
+                                              {Decoration, "underline"},
+                                              {LineHeight, "14"},
+                                              {LetterSpacing, "normal"},
+                                              {WordSpacing, "2"},
+                                              {Color, "#333333"},
+                                              {BgColor, "#ffffcc"}});
     const QByteArrayList firstTwo = exampleRules.first(2);
 
     QTest::newRow("blank line before the End marker")
         << true << styleSheet(firstTwo + QByteArrayList{""}, exampleAdditional) << twoRows;
     QTest::newRow("third rule line without a brace")
-        << true << styleSheet(firstTwo + QByteArrayList{"td.small font-family:Verdana;"}, QByteArray())
+        << true
+        << styleSheet(firstTwo + QByteArrayList{"td.small font-family:Verdana;"}, QByteArray())
         << twoRows;
     QTest::newRow("third rule line with a stray word")
-        << true << styleSheet(firstTwo + QByteArrayList{"td.small {font-family:Verdana;oops;} "}, QByteArray())
-        << twoRows;
-    QTest::newRow("notice line changed")
         << true
-        << beginMarker() + crlf + "/**1.1**/" + crlf + "/**Do not modify anything in this section.**/"
-               + crlf + exampleRules[0] + crlf + endMarker() + crlf
-        << QByteArray();
+        << styleSheet(firstTwo + QByteArrayList{"td.small {font-family:Verdana;oops;} "},
+                      QByteArray())
+        << twoRows;
+    QTest::newRow("notice line changed") << true
+                                         << beginMarker() + crlf + "/**1.1**/" + crlf +
+                                                "/**Do not modify anything in this section.**/" +
+                                                crlf + exampleRules[0] + crlf + endMarker() + crlf
+                                         << QByteArray();
     QTest::newRow("missing file") << false << QByteArray() << QByteArray();
 }
 
@@ -327,14 +353,17 @@ void TestStyleSheetRoundtrip::write_data()
     QTest::newRow("worked example over an existing file") << example << example << true;
     QTest::newRow("worked example, without a final line break")
         << exampleFile() << exampleFile() << false;
-    QTest::newRow("empty document") << styleSheet({}, QByteArray()) << styleSheet({}, QByteArray()) << false;
+    QTest::newRow("empty document")
+        << styleSheet({}, QByteArray()) << styleSheet({}, QByteArray()) << false;
     const QByteArray windows1252 =
         styleSheet({"p.x {font-family:Arial;} /* " + highBytes() + " */ "}, highBytes() + crlf);
     QTest::newRow("Windows-1252 bytes 0x80 to 0xFF") << windows1252 << windows1252 << false;
-    const QByteArray utf8 = styleSheet({"p.caf\xC3\xA9 {font-family:\xE2\x80\x9CQuoted\xE2\x80\x9D;} "},
-                                       "/* \xF0\x9F\x98\x80 */\r\n");
+    const QByteArray utf8 =
+        styleSheet({"p.caf\xC3\xA9 {font-family:\xE2\x80\x9CQuoted\xE2\x80\x9D;} "},
+                   "/* \xF0\x9F\x98\x80 */\r\n");
     QTest::newRow("UTF-8") << utf8 << utf8 << false;
-    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + utf8 << "\xEF\xBB\xBF" + utf8 << false;
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF" + utf8 << "\xEF\xBB\xBF" + utf8 << false;
     QTest::newRow("ASCII with byte-order mark")
         << "\xEF\xBB\xBF" + example << "\xEF\xBB\xBF" + example << false;
 
@@ -363,7 +392,8 @@ void TestStyleSheetRoundtrip::write()
     const QString in = writeFile(dir, QStringLiteral("in.css"), file);
     const QString out = dir.filePath(QStringLiteral("out.css"));
     if (outExists)
-        writeFile(dir, QStringLiteral("out.css"), "old content that is longer than some of the new files");
+        writeFile(dir, QStringLiteral("out.css"),
+                  "old content that is longer than some of the new files");
 
     Run run;
     runTool({in, out}, &run);

@@ -38,8 +38,9 @@ private slots:
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("author");
-        QTest::newRow("release") << 1 << 1 << u"Orvanta Software"_s << u"Version 1.1"_s
-                                 << u"This program is created and maintained by Orvanta Software."_s;
+        QTest::newRow("release")
+            << 1 << 1 << u"Orvanta Software"_s << u"Version 1.1"_s
+            << u"This program is created and maintained by Orvanta Software."_s;
         QTest::newRow("two digits") << 2 << 10 << u"Acme"_s << u"Version 2.10"_s
                                     << u"This program is created and maintained by Acme."_s;
         QTest::newRow("no company") << 1 << 0 << QString() << u"Version 1.0"_s
@@ -53,7 +54,11 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, author);
         FakeWindowSystem windows;
-        const VersionData data{u"stylist"_s, major, minor, company, u"help@example.org"_s,
+        const VersionData data{u"stylist"_s,
+                               major,
+                               minor,
+                               company,
+                               u"help@example.org"_s,
                                {u"Line one"_s, u"Line two"_s, u"Line three"_s}};
         frmAbout about(data, windows);
         QCOMPARE(about.windowTitle(), u"About"_s);
@@ -78,7 +83,8 @@ private slots:
         frmAbout about(VersionData::current(), windows);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QCOMPARE(about.size(), QSize(Twips::toPixelsX(&about, 4695), Twips::toPixelsY(&about, 4455)));
+        QCOMPARE(about.size(),
+                 QSize(Twips::toPixelsX(&about, 4695), Twips::toPixelsY(&about, 4455)));
         QCOMPARE(about.minimumSize(), about.maximumSize());
         QVERIFY(about.isModal());
         for (const ControlPlace &place : frmAbout::layoutTable()) {

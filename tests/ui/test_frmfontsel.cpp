@@ -18,14 +18,14 @@ class FrmFontSelTest : public QObject
     Q_OBJECT
 
 private:
-    const QStringList m_screenFonts{u"Verdana"_s, u"Arial"_s, u"Tahoma"_s, u"courier"_s, u"Courier New"_s};
+    const QStringList m_screenFonts{u"Verdana"_s, u"Arial"_s, u"Tahoma"_s, u"courier"_s,
+                                    u"Courier New"_s};
     std::unique_ptr<FakeWindowSystem> m_windows;
     // The entries of the style editor's font family list that the picker is given.
     QStringList m_editorList;
     std::unique_ptr<frmFontSel> m_picker;
 
-    template<typename T>
-    T *child(const QString &name) const
+    template <typename T> T *child(const QString &name) const
     {
         T *w = m_picker->findChild<T *>(name);
         if (!w)
@@ -62,7 +62,8 @@ private:
 
     Message addFontMessage(const QString &text) const
     {
-        return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, u"Add Font"_s};
+        return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                       u"Add Font"_s};
     }
 
 private slots:
@@ -80,7 +81,8 @@ private slots:
     {
         openPicker({});
         QCOMPARE(m_picker->windowTitle(), u"Add Fonts"_s);
-        QCOMPARE(m_picker->size(), QSize(Twips::toPixelsX(m_picker.get(), 4230), Twips::toPixelsY(m_picker.get(), 3975)));
+        QCOMPARE(m_picker->size(), QSize(Twips::toPixelsX(m_picker.get(), 4230),
+                                         Twips::toPixelsY(m_picker.get(), 3975)));
         QCOMPARE(m_picker->minimumSize(), m_picker->maximumSize());
         auto *frame = child<QGroupBox>(u"frmGroup"_s);
         QCOMPARE(frame->title(), u"Add Fonts"_s);
@@ -88,8 +90,8 @@ private slots:
             auto *w = m_picker->findChild<QWidget *>(place.name);
             QVERIFY2(w, qPrintable(place.name));
             QCOMPARE(w->geometry(), Twips::toPixels(m_picker.get(), place.twips));
-            if (place.name == u"optSelect" || place.name == u"optCustomFont" || place.name == u"txtCustomFont"
-                || place.name == u"lstAvailableFontFamily")
+            if (place.name == u"optSelect" || place.name == u"optCustomFont" ||
+                place.name == u"txtCustomFont" || place.name == u"lstAvailableFontFamily")
                 QCOMPARE(w->parentWidget(), frame);
             if (auto *b = qobject_cast<QAbstractButton *>(w))
                 QCOMPARE(b->text(), place.caption);
@@ -109,8 +111,8 @@ private slots:
         QVERIFY(available()->selectedItems().isEmpty());
         QVERIFY(child<QLineEdit>(u"txtCustomFont"_s)->text().isEmpty());
         // The tab order as set; Qt's Tab then skips the option button that is not selected.
-        const QStringList order{u"optSelect"_s, u"optCustomFont"_s, u"lstAvailableFontFamily"_s,
-                                u"txtCustomFont"_s, u"cmdOK"_s, u"cmdCancel"_s};
+        const QStringList order{u"optSelect"_s,     u"optCustomFont"_s, u"lstAvailableFontFamily"_s,
+                                u"txtCustomFont"_s, u"cmdOK"_s,         u"cmdCancel"_s};
         QWidget *w = child<QWidget>(order.first());
         for (qsizetype k = 1; k < order.size(); ++k) {
             do
@@ -125,9 +127,11 @@ private slots:
         QTest::addColumn<QStringList>("editor");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("empty list offers all, sorted")
-            << QStringList() << QStringList{u"Arial"_s, u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+            << QStringList()
+            << QStringList{u"Arial"_s, u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
         QTest::newRow("exact name hidden")
-            << QStringList{u"Arial"_s} << QStringList{u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+            << QStringList{u"Arial"_s}
+            << QStringList{u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
         QTest::newRow("other case or blanks do not hide")
             << QStringList{u"arial"_s, u" Tahoma"_s}
             << QStringList{u"Arial"_s, u"courier"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
@@ -168,7 +172,8 @@ private slots:
         openPicker(m_screenFonts);
         QVERIFY(offered().isEmpty());
         child<QPushButton>(u"cmdOK"_s)->click();
-        QCOMPARE(m_windows->messages, QList<Message>{addFontMessage(u"You have to select at least one font!"_s)});
+        QCOMPARE(m_windows->messages,
+                 QList<Message>{addFontMessage(u"You have to select at least one font!"_s)});
         QCOMPARE(m_windows->messages.first().flags(), 64);
         QVERIFY(m_picker->isVisible());
         QCOMPARE(editorEntries(), m_screenFonts);
@@ -187,11 +192,13 @@ private slots:
             << QStringList{u" Arial "_s} << u"Arial"_s << u"You cannot add duplicate font names!"_s
             << QStringList{u" Arial "_s};
         QTest::newRow("other letter case is appended")
-            << QStringList{u"Arial"_s} << u"arial"_s << QString() << QStringList{u"Arial"_s, u"arial"_s};
+            << QStringList{u"Arial"_s} << u"arial"_s << QString()
+            << QStringList{u"Arial"_s, u"arial"_s};
         QTest::newRow("typed blanks are kept")
-            << QStringList{u"Arial"_s} << u"  My Font  "_s << QString() << QStringList{u"Arial"_s, u"  My Font  "_s};
-        QTest::newRow("blank name") << QStringList() << u"   "_s << u"Please enter custom font name!"_s
-                                    << QStringList();
+            << QStringList{u"Arial"_s} << u"  My Font  "_s << QString()
+            << QStringList{u"Arial"_s, u"  My Font  "_s};
+        QTest::newRow("blank name")
+            << QStringList() << u"   "_s << u"Please enter custom font name!"_s << QStringList();
         // The box keeps a name of any length, beyond Qt's default limit of 32767.
         const QString longName = QString(40001, u'F') + u" Sans"_s;
         QTest::newRow("a name of 40006 characters")

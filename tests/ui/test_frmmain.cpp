@@ -43,8 +43,7 @@ private:
     std::unique_ptr<WindowTestSystem> m_windows;
     std::unique_ptr<frmMain> m_window;
 
-    template<typename T>
-    T *child(const QString &name) const
+    template <typename T> T *child(const QString &name) const
     {
         return m_window->findChild<T *>(name);
     }
@@ -61,8 +60,8 @@ private:
 
     void addRule(const QString &tag, const QString &name, const QString &size = {})
     {
-        QVERIFY(m_table->AddStyle(tag, name, QStringLiteral("Arial"), size, {}, {}, {}, {}, {}, {}, {},
-                                  {}, {}));
+        QVERIFY(m_table->AddStyle(tag, name, QStringLiteral("Arial"), size, {}, {}, {}, {}, {}, {},
+                                  {}, {}, {}));
     }
 
     QStringList shownSelectors() const
@@ -262,7 +261,8 @@ private slots:
         QVERIFY(!m_window->windowIcon().isNull());
         QVERIFY(!m_window->windowIcon().pixmap(QSize(16, 16)).isNull());
         QWidget *client = m_window->centralWidget();
-        QCOMPARE(client->size(), QSize(Twips::toPixelsX(m_window.get(), 6495), Twips::toPixelsY(m_window.get(), 4575)));
+        QCOMPARE(client->size(), QSize(Twips::toPixelsX(m_window.get(), 6495),
+                                       Twips::toPixelsY(m_window.get(), 4575)));
         // A fixed border: the window cannot be resized.
         QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
         QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -272,14 +272,17 @@ private slots:
             QVERIFY2(w, qPrintable(place.name));
             QCOMPARE(w->geometry(), Twips::toPixels(m_window.get(), place.twips));
         }
-        QCOMPARE(child<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Style sheet file name:"));
-        QCOMPARE(child<QLabel>(QStringLiteral("Label2"))->text(), QStringLiteral("Font styles in the file:"));
+        QCOMPARE(child<QLabel>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Style sheet file name:"));
+        QCOMPARE(child<QLabel>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Font styles in the file:"));
         QCOMPARE(child<QPushButton>(QStringLiteral("cmdWrite"))->text(),
                  QStringLiteral("&Write Additional CSS Information to the File..."));
         QVERIFY(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->isReadOnly());
         // The etched rule under the tool bar spans the client area's width.
         QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->width(), client->width());
-        QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->y(), Twips::toPixelsY(m_window.get(), 360));
+        QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->y(),
+                 Twips::toPixelsY(m_window.get(), 360));
     }
 
     void captions_areFullyVisible()
@@ -291,7 +294,8 @@ private slots:
             auto *w = m_window->centralWidget()->findChild<QWidget *>(place.name);
             QString shown = place.caption;
             shown.remove(u'&');
-            QVERIFY2(w->fontMetrics().horizontalAdvance(shown) <= w->width(), qPrintable(place.name));
+            QVERIFY2(w->fontMetrics().horizontalAdvance(shown) <= w->width(),
+                     qPrintable(place.name));
             QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(place.name));
         }
         // Header texts keep their whole width while a sort indicator is shown.
@@ -303,18 +307,22 @@ private slots:
             option.initFrom(header);
             option.rect = QRect(0, 0, header->sectionSize(section), header->height());
             option.sortIndicator = QStyleOptionHeader::SortDown;
-            const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const QRect label =
+                header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
             const QString text = StyleListModel::headerText(section + 1);
-            QVERIFY2(header->fontMetrics().horizontalAdvance(text) <= label.width(), qPrintable(text));
+            QVERIFY2(header->fontMetrics().horizontalAdvance(text) <= label.width(),
+                     qPrintable(text));
         }
     }
 
     void columns_haveTheirHeadersAlignmentsAndWidths()
     {
-        const QStringList headers{u"Style Name"_s, u"Font Family"_s, u"Font Size"_s, u"Font Weight"_s, u"Font Style"_s,
-                                  u"Decoration"_s, u"Line Height"_s, u"Letter Spacing"_s, u"Word Spacing"_s, u"Color"_s,
-                                  u"BG Color"_s, u"Comment"_s};
-        const QList<int> widths{1000, 1200, 1000, 1200, 1000, 1000, 1200, 1400, 1440, 1000, 1000, 4000};
+        const QStringList headers{u"Style Name"_s,  u"Font Family"_s,    u"Font Size"_s,
+                                  u"Font Weight"_s, u"Font Style"_s,     u"Decoration"_s,
+                                  u"Line Height"_s, u"Letter Spacing"_s, u"Word Spacing"_s,
+                                  u"Color"_s,       u"BG Color"_s,       u"Comment"_s};
+        const QList<int> widths{1000, 1200, 1000, 1200, 1000, 1000,
+                                1200, 1400, 1440, 1000, 1000, 4000};
         const QList<Qt::Alignment> aligns{Qt::AlignLeft,    Qt::AlignLeft,    Qt::AlignRight,
                                           Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
                                           Qt::AlignRight,   Qt::AlignRight,   Qt::AlignRight,
@@ -326,7 +334,8 @@ private slots:
         for (int c = 0; c < 12; ++c) {
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers[c]);
             QCOMPARE(list()->header()->sectionSize(c), Twips::toPixelsX(m_window.get(), widths[c]));
-            const auto align = model->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+            const auto align =
+                model->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
             QCOMPARE(align & Qt::AlignHorizontal_Mask, aligns[c]);
         }
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("h1.title"));
@@ -349,9 +358,11 @@ private slots:
             return texts;
         };
         QCOMPARE(entries(bar[0]->menu()),
-                 (QStringList{u"&New..."_s, u"&Open..."_s, u"-"_s, u"&Save"_s, u"Save &As..."_s, u"-"_s, u"E&xit"_s}));
+                 (QStringList{u"&New..."_s, u"&Open..."_s, u"-"_s, u"&Save"_s, u"Save &As..."_s,
+                              u"-"_s, u"E&xit"_s}));
         QCOMPARE(entries(bar[1]->menu()),
-                 (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s, u"&Remove selected style"_s, u"-"_s,
+                 (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s,
+                              u"&Remove selected style"_s, u"-"_s,
                               u"&Write additional CSS info...."_s}));
         QCOMPARE(entries(bar[2]->menu()), QStringList{u"&About..."_s});
         for (QAction *a : bar[0]->menu()->actions() + bar[1]->menu()->actions())
@@ -362,7 +373,8 @@ private slots:
         QCOMPARE(buttons.size(), 6);
         QVERIFY(buttons[2]->isSeparator());
         QVERIFY(buttons[4]->isSeparator());
-        const QStringList tips{u"New"_s, u"Open"_s, QString(), u"Save"_s, QString(), u"Write additional CSS info."_s};
+        const QStringList tips{u"New"_s,  u"Open"_s, QString(),
+                               u"Save"_s, QString(), u"Write additional CSS info."_s};
         for (int k : {0, 1, 3, 5}) {
             QCOMPARE(buttons[k]->toolTip(), tips[k]);
             QVERIFY(!buttons[k]->icon().pixmap(QSize(16, 16)).isNull());
@@ -380,7 +392,8 @@ private slots:
 
         openNewDocument();
         QCOMPARE(fileControlStates(), on);
-        QCOMPARE(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->text(), QStringLiteral("doc.css"));
+        QCOMPARE(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->text(),
+                 QStringLiteral("doc.css"));
         QTRY_COMPARE(QApplication::focusWidget(), list());
 
         // An open document with no rules: Modify and Remove follow the row count.
@@ -488,7 +501,8 @@ private slots:
         closeNextDialog(&editors);
         action(QStringLiteral("mnuStyleAdd"))->trigger();
         QCOMPARE(m_doc->intStyleEditMode, 1);
-        QCOMPARE(editors, (QStringList{u"Modify Existing Style"_s, u"Modify Existing Style"_s, u"Add New Style"_s}));
+        QCOMPARE(editors, (QStringList{u"Modify Existing Style"_s, u"Modify Existing Style"_s,
+                                       u"Add New Style"_s}));
         // Cancel in the editor leaves the document as it was.
         QVERIFY(m_doc->blnFileSaved);
         QCOMPARE(m_table->Count(), 1);
@@ -744,8 +758,8 @@ private slots:
         QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row.center());
         QMenu *menu = m_window->styleMenu();
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(menu->geometry().contains(list()->viewport()->mapToGlobal(row.center()))
-                || menu->pos() == list()->viewport()->mapToGlobal(row.center()));
+        QVERIFY(menu->geometry().contains(list()->viewport()->mapToGlobal(row.center())) ||
+                menu->pos() == list()->viewport()->mapToGlobal(row.center()));
         QVERIFY(action(QStringLiteral("mnuStyleModify"))->isEnabled());
         QCOMPARE(m_table->selectedIndex(), 0);
         menu->hide();

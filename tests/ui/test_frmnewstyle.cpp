@@ -103,8 +103,7 @@ private:
     std::unique_ptr<FakeWindowSystem> m_windows;
     std::unique_ptr<frmNewStyle> m_editor;
 
-    template<typename T>
-    T *child(const QString &name) const
+    template <typename T> T *child(const QString &name) const
     {
         T *w = m_editor->findChild<T *>(name);
         if (!w)
@@ -211,9 +210,11 @@ private slots:
     void layout_followsTheTable()
     {
         openEditor(1);
-        QCOMPARE(m_editor->size(), QSize(Twips::toPixelsX(m_editor.get(), 4215), Twips::toPixelsY(m_editor.get(), 5895)));
+        QCOMPARE(m_editor->size(), QSize(Twips::toPixelsX(m_editor.get(), 4215),
+                                         Twips::toPixelsY(m_editor.get(), 5895)));
         QCOMPARE(m_editor->minimumSize(), m_editor->maximumSize());
-        QVERIFY(!(m_editor->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!(m_editor->windowFlags() &
+                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(m_editor->isModal());
         for (const ControlPlace &place : frmNewStyle::layoutTable()) {
             auto *w = m_editor->findChild<QWidget *>(place.name);
@@ -232,13 +233,13 @@ private slots:
     {
         openEditor(1);
         QTRY_COMPARE(QApplication::focusWidget(), edit(u"txtHTMLTag"_s));
-        const QStringList order{u"txtHTMLTag"_s,        u"txtStyleName"_s,     u"lstFontFamily"_s,
-                                u"cmdAddFont"_s,        u"cmdRemoveFont"_s,    u"cmdFontFamilyUp"_s,
-                                u"cmdFontFamilyDown"_s, u"cboFontWeight"_s,    u"cboFontStyle"_s,
-                                u"cboFontDecoration"_s, u"txtFontSize"_s,      u"txtLineHeight"_s,
-                                u"txtLetterSpacing"_s,  u"txtWordSpacing"_s,   u"chkForeground"_s,
-                                u"picColor"_s,          u"chkBackground"_s,    u"picBGColor"_s,
-                                u"txtComment"_s,        u"cmdOK"_s,            u"cmdCancel"_s};
+        const QStringList order{u"txtHTMLTag"_s,        u"txtStyleName"_s,   u"lstFontFamily"_s,
+                                u"cmdAddFont"_s,        u"cmdRemoveFont"_s,  u"cmdFontFamilyUp"_s,
+                                u"cmdFontFamilyDown"_s, u"cboFontWeight"_s,  u"cboFontStyle"_s,
+                                u"cboFontDecoration"_s, u"txtFontSize"_s,    u"txtLineHeight"_s,
+                                u"txtLetterSpacing"_s,  u"txtWordSpacing"_s, u"chkForeground"_s,
+                                u"picColor"_s,          u"chkBackground"_s,  u"picBGColor"_s,
+                                u"txtComment"_s,        u"cmdOK"_s,          u"cmdCancel"_s};
         QWidget *w = child<QWidget>(order.first());
         for (qsizetype k = 1; k < order.size(); ++k) {
             do
@@ -252,14 +253,16 @@ private slots:
     {
         openEditor(1);
         QCOMPARE(m_editor->windowTitle(), u"Add New Style"_s);
-        for (const QString &name : {u"txtHTMLTag"_s, u"txtStyleName"_s, u"txtFontSize"_s, u"txtLineHeight"_s,
-                                    u"txtLetterSpacing"_s, u"txtWordSpacing"_s, u"txtComment"_s})
+        for (const QString &name :
+             {u"txtHTMLTag"_s, u"txtStyleName"_s, u"txtFontSize"_s, u"txtLineHeight"_s,
+              u"txtLetterSpacing"_s, u"txtWordSpacing"_s, u"txtComment"_s})
             QVERIFY2(edit(name)->text().isEmpty(), qPrintable(name));
         QCOMPARE(fonts()->count(), 0);
         const std::pair<QString, QStringList> lists[] = {
             {u"cboFontWeight"_s, {QString(), u"normal"_s, u"bold"_s}},
             {u"cboFontStyle"_s, {QString(), u"normal"_s, u"italic"_s, u"oblique"_s}},
-            {u"cboFontDecoration"_s, {QString(), u"none"_s, u"blink"_s, u"line-through"_s, u"overline"_s, u"underline"_s}},
+            {u"cboFontDecoration"_s,
+             {QString(), u"none"_s, u"blink"_s, u"line-through"_s, u"overline"_s, u"underline"_s}},
         };
         for (const auto &[name, entries] : lists) {
             auto *combo = child<QComboBox>(name);
@@ -350,9 +353,17 @@ private slots:
         QCOMPARE(m_table->Count(), 1);
         const StyleRule &rule = m_table->row(0);
         QCOMPARE(rule.selector().toString(), u"Arial.note"_s);
-        const QStringList expected{u"Times New Roman, Verdana "_s, u"12"_s, u"bold"_s, u"italic"_s,
-                                   u"line-through"_s, u"1.5em"_s, u"normal"_s, u"\t2"_s, QString(),
-                                   u"#ffffff"_s, u"a note: here"_s};
+        const QStringList expected{u"Times New Roman, Verdana "_s,
+                                   u"12"_s,
+                                   u"bold"_s,
+                                   u"italic"_s,
+                                   u"line-through"_s,
+                                   u"1.5em"_s,
+                                   u"normal"_s,
+                                   u"\t2"_s,
+                                   QString(),
+                                   u"#ffffff"_s,
+                                   u"a note: here"_s};
         for (int field = 1; field <= FieldCount; ++field)
             QCOMPARE(rule.field(field).toString(), expected[field - 1]);
         QVERIFY(!m_doc->blnFileSaved);
@@ -366,10 +377,11 @@ private slots:
         edit(u"txtStyleName"_s)->setText(u"   "_s);
         edit(u"txtHTMLTag"_s)->setText(u"   "_s);
         pressOK();
-        const Message nameRequired{u"Style Name is required."_s, MsgButtons::Ok, MsgIcon::Information,
-                                   MsgDefault::First, u"Add New Style"_s};
-        const Message fontRequired{u"At least one Font has to be added to Font Family."_s, MsgButtons::Ok,
+        const Message nameRequired{u"Style Name is required."_s, MsgButtons::Ok,
                                    MsgIcon::Information, MsgDefault::First, u"Add New Style"_s};
+        const Message fontRequired{u"At least one Font has to be added to Font Family."_s,
+                                   MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                                   u"Add New Style"_s};
         QCOMPARE(m_windows->messages, QList<Message>{nameRequired});
         QCOMPARE(m_windows->messages.first().flags(), 64);
         edit(u"txtStyleName"_s)->setText(u"note"_s);
@@ -608,7 +620,8 @@ private slots:
         openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"A,B,C"_s}}));
         auto click = [this](const QString &name) { child<QPushButton>(name)->click(); };
         // No entry selected: nothing moves, nothing goes.
-        for (const QString &name : {u"cmdRemoveFont"_s, u"cmdFontFamilyUp"_s, u"cmdFontFamilyDown"_s})
+        for (const QString &name :
+             {u"cmdRemoveFont"_s, u"cmdFontFamilyUp"_s, u"cmdFontFamilyDown"_s})
             click(name);
         QCOMPARE(fontEntries(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
 
@@ -698,7 +711,7 @@ private slots:
         StyleFields fields = fieldsOf({{FontFamily, u"Arial"_s}});
         fields[field] = stored;
         openOn(u"p"_s, u"x"_s, fields);
-        const QString list = field == FontWeight ? u"cboFontWeight"_s
+        const QString list = field == FontWeight  ? u"cboFontWeight"_s
                              : field == FontStyle ? u"cboFontStyle"_s
                                                   : u"cboFontDecoration"_s;
         QCOMPARE(child<QComboBox>(list)->currentText(), stored);
@@ -718,11 +731,13 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(uint, shown);
-        openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}, {BGColor, stored}}));
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}, {BGColor, stored}}));
         QVERIFY(child<QCheckBox>(u"chkForeground"_s)->isChecked());
         QCOMPARE(child<ColorSwatch>(u"picColor"_s)->colorValue(), shown);
         // The background keeps its white default where Qt cannot read the text.
-        QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(), stored.startsWith(u"rgb") ? 0xFFFFFFu : shown);
+        QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(),
+                 stored.startsWith(u"rgb") ? 0xFFFFFFu : shown);
         // Picking a colour replaces the text; the untouched one comes back unchanged.
         m_windows->colors = {0x00FF00u};
         QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);
@@ -732,7 +747,8 @@ private slots:
 
         // Unticking drops it; ticking again hands on the colour the swatch shows.
         m_table->selectRow(0);
-        m_table->ModifyStyle(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}}));
+        m_table->ModifyStyle(u"p"_s, u"x"_s,
+                             fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}}));
         openEditor(2);
         child<QCheckBox>(u"chkForeground"_s)->click();
         child<QCheckBox>(u"chkForeground"_s)->click();

@@ -40,8 +40,14 @@ private:
             return nullptr;
         return dialog;
     }
-    static QPlainTextEdit *body(frmWrite *dialog) { return dialog->findChild<QPlainTextEdit *>(u"txtBody"_s); }
-    static QPushButton *button(frmWrite *dialog, const QString &name) { return dialog->findChild<QPushButton *>(name); }
+    static QPlainTextEdit *body(frmWrite *dialog)
+    {
+        return dialog->findChild<QPlainTextEdit *>(u"txtBody"_s);
+    }
+    static QPushButton *button(frmWrite *dialog, const QString &name)
+    {
+        return dialog->findChild<QPushButton *>(name);
+    }
 
     QString fileAt(const QString &name, const QByteArray &bytes)
     {
@@ -178,8 +184,8 @@ private slots:
         QCOMPARE(dialog->parentWidget(), m_window.get());
         const Qt::WindowFlags flags = dialog->windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
-        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                           | Qt::WindowSystemMenuHint)));
+        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
         QVERIFY(dialog->minimumSize() != dialog->maximumSize());
         QCOMPARE(dialog->bodyText(), m_doc->strAdditionalCSS);
         QTRY_COMPARE(QApplication::focusWidget(), button(dialog, u"cmdOK"_s));
@@ -655,7 +661,10 @@ private slots:
         frmWrite *dialog = openDialog();
         body(dialog)->setPlainText(u"not yet"_s);
         m_window->commands().Save();
-        QVERIFY(bytesOf(m_doc->strFilePath).endsWith("/**End Orvanta*****************************************/\r\nconfirmed\r\n"));
+        QVERIFY(
+            bytesOf(m_doc->strFilePath)
+                .endsWith(
+                    "/**End Orvanta*****************************************/\r\nconfirmed\r\n"));
         QCOMPARE(dialog->bodyText(), u"not yet"_s);
     }
 
@@ -679,7 +688,8 @@ private slots:
 
         m_doc->strAdditionalCSS = u"x"_s;
         body(dialog)->setPlainText(u"edits"_s);
-        const QString bad = fileAt(u"bad.css"_s, "/**Begin Orvanta*****************************************/\r\n\r\n");
+        const QString bad = fileAt(
+            u"bad.css"_s, "/**Begin Orvanta*****************************************/\r\n\r\n");
         m_windows->choices = {FileChoice{bad, u"bad.css"_s}};
         m_windows->answers = {MsgAnswer::No};
         m_doc->blnFileSaved = true;
@@ -718,10 +728,13 @@ private slots:
             QCOMPARE((QList<QRect>{text->geometry(), ok->geometry(), cancel->geometry()}), before);
             return;
         }
-        QCOMPARE(text->geometry(), Twips::toPixels(dialog, QRect(0, 0, width - 120, height - 1080)));
+        QCOMPARE(text->geometry(),
+                 Twips::toPixels(dialog, QRect(0, 0, width - 120, height - 1080)));
         const int cancelLeft = width - 240 - 1575;
-        QCOMPARE(cancel->geometry(), Twips::toPixels(dialog, QRect(cancelLeft, height - 960, 1575, 375)));
-        QCOMPARE(ok->geometry(), Twips::toPixels(dialog, QRect(cancelLeft - 120 - 1575, height - 960, 1575, 375)));
+        QCOMPARE(cancel->geometry(),
+                 Twips::toPixels(dialog, QRect(cancelLeft, height - 960, 1575, 375)));
+        QCOMPARE(ok->geometry(),
+                 Twips::toPixels(dialog, QRect(cancelLeft - 120 - 1575, height - 960, 1575, 375)));
     }
 
     void opening_placesTheControlsAtTheLayoutTable()

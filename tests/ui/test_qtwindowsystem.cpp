@@ -34,8 +34,7 @@ FileChooserRequest chooserFor(const QString &kind)
 }
 
 // Runs check on the next modal dialog of type T once it is up.
-template<typename T>
-void whenShown(QObject *context, std::function<void(T *)> check)
+template <typename T> void whenShown(QObject *context, std::function<void(T *)> check)
 {
     QTimer::singleShot(10, context, [context, check] {
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
@@ -142,18 +141,21 @@ private slots:
         QTest::addColumn<int>("defaultButton");
         QTest::addColumn<int>("click");
         QTest::addColumn<int>("answer");
-        QTest::newRow("save question, Yes") << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question)
-                                            << int(MsgDefault::First) << int(QMessageBox::Yes) << int(MsgAnswer::Yes);
-        QTest::newRow("save question, Cancel") << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question)
-                                               << int(MsgDefault::First) << int(QMessageBox::Cancel)
-                                               << int(MsgAnswer::Cancel);
-        QTest::newRow("exit question, No") << int(MsgButtons::YesNo) << int(MsgIcon::Question)
-                                           << int(MsgDefault::Second) << int(QMessageBox::No) << int(MsgAnswer::No);
-        QTest::newRow("overwrite question, Yes") << int(MsgButtons::YesNo) << int(MsgIcon::Information)
-                                                 << int(MsgDefault::First) << int(QMessageBox::Yes)
-                                                 << int(MsgAnswer::Yes);
-        QTest::newRow("failure") << int(MsgButtons::Ok) << int(MsgIcon::Critical) << int(MsgDefault::First)
-                                 << int(QMessageBox::Ok) << int(MsgAnswer::Ok);
+        QTest::newRow("save question, Yes")
+            << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question) << int(MsgDefault::First)
+            << int(QMessageBox::Yes) << int(MsgAnswer::Yes);
+        QTest::newRow("save question, Cancel")
+            << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question) << int(MsgDefault::First)
+            << int(QMessageBox::Cancel) << int(MsgAnswer::Cancel);
+        QTest::newRow("exit question, No")
+            << int(MsgButtons::YesNo) << int(MsgIcon::Question) << int(MsgDefault::Second)
+            << int(QMessageBox::No) << int(MsgAnswer::No);
+        QTest::newRow("overwrite question, Yes")
+            << int(MsgButtons::YesNo) << int(MsgIcon::Information) << int(MsgDefault::First)
+            << int(QMessageBox::Yes) << int(MsgAnswer::Yes);
+        QTest::newRow("failure") << int(MsgButtons::Ok) << int(MsgIcon::Critical)
+                                 << int(MsgDefault::First) << int(QMessageBox::Ok)
+                                 << int(MsgAnswer::Ok);
     }
     void messageBox_showsTheMessageAsGiven()
     {
@@ -180,17 +182,19 @@ private slots:
         QCOMPARE(int(windows.showMessage(message)), answer);
         QCOMPARE(text, u"First line.\nSecond line."_s);
         QCOMPARE(title, u"Title"_s);
-        const QMap<int, QMessageBox::Icon> icons{{int(MsgIcon::Critical), QMessageBox::Critical},
-                                                 {int(MsgIcon::Question), QMessageBox::Question},
-                                                 {int(MsgIcon::Information), QMessageBox::Information}};
+        const QMap<int, QMessageBox::Icon> icons{
+            {int(MsgIcon::Critical), QMessageBox::Critical},
+            {int(MsgIcon::Question), QMessageBox::Question},
+            {int(MsgIcon::Information), QMessageBox::Information}};
         QCOMPARE(shownIcon, icons.value(icon));
         const QMap<int, QMessageBox::StandardButtons> sets{
             {int(MsgButtons::Ok), QMessageBox::Ok},
             {int(MsgButtons::YesNo), QMessageBox::Yes | QMessageBox::No},
-            {int(MsgButtons::YesNoCancel), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel}};
+            {int(MsgButtons::YesNoCancel),
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel}};
         QCOMPARE(shownButtons, sets.value(buttons));
         const QMessageBox::StandardButton expectedDefault =
-            buttons == int(MsgButtons::Ok) ? QMessageBox::Ok
+            buttons == int(MsgButtons::Ok)             ? QMessageBox::Ok
             : defaultButton == int(MsgDefault::Second) ? QMessageBox::No
                                                        : QMessageBox::Yes;
         QCOMPARE(shownDefault, expectedDefault);
@@ -208,8 +212,10 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(int, answer);
         QtWindowSystem windows;
-        whenShown<QMessageBox>(this, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
-        const Message message{u"Sure?"_s, MsgButtons(buttons), MsgIcon::Question, MsgDefault::First, u"Q"_s};
+        whenShown<QMessageBox>(this,
+                               [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+        const Message message{u"Sure?"_s, MsgButtons(buttons), MsgIcon::Question, MsgDefault::First,
+                              u"Q"_s};
         QCOMPARE(int(windows.showMessage(message)), answer);
     }
 

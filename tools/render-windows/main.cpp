@@ -53,15 +53,18 @@ int main(int argc, char *argv[])
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
-        table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial,Helvetica"),
-                       QStringLiteral("18"), QStringLiteral("bold"), {}, {}, {}, {}, {},
-                       QStringLiteral("#000080"), {}, QStringLiteral("Page title"));
-        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"), QStringLiteral("Times New Roman"),
-                       QStringLiteral("10"), {}, QStringLiteral("italic"), QStringLiteral("underline"),
-                       QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
-                       QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {});
+        table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"),
+                       QStringLiteral("Arial,Helvetica"), QStringLiteral("18"),
+                       QStringLiteral("bold"), {}, {}, {}, {}, {}, QStringLiteral("#000080"), {},
+                       QStringLiteral("Page title"));
+        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"),
+                       QStringLiteral("Times New Roman"), QStringLiteral("10"), {},
+                       QStringLiteral("italic"), QStringLiteral("underline"), QStringLiteral("14"),
+                       QStringLiteral("normal"), QStringLiteral("2"), QStringLiteral("#333333"),
+                       QStringLiteral("#ffffcc"), {});
         table.AddStyle(QStringLiteral("td"), QStringLiteral("small"), QStringLiteral("Verdana"),
-                       QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("Table cells"));
+                       QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {},
+                       QStringLiteral("Table cells"));
         doc.strFileTitle = QStringLiteral("site.css");
         doc.blnFileOpened = true;
         window.setFileControlsEnabled(true);
@@ -78,8 +81,9 @@ int main(int argc, char *argv[])
         frmNewStyle editor(doc, table, windows);
         ok &= save(&editor, outDir + QStringLiteral("/frmNewStyle-add.png"));
 
-        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"), QStringLiteral("Times New Roman,Arial,serif"),
-                       QStringLiteral("10"), QStringLiteral("bold"), QStringLiteral("italic"),
+        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"),
+                       QStringLiteral("Times New Roman,Arial,serif"), QStringLiteral("10"),
+                       QStringLiteral("bold"), QStringLiteral("italic"),
                        QStringLiteral("underline"), QStringLiteral("14"), QStringLiteral("normal"),
                        QStringLiteral("2"), QStringLiteral("#ff8000"), QStringLiteral("#ffffcc"),
                        QStringLiteral("Body text of notes"));
