@@ -113,7 +113,10 @@ int main(int argc, char *argv[])
         window.writeAdditionalText();
         ok &= save(window.additionalTextDialog(), outDir + QStringLiteral("/frmWrite.png"));
 
-        frmAbout about(VersionData::current(), windows);
+        // The box names the program as it is installed, not this tool.
+        VersionData version = VersionData::current();
+        version.executableName = QStringLiteral("orvanta");
+        frmAbout about(version, windows);
         ok &= save(&about, outDir + QStringLiteral("/frmAbout.png"));
     }
     return ok ? 0 : 1;
