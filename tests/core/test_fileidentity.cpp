@@ -1,6 +1,7 @@
 #include "documentstate.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,20 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 // into the file itself, and a failure there puts the old bytes back.
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 struct stat statOf(const QString &path)
 {

@@ -2,6 +2,7 @@
 #include "fakewindowsystem.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -21,20 +22,6 @@ QByteArray highBytes()
     for (int b = 0x80; b <= 0xFF; ++b)
         bytes.append(char(b));
     return bytes;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList rowTexts(const StyleRule &rule)

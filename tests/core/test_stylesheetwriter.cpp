@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,20 +28,6 @@ const Message saveFailure{QStringLiteral("Fatal error has occured.\r\n"
                                          "Check if the file is read-only."),
                           MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
                           QStringLiteral("Error")};
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
 {
