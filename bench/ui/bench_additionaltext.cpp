@@ -5,6 +5,7 @@
 // longest step of the event loop while its box fills, the whole fill, and the time per
 // character typed into the middle of the text (the key, the layout and the repaint). OK's
 // text is checked to be the text with the typed characters in place.
+#include "benchoptions.h"
 #include "documentstate.h"
 #include "frmmain.h"
 #include "frmwrite.h"
@@ -127,12 +128,6 @@ Figures measure(frmMain &window, DocumentState &doc, const QString &text, int ke
     return f;
 }
 
-int option(const QStringList &args, const char *name, int fallback)
-{
-    const qsizetype at = args.indexOf(QLatin1String(name));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -140,8 +135,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int mb = option(args, "--mb", 8);
-    const int keys = std::max(1, option(args, "--keys", 40));
+    const int mb = commandLineOption(args, "--mb", 8);
+    const int keys = std::max(1, commandLineOption(args, "--keys", 40));
 
     DocumentState doc;
     StyleTable table;

@@ -6,6 +6,7 @@
 // Every step runs as the user would start it, through the main window, with the file
 // chooser and the questions answered by a script. Memory is the process's resident size
 // (VmRSS, and its peak VmHWM) from /proc/self/status; run one size per process.
+#include "benchoptions.h"
 #include "documentstate.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
@@ -93,12 +94,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const char *name, int fallback) {
-        const qsizetype at = args.indexOf(QString::fromLatin1(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int additionalMb = option("--additional-mb", 0);
-    const int rules = option("--rules", additionalMb ? 100 : 32767);
+    const int additionalMb = commandLineOption(args, "--additional-mb", 0);
+    const int rules = commandLineOption(args, "--rules", additionalMb ? 100 : 32767);
     QTextStream out(stdout);
 
     DocumentState doc;

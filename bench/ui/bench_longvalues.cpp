@@ -6,6 +6,7 @@
 // until the list has painted. Then times the repaint of the list after Open in a window
 // that is already on screen. Each figure is the median of N runs (3 by default), each run
 // with a new window.
+#include "benchoptions.h"
 #include "documentstate.h"
 #include "frmmain.h"
 #include "styletable.h"
@@ -95,12 +96,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const char *name, int fallback) {
-        const qsizetype at = args.indexOf(QString::fromLatin1(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int megabytes = std::max(1, option("--mb", 5));
-    const int runs = std::max(1, option("--runs", 3));
+    const int megabytes = std::max(1, commandLineOption(args, "--mb", 5));
+    const int runs = std::max(1, commandLineOption(args, "--runs", 3));
     QTextStream out(stdout);
 
     QTemporaryDir dir;
