@@ -20,7 +20,7 @@ const QList<ControlPlace> &frmAbout::layoutTable()
         {QStringLiteral("lblDesc"), QString(), QRect(960, 1440, 3615, 495)},
         {QStringLiteral("lblSupport"), QString(), QRect(960, 1920, 3615, 1335)},
         {QStringLiteral("lblCopyright"), QString(), QRect(960, 3360, 3615, 255)},
-        {QStringLiteral("cmdClose"), QStringLiteral("&Close"), QRect(3360, 3840, 1215, 375)},
+        {QStringLiteral("cmdClose"), tr("&Close"), QRect(3360, 3840, 1215, 375)},
     };
     return table;
 }
@@ -39,12 +39,12 @@ VersionData VersionData::current()
 
 QString frmAbout::versionCaption(int major, int minor)
 {
-    return QStringLiteral("Version %1.%2").arg(major).arg(minor);
+    return tr("Version %1.%2").arg(major).arg(minor);
 }
 
 QString frmAbout::authorCaption(const QString &companyName)
 {
-    return QStringLiteral("This program is created and maintained by ") + companyName + u'.';
+    return tr("This program is created and maintained by ") + companyName + u'.';
 }
 
 frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *owner)
@@ -53,7 +53,7 @@ frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *o
 {
     const BusyPointer busy(windows);
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
 
     auto *picture = new QLabel(this);
@@ -76,18 +76,18 @@ frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *o
     title->setFont(bold);
     label(QStringLiteral("lblVersion"), versionCaption(version.major, version.minor));
     label(QStringLiteral("lblAuthor"), authorCaption(version.companyName));
-    label(QStringLiteral("lblDesc"),
-          QStringLiteral("Please report any error you find in this program to %1.")
-              .arg(version.contactAddress));
-    QString support = QStringLiteral("If you find %1 useful, tell others about it and send us your "
-                                     "ideas for the next version. Our address:")
+    label(
+        QStringLiteral("lblDesc"),
+        tr("Please report any error you find in this program to %1.").arg(version.contactAddress));
+    QString support = tr("If you find %1 useful, tell others about it and send us your "
+                         "ideas for the next version. Our address:")
                           .arg(version.executableName);
     support += QStringLiteral("\n\n") + version.postalAddress.join(u'\n');
     label(QStringLiteral("lblSupport"), support);
     label(QStringLiteral("lblCopyright"),
-          QStringLiteral("Copyright \u00A9 2026 %1").arg(version.companyName).trimmed());
+          tr("Copyright \u00A9 2026 %1").arg(version.companyName).trimmed());
 
-    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    auto *close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     // Not the default button: Enter and Space press it because it has the focus.
     close->setAutoDefault(true);

@@ -18,15 +18,15 @@
 const QList<ControlPlace> &frmFontSel::layoutTable()
 {
     static const QList<ControlPlace> table = {
-        {QStringLiteral("frmGroup"), QStringLiteral("Add Fonts"), QRect(120, 120, 3975, 3135)},
-        {QStringLiteral("optSelect"), QStringLiteral("Select Fonts from available system fonts."),
+        {QStringLiteral("frmGroup"), tr("Add Fonts"), QRect(120, 120, 3975, 3135)},
+        {QStringLiteral("optSelect"), tr("Select Fonts from available system fonts."),
          QRect(240, 360, 3255, 255)},
         {QStringLiteral("lstAvailableFontFamily"), QString(), QRect(600, 600, 3135, 1620)},
-        {QStringLiteral("optCustomFont"), QStringLiteral("Enter Custom Font name."),
+        {QStringLiteral("optCustomFont"), tr("Enter Custom Font name."),
          QRect(240, 2280, 3375, 255)},
         {QStringLiteral("txtCustomFont"), QString(), QRect(600, 2520, 3135, 285)},
-        {QStringLiteral("cmdOK"), QStringLiteral("&OK"), QRect(1560, 3360, 1215, 375)},
-        {QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QRect(2880, 3360, 1215, 375)},
+        {QStringLiteral("cmdOK"), tr("&OK"), QRect(1560, 3360, 1215, 375)},
+        {QStringLiteral("cmdCancel"), tr("&Cancel"), QRect(2880, 3360, 1215, 375)},
     };
     return table;
 }
@@ -38,7 +38,7 @@ frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFont
       m_entries(entries), m_screenFonts(screenFonts), m_windows(windows)
 {
     setObjectName(QStringLiteral("frmFontSel"));
-    setWindowTitle(QStringLiteral("Add Fonts"));
+    setWindowTitle(tr("Add Fonts"));
     setModal(true);
     createControls();
     layOut(this, this, layoutTable(), [this] { return captionsFit(); });
@@ -51,27 +51,26 @@ frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFont
 
 void frmFontSel::createControls()
 {
-    m_frmGroup = new QGroupBox(QStringLiteral("Add Fonts"), this);
+    m_frmGroup = new QGroupBox(tr("Add Fonts"), this);
     m_frmGroup->setObjectName(QStringLiteral("frmGroup"));
-    m_optSelect =
-        new QRadioButton(QStringLiteral("Select Fonts from available system fonts."), m_frmGroup);
+    m_optSelect = new QRadioButton(tr("Select Fonts from available system fonts."), m_frmGroup);
     m_optSelect->setObjectName(QStringLiteral("optSelect"));
     m_lstAvailableFontFamily = new QListWidget(m_frmGroup);
     m_lstAvailableFontFamily->setObjectName(QStringLiteral("lstAvailableFontFamily"));
     // A click, or the space bar, selects an entry or clears it; the others keep their state.
     m_lstAvailableFontFamily->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_optCustomFont = new QRadioButton(QStringLiteral("Enter Custom Font name."), m_frmGroup);
+    m_optCustomFont = new QRadioButton(tr("Enter Custom Font name."), m_frmGroup);
     m_optCustomFont->setObjectName(QStringLiteral("optCustomFont"));
     m_txtCustomFont = new QLineEdit(m_frmGroup);
     m_txtCustomFont->setObjectName(QStringLiteral("txtCustomFont"));
     // No length limit: Qt's default of 32767 would cut a long name.
     m_txtCustomFont->setMaxLength(std::numeric_limits<int>::max());
     // Enter presses the button that has the focus; elsewhere it presses OK.
-    m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    m_cmdOK = new QPushButton(tr("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(true);
     m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cmdCancel = new QPushButton(tr("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(true);
 
@@ -175,8 +174,8 @@ void frmFontSel::chooseCustom()
 
 void frmFontSel::inform(const QString &text)
 {
-    m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
-                                  QStringLiteral("Add Font")});
+    m_windows.showMessage(
+        Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Add Font")});
 }
 
 void frmFontSel::accept()
@@ -188,14 +187,14 @@ void frmFontSel::accept()
                 chosen.append(m_lstAvailableFontFamily->item(k)->text());
         }
         if (chosen.isEmpty()) {
-            inform(QStringLiteral("You have to select at least one font!"));
+            inform(tr("You have to select at least one font!"));
             return;
         }
         m_chosen = chosen;
     } else {
         const QString custom = trimmed(m_txtCustomFont->text());
         if (custom.isEmpty()) {
-            inform(QStringLiteral("Please enter custom font name!"));
+            inform(tr("Please enter custom font name!"));
             return;
         }
         // A name that the style sheet file could not keep is refused here, in the words
@@ -209,7 +208,7 @@ void frmFontSel::accept()
         }
         for (const QString &entry : std::as_const(m_entries)) {
             if (trimmed(entry) == custom) {
-                inform(QStringLiteral("You cannot add duplicate font names!"));
+                inform(tr("You cannot add duplicate font names!"));
                 if (m_txtCustomFont->isEnabled())
                     m_txtCustomFont->setFocus(Qt::OtherFocusReason);
                 return;

@@ -154,14 +154,11 @@ const QList<ControlPlace> &frmMain::layoutTable()
 {
     static const QList<ControlPlace> table = {
         {QStringLiteral("tbMain"), QString(), QRect(0, 0, clientWidthTwips, 360)},
-        {QStringLiteral("Label1"), QStringLiteral("Style sheet file name:"),
-         QRect(120, 480, 1575, 255)},
+        {QStringLiteral("Label1"), tr("Style sheet file name:"), QRect(120, 480, 1575, 255)},
         {QStringLiteral("txtCurrentFileName"), QString(), QRect(1800, 480, 4575, 285)},
-        {QStringLiteral("Label2"), QStringLiteral("Font styles in the file:"),
-         QRect(120, 840, 1575, 255)},
+        {QStringLiteral("Label2"), tr("Font styles in the file:"), QRect(120, 840, 1575, 255)},
         {QStringLiteral("lstvwStyle"), QString(), QRect(120, 1080, 6255, 2775)},
-        {QStringLiteral("cmdWrite"),
-         QStringLiteral("&Write Additional CSS Information to the File..."),
+        {QStringLiteral("cmdWrite"), tr("&Write Additional CSS Information to the File..."),
          QRect(2640, 3960, 3735, 375)},
     };
     return table;
@@ -176,7 +173,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, Q
     // The pictures live in this library; a program linking it statically must load them.
     Q_INIT_RESOURCE(icons);
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Orvanta"));
+    setWindowTitle(tr("Orvanta"));
     setWindowIcon(programIcon());
 
     createControls();
@@ -225,7 +222,7 @@ void frmMain::createControls()
     m_line2->setAutoFillBackground(true);
     m_line2->setBackgroundRole(QPalette::Light);
 
-    m_label1 = new QLabel(QStringLiteral("Style sheet file name:"), client);
+    m_label1 = new QLabel(tr("Style sheet file name:"), client);
     m_label1->setObjectName(QStringLiteral("Label1"));
 
     m_txtCurrentFileName = new QLineEdit(client);
@@ -238,7 +235,7 @@ void frmMain::createControls()
     m_txtCurrentFileName->setPalette(face);
     m_txtCurrentFileName->installEventFilter(this);
 
-    m_label2 = new QLabel(QStringLiteral("Font styles in the file:"), client);
+    m_label2 = new QLabel(tr("Font styles in the file:"), client);
     m_label2->setObjectName(QStringLiteral("Label2"));
 
     m_model = new StyleListModel(m_table, this);
@@ -286,8 +283,7 @@ void frmMain::createControls()
     connect(&m_table, &StyleTable::rowChanged, this,
             [this](int row) { checkSortIndicator(row - 1, row + 1); });
 
-    m_cmdWrite =
-        new QPushButton(QStringLiteral("&Write Additional CSS Information to the File..."), client);
+    m_cmdWrite = new QPushButton(tr("&Write Additional CSS Information to the File..."), client);
     m_cmdWrite->setObjectName(QStringLiteral("cmdWrite"));
     m_cmdWrite->setAutoDefault(false);
     m_cmdWrite->installEventFilter(this);
@@ -300,37 +296,32 @@ void frmMain::createControls()
 
 void frmMain::createMenus()
 {
-    m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    m_mnuFile = menuBar()->addMenu(tr("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuFileNew =
-        m_mnuFile->addAction(QStringLiteral("&New..."), this, [this] { m_commands.New(); });
-    m_mnuFileOpen =
-        m_mnuFile->addAction(QStringLiteral("&Open..."), this, [this] { m_commands.Open(); });
+    m_mnuFileNew = m_mnuFile->addAction(tr("&New..."), this, [this] { m_commands.New(); });
+    m_mnuFileOpen = m_mnuFile->addAction(tr("&Open..."), this, [this] { m_commands.Open(); });
     m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator"));
-    m_mnuFileSave =
-        m_mnuFile->addAction(QStringLiteral("&Save"), this, [this] { m_commands.Save(); });
+    m_mnuFileSave = m_mnuFile->addAction(tr("&Save"), this, [this] { m_commands.Save(); });
     m_mnuFileSaveAs =
-        m_mnuFile->addAction(QStringLiteral("Save &As..."), this, [this] { m_commands.SaveAs(); });
+        m_mnuFile->addAction(tr("Save &As..."), this, [this] { m_commands.SaveAs(); });
     m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator2"));
-    m_mnuFileExit =
-        m_mnuFile->addAction(QStringLiteral("E&xit"), this, [this] { m_commands.Exit(); });
+    m_mnuFileExit = m_mnuFile->addAction(tr("E&xit"), this, [this] { m_commands.Exit(); });
 
-    m_mnuStyle = menuBar()->addMenu(QStringLiteral("&Style"));
+    m_mnuStyle = menuBar()->addMenu(tr("&Style"));
     m_mnuStyle->setObjectName(QStringLiteral("mnuStyle"));
-    m_mnuStyleAdd =
-        m_mnuStyle->addAction(QStringLiteral("&Add new style..."), this, &frmMain::addStyle);
-    m_mnuStyleModify = m_mnuStyle->addAction(QStringLiteral("&Modify selected style..."), this,
-                                             &frmMain::modifyStyle);
-    m_mnuStyleRemove = m_mnuStyle->addAction(QStringLiteral("&Remove selected style"), this,
-                                             &frmMain::removeStyle);
+    m_mnuStyleAdd = m_mnuStyle->addAction(tr("&Add new style..."), this, &frmMain::addStyle);
+    m_mnuStyleModify =
+        m_mnuStyle->addAction(tr("&Modify selected style..."), this, &frmMain::modifyStyle);
+    m_mnuStyleRemove =
+        m_mnuStyle->addAction(tr("&Remove selected style"), this, &frmMain::removeStyle);
     m_mnuStyle->addSeparator()->setObjectName(QStringLiteral("mnuStyleSeparator"));
-    m_mnuStyleWrite = m_mnuStyle->addAction(QStringLiteral("&Write additional CSS info...."), this,
+    m_mnuStyleWrite = m_mnuStyle->addAction(tr("&Write additional CSS info...."), this,
                                             &frmMain::writeAdditionalText);
     connect(m_mnuStyle, &QMenu::aboutToShow, this, &frmMain::updateStyleMenu);
 
-    m_mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_mnuHelp = menuBar()->addMenu(tr("&Help"));
     m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    m_mnuHelpAbout = m_mnuHelp->addAction(QStringLiteral("&About..."), this, &frmMain::showAbout);
+    m_mnuHelpAbout = m_mnuHelp->addAction(tr("&About..."), this, &frmMain::showAbout);
 
     const std::pair<QAction *, const char16_t *> names[] = {
         {m_mnuFileNew, u"mnuFileNew"},         {m_mnuFileOpen, u"mnuFileOpen"},
@@ -348,25 +339,26 @@ void frmMain::createToolBar()
     struct Button
     {
         const char16_t *image;
-        const char16_t *tip;
+        const char *tip;
         void (frmMain::*run)();
     };
     const Button buttons[] = {
-        {u":/icons/new.xpm", u"New", nullptr},
-        {u":/icons/open.xpm", u"Open", nullptr},
+        {u":/icons/new.xpm", QT_TR_NOOP("New"), nullptr},
+        {u":/icons/open.xpm", QT_TR_NOOP("Open"), nullptr},
         {nullptr, nullptr, nullptr},
-        {u":/icons/save.xpm", u"Save", nullptr},
+        {u":/icons/save.xpm", QT_TR_NOOP("Save"), nullptr},
         {nullptr, nullptr, nullptr},
-        {u":/icons/write.xpm", u"Write additional CSS info.", &frmMain::writeAdditionalText},
+        {u":/icons/write.xpm", QT_TR_NOOP("Write additional CSS info."),
+         &frmMain::writeAdditionalText},
     };
     for (const Button &b : buttons) {
         if (!b.image) {
             m_toolButtons.append(m_tbMain->addSeparator());
             continue;
         }
-        QAction *action =
-            m_tbMain->addAction(QIcon(QString::fromUtf16(b.image)), QString::fromUtf16(b.tip));
-        action->setToolTip(QString::fromUtf16(b.tip));
+        const QString tip = tr(b.tip);
+        QAction *action = m_tbMain->addAction(QIcon(QString::fromUtf16(b.image)), tip);
+        action->setToolTip(tip);
         m_toolButtons.append(action);
     }
     connect(m_toolButtons[0], &QAction::triggered, this, [this] { m_commands.New(); });
@@ -495,8 +487,8 @@ void frmMain::removeStyle()
     if (!m_table.SelectedItem())
         return;
     const MsgAnswer answer = m_windows.showMessage(
-        Message{QStringLiteral("Are you sure you want to remove the selected style?"),
-                MsgButtons::YesNo, MsgIcon::Question, MsgDefault::First, QStringLiteral("Delete")});
+        Message{tr("Are you sure you want to remove the selected style?"), MsgButtons::YesNo,
+                MsgIcon::Question, MsgDefault::First, tr("Delete")});
     if (answer != MsgAnswer::Yes)
         return;
     {

@@ -90,46 +90,41 @@ QColor namedColor(const QString &text)
 const QList<ControlPlace> &frmNewStyle::layoutTable()
 {
     static const QList<ControlPlace> table = {
-        {QStringLiteral("Label7"), QStringLiteral("HTML Tag"), twips(120, 120, 855, 255)},
-        {QStringLiteral("Label1"), QStringLiteral("Style Name"), twips(1200, 120, 855, 255)},
+        {QStringLiteral("Label7"), tr("HTML Tag"), twips(120, 120, 855, 255)},
+        {QStringLiteral("Label1"), tr("Style Name"), twips(1200, 120, 855, 255)},
         {QStringLiteral("txtHTMLTag"), QString(), twips(120, 360, 975, 285)},
         {QStringLiteral("txtStyleName"), QString(), twips(1200, 360, 2895, 285)},
-        {QStringLiteral("Label2"), QStringLiteral("Font Family"), twips(120, 720, 855, 255)},
+        {QStringLiteral("Label2"), tr("Font Family"), twips(120, 720, 855, 255)},
         {QStringLiteral("lstFontFamily"), QString(), twips(120, 960, 2535, 1230)},
-        {QStringLiteral("cmdAddFont"), QStringLiteral("&Add Font..."), twips(2760, 960, 1335, 255)},
-        {QStringLiteral("cmdRemoveFont"), QStringLiteral("&Remove Font"),
-         twips(2760, 1200, 1335, 255)},
-        {QStringLiteral("cmdFontFamilyUp"), QStringLiteral("Move &Up"),
-         twips(2760, 1680, 1335, 255)},
-        {QStringLiteral("cmdFontFamilyDown"), QStringLiteral("Move &Down"),
-         twips(2760, 1920, 1335, 255)},
-        {QStringLiteral("Label5"), QStringLiteral("Font Weight"), twips(120, 2280, 975, 255)},
-        {QStringLiteral("Label3"), QStringLiteral("Font Style"), twips(1440, 2280, 855, 255)},
-        {QStringLiteral("Label6"), QStringLiteral("Font Decoration"), twips(2880, 2280, 1215, 255)},
+        {QStringLiteral("cmdAddFont"), tr("&Add Font..."), twips(2760, 960, 1335, 255)},
+        {QStringLiteral("cmdRemoveFont"), tr("&Remove Font"), twips(2760, 1200, 1335, 255)},
+        {QStringLiteral("cmdFontFamilyUp"), tr("Move &Up"), twips(2760, 1680, 1335, 255)},
+        {QStringLiteral("cmdFontFamilyDown"), tr("Move &Down"), twips(2760, 1920, 1335, 255)},
+        {QStringLiteral("Label5"), tr("Font Weight"), twips(120, 2280, 975, 255)},
+        {QStringLiteral("Label3"), tr("Font Style"), twips(1440, 2280, 855, 255)},
+        {QStringLiteral("Label6"), tr("Font Decoration"), twips(2880, 2280, 1215, 255)},
         {QStringLiteral("cboFontWeight"), QString(), twips(120, 2520, 1215, 315)},
         {QStringLiteral("cboFontStyle"), QString(), twips(1440, 2520, 1335, 315)},
         {QStringLiteral("cboFontDecoration"), QString(), twips(2880, 2520, 1215, 315)},
         {QStringLiteral("Label9"),
-         QStringLiteral("These values have to be either pt value or text (normal, etc.)"),
+         tr("These values have to be either pt value or text (normal, etc.)"),
          twips(120, 3000, 3975, 495)},
-        {QStringLiteral("Label4"), QStringLiteral("Font Size"), twips(120, 3480, 735, 255)},
-        {QStringLiteral("Label10"), QStringLiteral("Line Height"), twips(1080, 3480, 855, 255)},
-        {QStringLiteral("Label11"), QStringLiteral("Letter Sp."), twips(2280, 3480, 855, 255)},
-        {QStringLiteral("Label13"), QStringLiteral("Word Sp."), twips(3240, 3480, 855, 255)},
+        {QStringLiteral("Label4"), tr("Font Size"), twips(120, 3480, 735, 255)},
+        {QStringLiteral("Label10"), tr("Line Height"), twips(1080, 3480, 855, 255)},
+        {QStringLiteral("Label11"), tr("Letter Sp."), twips(2280, 3480, 855, 255)},
+        {QStringLiteral("Label13"), tr("Word Sp."), twips(3240, 3480, 855, 255)},
         {QStringLiteral("txtFontSize"), QString(), twips(120, 3720, 855, 285)},
         {QStringLiteral("txtLineHeight"), QString(), twips(1080, 3720, 855, 285)},
         {QStringLiteral("txtLetterSpacing"), QString(), twips(2280, 3720, 855, 285)},
         {QStringLiteral("txtWordSpacing"), QString(), twips(3240, 3720, 855, 285)},
-        {QStringLiteral("chkForeground"), QStringLiteral("Foreground"),
-         twips(120, 4200, 1215, 255)},
+        {QStringLiteral("chkForeground"), tr("Foreground"), twips(120, 4200, 1215, 255)},
         {QStringLiteral("picColor"), QString(), twips(1440, 4200, 495, 285)},
-        {QStringLiteral("chkBackground"), QStringLiteral("Background"),
-         twips(2280, 4200, 1215, 255)},
+        {QStringLiteral("chkBackground"), tr("Background"), twips(2280, 4200, 1215, 255)},
         {QStringLiteral("picBGColor"), QString(), twips(3600, 4200, 495, 285)},
-        {QStringLiteral("Label8"), QStringLiteral("Comment"), twips(120, 4680, 735, 255)},
+        {QStringLiteral("Label8"), tr("Comment"), twips(120, 4680, 735, 255)},
         {QStringLiteral("txtComment"), QString(), twips(120, 4920, 3975, 285)},
-        {QStringLiteral("cmdOK"), QStringLiteral("&OK"), twips(1320, 5280, 1335, 375)},
-        {QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), twips(2760, 5280, 1335, 375)},
+        {QStringLiteral("cmdOK"), tr("&OK"), twips(1320, 5280, 1335, 375)},
+        {QStringLiteral("cmdCancel"), tr("&Cancel"), twips(2760, 5280, 1335, 375)},
     };
     return table;
 }
@@ -220,10 +215,10 @@ void frmNewStyle::createControls()
     m_lstFontFamily->setObjectName(QStringLiteral("lstFontFamily"));
     m_lstFontFamily->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstFontFamily->setSortingEnabled(false);
-    m_cmdAddFont = button(QStringLiteral("cmdAddFont"), QStringLiteral("&Add Font..."));
-    m_cmdRemoveFont = button(QStringLiteral("cmdRemoveFont"), QStringLiteral("&Remove Font"));
-    m_cmdFontFamilyUp = button(QStringLiteral("cmdFontFamilyUp"), QStringLiteral("Move &Up"));
-    m_cmdFontFamilyDown = button(QStringLiteral("cmdFontFamilyDown"), QStringLiteral("Move &Down"));
+    m_cmdAddFont = button(QStringLiteral("cmdAddFont"), tr("&Add Font..."));
+    m_cmdRemoveFont = button(QStringLiteral("cmdRemoveFont"), tr("&Remove Font"));
+    m_cmdFontFamilyUp = button(QStringLiteral("cmdFontFamilyUp"), tr("Move &Up"));
+    m_cmdFontFamilyDown = button(QStringLiteral("cmdFontFamilyDown"), tr("Move &Down"));
     QLabel *labelWeight = label(QStringLiteral("Label5"));
     QLabel *labelStyle = label(QStringLiteral("Label3"));
     QLabel *labelDecoration = label(QStringLiteral("Label6"));
@@ -239,19 +234,19 @@ void frmNewStyle::createControls()
     m_txtLineHeight = lineEdit(QStringLiteral("txtLineHeight"));
     m_txtLetterSpacing = lineEdit(QStringLiteral("txtLetterSpacing"));
     m_txtWordSpacing = lineEdit(QStringLiteral("txtWordSpacing"));
-    m_foreground.box = new QCheckBox(QStringLiteral("Foreground"), this);
+    m_foreground.box = new QCheckBox(tr("Foreground"), this);
     m_foreground.box->setObjectName(QStringLiteral("chkForeground"));
     m_foreground.swatch = new ColorSwatch(this);
     m_foreground.swatch->setObjectName(QStringLiteral("picColor"));
-    m_background.box = new QCheckBox(QStringLiteral("Background"), this);
+    m_background.box = new QCheckBox(tr("Background"), this);
     m_background.box->setObjectName(QStringLiteral("chkBackground"));
     m_background.swatch = new ColorSwatch(this);
     m_background.swatch->setObjectName(QStringLiteral("picBGColor"));
     QLabel *labelComment = label(QStringLiteral("Label8"));
     m_txtComment = lineEdit(QStringLiteral("txtComment"));
-    m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    m_cmdOK = button(QStringLiteral("cmdOK"), tr("&OK"));
     m_cmdOK->setDefault(true);
-    m_cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
+    m_cmdCancel = button(QStringLiteral("cmdCancel"), tr("&Cancel"));
 
     // The labels name the control that follows them, for screen readers.
     labelHTMLTag->setBuddy(m_txtHTMLTag);
@@ -307,11 +302,11 @@ void frmNewStyle::load()
     StyleFields fields;
     const StyleRule *rule = m_doc.intStyleEditMode == 2 ? m_table.SelectedItem() : nullptr;
     if (rule) {
-        setWindowTitle(QStringLiteral("Modify Existing Style"));
+        setWindowTitle(tr("Modify Existing Style"));
         selector = rule->selector().toString();
         fields = rule->fields();
     } else {
-        setWindowTitle(QStringLiteral("Add New Style"));
+        setWindowTitle(tr("Add New Style"));
     }
     const SelectorParts parts = StyleTable::SplitSelector(selector);
     m_txtHTMLTag->setText(parts.htmlTag);
@@ -542,7 +537,7 @@ bool frmNewStyle::refuseUnsavableText()
                                  ? fontNameRefusal(check.text)
                                  : tr("%1 cannot contain %2.").arg(check.label, what);
         m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
-                                      QStringLiteral("Add New Style")});
+                                      tr("Add New Style")});
         check.control->setFocus(Qt::OtherFocusReason);
         // The refused font entry is the selected one, ready for Remove Font.
         if (check.fontRow >= 0) {
@@ -558,14 +553,14 @@ void frmNewStyle::accept()
 {
     auto inform = [this](const QString &text) {
         m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
-                                      QStringLiteral("Add New Style")});
+                                      tr("Add New Style")});
     };
     if (isBlank(m_txtStyleName->text())) {
-        inform(QStringLiteral("Style Name is required."));
+        inform(tr("Style Name is required."));
         return;
     }
     if (m_lstFontFamily->count() == 0) {
-        inform(QStringLiteral("At least one Font has to be added to Font Family."));
+        inform(tr("At least one Font has to be added to Font Family."));
         return;
     }
     if (refuseUnsavableText())
@@ -635,7 +630,7 @@ void frmNewStyle::accept()
         // comes again at the next OK.
         m_doc.encoding = encodingBefore;
         m_doc.byteOrderMark = byteOrderMarkBefore;
-        inform(QStringLiteral("You cannot have duplicate Style names!"));
+        inform(tr("You cannot have duplicate Style names!"));
         if (m_txtStyleName->isEnabled())
             m_txtStyleName->setFocus(Qt::OtherFocusReason);
         return;

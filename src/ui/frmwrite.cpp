@@ -420,8 +420,8 @@ const QList<ControlPlace> &frmWrite::layoutTable()
 {
     static const QList<ControlPlace> table = {
         {QStringLiteral("txtBody"), QString(), QRect(0, 0, 6015, 2535)},
-        {QStringLiteral("cmdOK"), QStringLiteral("&OK"), QRect(2640, 2640, 1575, 375)},
-        {QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QRect(4320, 2640, 1575, 375)},
+        {QStringLiteral("cmdOK"), tr("&OK"), QRect(2640, 2640, 1575, 375)},
+        {QStringLiteral("cmdCancel"), tr("&Cancel"), QRect(4320, 2640, 1575, 375)},
     };
     return table;
 }
@@ -431,7 +431,7 @@ frmWrite::frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner)
       m_windows(windows)
 {
     setObjectName(QStringLiteral("frmWrite"));
-    setWindowTitle(QStringLiteral("Write Additional CSS Information"));
+    setWindowTitle(tr("Write Additional CSS Information"));
     setModal(false);
     setSizeGripEnabled(false);
 
@@ -441,9 +441,9 @@ frmWrite::frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner)
     m_txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtBody->setTabChangesFocus(false);
-    m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    m_cmdOK = new QPushButton(tr("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cmdCancel = new QPushButton(tr("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     // No default button: Enter in the text starts a new line. Enter on a focused button
     // presses that button (see eventFilter).

@@ -8,18 +8,24 @@ namespace {
 
 struct ColumnInfo
 {
-    const char16_t *header;
+    const char *header;
     Qt::Alignment alignment;
     int widthTwips;
 };
 
 const ColumnInfo columns[] = {
-    {u"Style Name", Qt::AlignLeft, 1000},    {u"Font Family", Qt::AlignLeft, 1200},
-    {u"Font Size", Qt::AlignRight, 1000},    {u"Font Weight", Qt::AlignHCenter, 1200},
-    {u"Font Style", Qt::AlignHCenter, 1000}, {u"Decoration", Qt::AlignHCenter, 1000},
-    {u"Line Height", Qt::AlignRight, 1200},  {u"Letter Spacing", Qt::AlignRight, 1400},
-    {u"Word Spacing", Qt::AlignRight, 1440}, {u"Color", Qt::AlignLeft, 1000},
-    {u"BG Color", Qt::AlignLeft, 1000},      {u"Comment", Qt::AlignLeft, 4000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Style Name"), Qt::AlignLeft, 1000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Font Family"), Qt::AlignLeft, 1200},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Font Size"), Qt::AlignRight, 1000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Font Weight"), Qt::AlignHCenter, 1200},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Font Style"), Qt::AlignHCenter, 1000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Decoration"), Qt::AlignHCenter, 1000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Line Height"), Qt::AlignRight, 1200},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Letter Spacing"), Qt::AlignRight, 1400},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Word Spacing"), Qt::AlignRight, 1440},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Color"), Qt::AlignLeft, 1000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "BG Color"), Qt::AlignLeft, 1000},
+    {QT_TRANSLATE_NOOP("StyleListModel", "Comment"), Qt::AlignLeft, 4000},
 };
 
 } // namespace
@@ -106,7 +112,7 @@ bool StyleListModel::rowsInSortOrder(int first, int last) const
 
 QString StyleListModel::headerText(int column)
 {
-    return QString::fromUtf16(columns[column - 1].header);
+    return tr(columns[column - 1].header);
 }
 
 Qt::Alignment StyleListModel::columnAlignment(int column)
