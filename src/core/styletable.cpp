@@ -208,7 +208,7 @@ void StyleTable::SortByColumn(int column)
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return keys[b] < keys[a]; });
 
-    emit aboutToReset();
+    emit aboutToReorder();
     QList<StyleRule> sorted;
     sorted.reserve(n);
     int selected = -1;
@@ -219,14 +219,14 @@ void StyleTable::SortByColumn(int column)
     }
     m_rows = std::move(sorted);
     // The index follows the rows to their new places.
-    std::vector<int> newPosition(static_cast<size_t>(n));
+    QList<int> newPosition(n);
     for (qsizetype k = 0; k < n; ++k)
-        newPosition[size_t(order[size_t(k)])] = int(k);
+        newPosition[order[size_t(k)]] = int(k);
     for (auto it = m_index.begin(); it != m_index.end(); ++it)
-        it.value() = newPosition[size_t(it.value())];
+        it.value() = newPosition[it.value()];
     const bool selectionMoved = selected != m_selected;
     m_selected = selected;
-    emit resetDone();
+    emit reordered(newPosition);
     if (selectionMoved)
         emit selectionChanged(m_selected);
 }

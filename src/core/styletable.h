@@ -108,9 +108,13 @@ signals:
     void rowChanged(int index);
     void rowAboutToBeRemoved(int index);
     void rowRemoved(int index);
-    // Clear and sort replace the whole order at once.
+    // Clear replaces the whole table at once.
     void aboutToReset();
     void resetDone();
+    // A sort moves the rows: the row at position k before it stands at newPositions[k]
+    // after it.
+    void aboutToReorder();
+    void reordered(const QList<int> &newPositions);
     void selectionChanged(int index);
 
 private:

@@ -43,6 +43,18 @@ StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
     connect(&table, &StyleTable::rowRemoved, this, [this] { endRemoveRows(); });
     connect(&table, &StyleTable::aboutToReset, this, [this] { beginResetModel(); });
     connect(&table, &StyleTable::resetDone, this, [this] { endResetModel(); });
+    // A sort is a reorder: the view keeps its current row and its scroll position.
+    connect(&table, &StyleTable::aboutToReorder, this,
+            [this] { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
+    connect(&table, &StyleTable::reordered, this, [this](const QList<int> &newPositions) {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &old : before)
+            after.append(index(newPositions.value(old.row(), old.row()), old.column()));
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    });
 }
 
 int StyleListModel::rowCount(const QModelIndex &parent) const

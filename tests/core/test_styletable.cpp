@@ -505,6 +505,8 @@ private slots:
         connect(&table, &StyleTable::rowRemoved, this, check);
         connect(&table, &StyleTable::aboutToReset, this, check);
         connect(&table, &StyleTable::resetDone, this, check);
+        connect(&table, &StyleTable::aboutToReorder, this, check);
+        connect(&table, &StyleTable::reordered, this, check);
         connect(&table, &StyleTable::selectionChanged, this, check);
 
         current = QStringLiteral("add");
