@@ -35,9 +35,6 @@ public:
     QString errorString() const { return m_error; }
     // Where the copy of the old bytes is kept after a failed write in place; else empty.
     QString keptCopy() const { return m_keptCopy; }
-    bool writesInPlace() const { return m_inPlace; }
-    // The file that is written: the path with its links followed.
-    QString target() const { return m_target; }
 
 private:
     bool beginInPlace();

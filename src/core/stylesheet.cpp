@@ -282,22 +282,6 @@ QString ruleLine(const StyleRule &rule)
     return line;
 }
 
-QString documentText(const StyleTable &table, const DocumentState &doc)
-{
-    QString text;
-    text.reserve(expectedDocumentSize(table, doc.strAdditionalCSS));
-    writeDocument(text, table, doc.strAdditionalCSS, doc.lineEnd, doc.finalLineBreak);
-    return text;
-}
-
-QString documentText(const StyleTable &table, const QString &additionalText)
-{
-    QString text;
-    text.reserve(expectedDocumentSize(table, additionalText));
-    writeDocument(text, table, additionalText, LineEnd::CrLf, true);
-    return text;
-}
-
 } // namespace StyleSheetFormat
 
 namespace {

@@ -18,11 +18,6 @@ QString versionLine();
 
 // One rule line without its terminator.
 QString ruleLine(const StyleRule &rule);
-// The whole file as text, in the document's line ends: the @charset and @import
-// statements that begin the additional text, the generated section, then the rest of the
-// additional text.
-QString documentText(const StyleTable &table, const DocumentState &doc);
-QString documentText(const StyleTable &table, const QString &additionalText);
 // The length of the head of an additional text: its leading @charset and @import
 // statements, with the comments and blank lines among them, in whole lines. A style sheet
 // must hold them before any rule, so they are written before the generated section.
