@@ -1,7 +1,5 @@
 #pragma once
 
-#include "twips.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
@@ -67,30 +65,4 @@ inline bool captionFits(const QWidget *w, const QRect &r)
         return textFits(group, group->title(),
                         r.width() - 2 * group->fontMetrics().averageCharWidth());
     return true;
-}
-
-// Every captioned control of a layout table, found by name under root.
-inline bool layoutCaptionsFit(const QWidget *window, const QWidget *root,
-                              const QList<ControlPlace> &places)
-{
-    for (const ControlPlace &place : places) {
-        if (place.caption.isEmpty())
-            continue;
-        const auto *w = root->findChild<const QWidget *>(place.name);
-        if (!w || !captionFits(w, Twips::toPixels(window, place.twips)))
-            return false;
-    }
-    return true;
-}
-
-// Fits the window's font to its captions, then puts every control of the layout table
-// (found by name under root) in its place.
-inline void layOut(QWidget *window, QWidget *root, const QList<ControlPlace> &places,
-                   const std::function<bool()> &allCaptionsFit)
-{
-    fitCaptionFont(window, allCaptionsFit);
-    for (const ControlPlace &place : places) {
-        if (auto *w = root->findChild<QWidget *>(place.name))
-            w->setGeometry(Twips::toPixels(window, place.twips));
-    }
 }

@@ -10,17 +10,19 @@
 #include <QLabel>
 #include <QPushButton>
 
-const QList<ControlPlace> &frmAbout::layoutTable()
+const LayoutTable &frmAbout::layoutTable()
 {
-    static const QList<ControlPlace> table = {
-        {QStringLiteral("Picture1"), QString(), QRect(240, 240, 495, 495)},
-        {QStringLiteral("lblTitle"), QString(), QRect(960, 240, 3615, 255)},
-        {QStringLiteral("lblVersion"), QString(), QRect(960, 480, 3615, 255)},
-        {QStringLiteral("lblAuthor"), QString(), QRect(960, 960, 3615, 495)},
-        {QStringLiteral("lblDesc"), QString(), QRect(960, 1440, 3615, 495)},
-        {QStringLiteral("lblSupport"), QString(), QRect(960, 1920, 3615, 1335)},
-        {QStringLiteral("lblCopyright"), QString(), QRect(960, 3360, 3615, 255)},
-        {QStringLiteral("cmdClose"), tr("&Close"), QRect(3360, 3840, 1215, 375)},
+    static const LayoutTable table = {
+        {ControlKind::Picture, QStringLiteral("Picture1"), QString(), QRect(240, 240, 495, 495)},
+        {ControlKind::Label, QStringLiteral("lblTitle"), QString(), QRect(960, 240, 3615, 255)},
+        {ControlKind::Label, QStringLiteral("lblVersion"), QString(), QRect(960, 480, 3615, 255)},
+        {ControlKind::Label, QStringLiteral("lblAuthor"), QString(), QRect(960, 960, 3615, 495)},
+        {ControlKind::Label, QStringLiteral("lblDesc"), QString(), QRect(960, 1440, 3615, 495)},
+        {ControlKind::Label, QStringLiteral("lblSupport"), QString(), QRect(960, 1920, 3615, 1335)},
+        {ControlKind::Label, QStringLiteral("lblCopyright"), QString(),
+         QRect(960, 3360, 3615, 255)},
+        {ControlKind::Button, QStringLiteral("cmdClose"), tr("&Close"),
+         QRect(3360, 3840, 1215, 375)},
     };
     return table;
 }
@@ -56,57 +58,62 @@ frmAbout::frmAbout(const VersionData &version, WindowSystem &windows, QWidget *o
     setWindowTitle(tr("About"));
     setModal(true);
 
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setPixmap(QIcon(QStringLiteral(":/icons/orvanta-32.xpm")).pixmap(32, 32));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    createControls(version);
+    fitCaptionFont(this, [this] { return captionsFit(); });
+    setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
+                 Twips::toPixelsY(this, clientHeightTwips));
+    WindowLayout::control(this, u"cmdClose")->setFocus(Qt::OtherFocusReason);
+}
 
-    auto label = [this](const QString &name, const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(name);
+void frmAbout::createControls(const VersionData &version)
+{
+    WindowLayout::createControls(this, this, layoutTable());
+    WindowLayout::control<QLabel>(this, u"Picture1")
+        ->setPixmap(QIcon(QStringLiteral(":/icons/orvanta-32.xpm")).pixmap(32, 32));
+    showVersion(version);
+
+    auto *close = WindowLayout::control<QPushButton>(this, u"cmdClose");
+    // Not the default button: Enter and Space press it because it has the focus.
+    close->setAutoDefault(true);
+    connect(close, &QPushButton::clicked, this, &frmAbout::accept);
+}
+
+// The labels' texts come from the version data, each on as many lines as it needs.
+void frmAbout::showVersion(const VersionData &version)
+{
+    const auto show = [this](QStringView name, const QString &text) {
+        auto *l = WindowLayout::control<QLabel>(this, name);
+        l->setText(text);
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setTextFormat(Qt::PlainText);
         return l;
     };
-    QLabel *title = label(QStringLiteral("lblTitle"), version.executableName);
+    QLabel *title = show(u"lblTitle", version.executableName);
     // Bold only: family and size follow the dialog's font.
     QFont bold;
     bold.setBold(true);
     title->setFont(bold);
-    label(QStringLiteral("lblVersion"), versionCaption(version.major, version.minor));
-    label(QStringLiteral("lblAuthor"), authorCaption(version.companyName));
-    label(
-        QStringLiteral("lblDesc"),
-        tr("Please report any error you find in this program to %1.").arg(version.contactAddress));
+    show(u"lblVersion", versionCaption(version.major, version.minor));
+    show(u"lblAuthor", authorCaption(version.companyName));
+    show(u"lblDesc",
+         tr("Please report any error you find in this program to %1.").arg(version.contactAddress));
     QString support = tr("If you find %1 useful, tell others about it and send us your "
                          "ideas for the next version. Our address:")
                           .arg(version.executableName);
     support += QStringLiteral("\n\n") + version.postalAddress.join(u'\n');
-    label(QStringLiteral("lblSupport"), support);
-    label(QStringLiteral("lblCopyright"),
-          tr("Copyright \u00A9 2026 %1").arg(version.companyName).trimmed());
-
-    auto *close = new QPushButton(tr("&Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    // Not the default button: Enter and Space press it because it has the focus.
-    close->setAutoDefault(true);
-    connect(close, &QPushButton::clicked, this, &frmAbout::accept);
-
-    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
-    setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
-                 Twips::toPixelsY(this, clientHeightTwips));
-    close->setFocus(Qt::OtherFocusReason);
+    show(u"lblSupport", support);
+    show(u"lblCopyright", tr("Copyright \u00A9 2026 %1").arg(version.companyName).trimmed());
 }
 
 bool frmAbout::captionsFit() const
 {
-    if (!layoutCaptionsFit(this, this, layoutTable()))
+    if (!WindowLayout::captionsFit(this, this, layoutTable()))
         return false;
     // Every label shows its whole text on the lines its height holds.
-    for (const ControlPlace &place : layoutTable()) {
-        const auto *l = findChild<const QLabel *>(place.name);
-        if (l && l->pixmap().isNull() && !captionFits(l, Twips::toPixels(this, place.twips)))
+    for (const LayoutRow &row : layoutTable()) {
+        if (row.kind == ControlKind::Label && !captionFits(WindowLayout::control(this, row.name),
+                                                           WindowLayout::pixelPlace(this, row)))
             return false;
     }
     return true;

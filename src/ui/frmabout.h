@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 
@@ -31,7 +31,7 @@ public:
 
     static constexpr int clientWidthTwips = 4695;
     static constexpr int clientHeightTwips = 4455;
-    static const QList<ControlPlace> &layoutTable();
+    static const LayoutTable &layoutTable();
 
     static QString versionCaption(int major, int minor);
     static QString authorCaption(const QString &companyName);
@@ -40,4 +40,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls(const VersionData &version);
+    void showVersion(const VersionData &version);
 };

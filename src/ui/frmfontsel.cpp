@@ -13,20 +13,24 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
-const QList<ControlPlace> &frmFontSel::layoutTable()
+const LayoutTable &frmFontSel::layoutTable()
 {
-    static const QList<ControlPlace> table = {
-        {QStringLiteral("frmGroup"), tr("Add Fonts"), QRect(120, 120, 3975, 3135)},
-        {QStringLiteral("optSelect"), tr("Select Fonts from available system fonts."),
-         QRect(240, 360, 3255, 255)},
-        {QStringLiteral("lstAvailableFontFamily"), QString(), QRect(600, 600, 3135, 1620)},
-        {QStringLiteral("optCustomFont"), tr("Enter Custom Font name."),
-         QRect(240, 2280, 3375, 255)},
-        {QStringLiteral("txtCustomFont"), QString(), QRect(600, 2520, 3135, 285)},
-        {QStringLiteral("cmdOK"), tr("&OK"), QRect(1560, 3360, 1215, 375)},
-        {QStringLiteral("cmdCancel"), tr("&Cancel"), QRect(2880, 3360, 1215, 375)},
+    static const LayoutTable table = {
+        {ControlKind::Frame, QStringLiteral("frmGroup"), tr("Add Fonts"),
+         QRect(120, 120, 3975, 3135)},
+        {ControlKind::OptionButton, QStringLiteral("optSelect"),
+         tr("Select Fonts from available system fonts."), QRect(240, 360, 3255, 255),
+         QStringLiteral("frmGroup")},
+        {ControlKind::List, QStringLiteral("lstAvailableFontFamily"), QString(),
+         QRect(600, 600, 3135, 1620), QStringLiteral("frmGroup")},
+        {ControlKind::OptionButton, QStringLiteral("optCustomFont"), tr("Enter Custom Font name."),
+         QRect(240, 2280, 3375, 255), QStringLiteral("frmGroup")},
+        {ControlKind::TextBox, QStringLiteral("txtCustomFont"), QString(),
+         QRect(600, 2520, 3135, 285), QStringLiteral("frmGroup")},
+        {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(1560, 3360, 1215, 375)},
+        {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
+         QRect(2880, 3360, 1215, 375)},
     };
     return table;
 }
@@ -41,7 +45,7 @@ frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFont
     setWindowTitle(tr("Add Fonts"));
     setModal(true);
     createControls();
-    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
+    fitCaptionFont(this, [this] { return captionsFit(); });
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
                  Twips::toPixelsY(this, clientHeightTwips));
 
@@ -51,27 +55,20 @@ frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFont
 
 void frmFontSel::createControls()
 {
-    m_frmGroup = new QGroupBox(tr("Add Fonts"), this);
-    m_frmGroup->setObjectName(QStringLiteral("frmGroup"));
-    m_optSelect = new QRadioButton(tr("Select Fonts from available system fonts."), m_frmGroup);
-    m_optSelect->setObjectName(QStringLiteral("optSelect"));
-    m_lstAvailableFontFamily = new QListWidget(m_frmGroup);
-    m_lstAvailableFontFamily->setObjectName(QStringLiteral("lstAvailableFontFamily"));
+    WindowLayout::createControls(this, this, layoutTable());
+    m_frmGroup = WindowLayout::control<QGroupBox>(this, u"frmGroup");
+    m_optSelect = WindowLayout::control<QRadioButton>(this, u"optSelect");
+    m_lstAvailableFontFamily = WindowLayout::control<QListWidget>(this, u"lstAvailableFontFamily");
+    m_optCustomFont = WindowLayout::control<QRadioButton>(this, u"optCustomFont");
+    m_txtCustomFont = WindowLayout::control<QLineEdit>(this, u"txtCustomFont");
+    m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
+    m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
+
     // A click, or the space bar, selects an entry or clears it; the others keep their state.
     m_lstAvailableFontFamily->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_optCustomFont = new QRadioButton(tr("Enter Custom Font name."), m_frmGroup);
-    m_optCustomFont->setObjectName(QStringLiteral("optCustomFont"));
-    m_txtCustomFont = new QLineEdit(m_frmGroup);
-    m_txtCustomFont->setObjectName(QStringLiteral("txtCustomFont"));
-    // No length limit: Qt's default of 32767 would cut a long name.
-    m_txtCustomFont->setMaxLength(std::numeric_limits<int>::max());
     // Enter presses the button that has the focus; elsewhere it presses OK.
-    m_cmdOK = new QPushButton(tr("&OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(true);
     m_cmdOK->setDefault(true);
-    m_cmdCancel = new QPushButton(tr("&Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(true);
 
     setTabOrder(m_optSelect, m_optCustomFont);
@@ -91,7 +88,7 @@ void frmFontSel::createControls()
 
 bool frmFontSel::captionsFit() const
 {
-    return layoutCaptionsFit(this, this, layoutTable());
+    return WindowLayout::captionsFit(this, this, layoutTable());
 }
 
 const QStringList &frmFontSel::genericFamilies()

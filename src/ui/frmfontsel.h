@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -26,7 +26,7 @@ public:
     static constexpr int clientWidthTwips = 4230;
     static constexpr int clientHeightTwips = 3975;
     // Places in twips: those inside the frame relative to the frame.
-    static const QList<ControlPlace> &layoutTable();
+    static const LayoutTable &layoutTable();
 
     bool captionsFit() const;
     // The font names that a style rule can use of the screen's font families, each once:

@@ -29,7 +29,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -150,16 +149,26 @@ public:
 
 } // namespace
 
-const QList<ControlPlace> &frmMain::layoutTable()
+const LayoutTable &frmMain::layoutTable()
 {
-    static const QList<ControlPlace> table = {
-        {QStringLiteral("tbMain"), QString(), QRect(0, 0, clientWidthTwips, 360)},
-        {QStringLiteral("Label1"), tr("Style sheet file name:"), QRect(120, 480, 1575, 255)},
-        {QStringLiteral("txtCurrentFileName"), QString(), QRect(1800, 480, 4575, 285)},
-        {QStringLiteral("Label2"), tr("Font styles in the file:"), QRect(120, 840, 1575, 255)},
-        {QStringLiteral("lstvwStyle"), QString(), QRect(120, 1080, 6255, 2775)},
-        {QStringLiteral("cmdWrite"), tr("&Write Additional CSS Information to the File..."),
-         QRect(2640, 3960, 3735, 375)},
+    static const LayoutTable table = {
+        {ControlKind::ToolBar, QStringLiteral("tbMain"), QString(),
+         QRect(0, 0, clientWidthTwips, 360)},
+        // An etched rule under the tool bar, across the whole width.
+        {ControlKind::Line, QStringLiteral("Line1"), QString(),
+         QRect(0, 360, clientWidthTwips, 15)},
+        {ControlKind::Line, QStringLiteral("Line2"), QString(),
+         QRect(0, 375, clientWidthTwips, 15)},
+        {ControlKind::Label, QStringLiteral("Label1"), tr("Style sheet file name:"),
+         QRect(120, 480, 1575, 255)},
+        {ControlKind::TextBox, QStringLiteral("txtCurrentFileName"), QString(),
+         QRect(1800, 480, 4575, 285)},
+        {ControlKind::Label, QStringLiteral("Label2"), tr("Font styles in the file:"),
+         QRect(120, 840, 1575, 255)},
+        {ControlKind::ListView, QStringLiteral("lstvwStyle"), QString(),
+         QRect(120, 1080, 6255, 2775)},
+        {ControlKind::Button, QStringLiteral("cmdWrite"),
+         tr("&Write Additional CSS Information to the File..."), QRect(2640, 3960, 3735, 375)},
     };
     return table;
 }
@@ -179,7 +188,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, Q
     createControls();
     createMenus();
     createToolBar();
-    layOut(this, centralWidget(), layoutTable(), [this] { return captionsFit(); });
+    fitCaptionFont(this, [this] { return captionsFit(); });
     placeControls();
 
     // Centred on the screen when first shown.
@@ -203,44 +212,57 @@ void frmMain::createControls()
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
+    WindowLayout::createControls(this, client, layoutTable());
+    m_tbMain = WindowLayout::control<QToolBar>(client, u"tbMain");
+    m_line1 = WindowLayout::control<QFrame>(client, u"Line1");
+    m_line2 = WindowLayout::control<QFrame>(client, u"Line2");
+    m_label1 = WindowLayout::control<QLabel>(client, u"Label1");
+    m_txtCurrentFileName = WindowLayout::control<QLineEdit>(client, u"txtCurrentFileName");
+    m_label2 = WindowLayout::control<QLabel>(client, u"Label2");
+    m_lstvwStyle = WindowLayout::control<QTreeView>(client, u"lstvwStyle");
+    m_cmdWrite = WindowLayout::control<QPushButton>(client, u"cmdWrite");
 
-    m_tbMain = new QToolBar(client);
-    m_tbMain->setObjectName(QStringLiteral("tbMain"));
+    setUpToolBar();
+    setUpLines();
+    setUpFileNameBox();
+    setUpStyleList();
+    setUpWriteButton();
+
+    // Tab order: the file name box, the list, the button, then the tool bar.
+    setTabOrder(m_txtCurrentFileName, m_lstvwStyle);
+    setTabOrder(m_lstvwStyle, m_cmdWrite);
+}
+
+void frmMain::setUpToolBar()
+{
     m_tbMain->setMovable(false);
     m_tbMain->setFloatable(false);
     m_tbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto *toolBarStyle = new ToolBarStyle;
     toolBarStyle->setParent(m_tbMain);
     m_tbMain->setStyle(toolBarStyle);
+}
 
-    m_line1 = new QFrame(client);
-    m_line1->setObjectName(QStringLiteral("Line1"));
+void frmMain::setUpLines()
+{
     m_line1->setAutoFillBackground(true);
     m_line1->setBackgroundRole(QPalette::Dark);
-    m_line2 = new QFrame(client);
-    m_line2->setObjectName(QStringLiteral("Line2"));
     m_line2->setAutoFillBackground(true);
     m_line2->setBackgroundRole(QPalette::Light);
+}
 
-    m_label1 = new QLabel(tr("Style sheet file name:"), client);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-
-    m_txtCurrentFileName = new QLineEdit(client);
-    m_txtCurrentFileName->setObjectName(QStringLiteral("txtCurrentFileName"));
+void frmMain::setUpFileNameBox()
+{
     m_txtCurrentFileName->setReadOnly(true);
-    // A file title of any length is shown whole.
-    m_txtCurrentFileName->setMaxLength(std::numeric_limits<int>::max());
     QPalette face = m_txtCurrentFileName->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     m_txtCurrentFileName->setPalette(face);
     m_txtCurrentFileName->installEventFilter(this);
+}
 
-    m_label2 = new QLabel(tr("Font styles in the file:"), client);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-
+void frmMain::setUpStyleList()
+{
     m_model = new StyleListModel(m_table, this);
-    m_lstvwStyle = new QTreeView(client);
-    m_lstvwStyle->setObjectName(QStringLiteral("lstvwStyle"));
     m_lstvwStyle->setModel(m_model);
     m_lstvwStyle->setRootIsDecorated(false);
     m_lstvwStyle->setItemsExpandable(false);
@@ -282,16 +304,13 @@ void frmMain::createControls()
             [this](int first, int last) { checkSortIndicator(first - 1, last); });
     connect(&m_table, &StyleTable::rowChanged, this,
             [this](int row) { checkSortIndicator(row - 1, row + 1); });
+}
 
-    m_cmdWrite = new QPushButton(tr("&Write Additional CSS Information to the File..."), client);
-    m_cmdWrite->setObjectName(QStringLiteral("cmdWrite"));
+void frmMain::setUpWriteButton()
+{
     m_cmdWrite->setAutoDefault(false);
     m_cmdWrite->installEventFilter(this);
     connect(m_cmdWrite, &QPushButton::clicked, this, &frmMain::writeAdditionalText);
-
-    // Tab order: the file name box, the list, the button, then the tool bar.
-    setTabOrder(m_txtCurrentFileName, m_lstvwStyle);
-    setTabOrder(m_lstvwStyle, m_cmdWrite);
 }
 
 void frmMain::createMenus()
@@ -381,12 +400,11 @@ void frmMain::createToolBar()
 
 void frmMain::placeControls()
 {
-    // The two lines run past both edges and draw an etched rule under the tool bar.
-    const int lineTop = Twips::toPixelsY(this, 360);
-    const int lineBottom = Twips::toPixelsY(this, 375);
+    // The light line of the rule stays under the dark one where a pixel is more than
+    // 15 twips.
+    if (m_line2->y() <= m_line1->y())
+        m_line2->move(0, m_line1->y() + 1);
     const int width = Twips::toPixelsX(this, clientWidthTwips);
-    m_line1->setGeometry(0, lineTop, width, 1);
-    m_line2->setGeometry(0, std::max(lineBottom, lineTop + 1), width, 1);
 
     QHeaderView *header = m_lstvwStyle->header();
     for (int column = 1; column <= ColumnCount; ++column)
@@ -400,7 +418,7 @@ void frmMain::placeControls()
 
 bool frmMain::captionsFit() const
 {
-    if (!layoutCaptionsFit(this, centralWidget(), layoutTable()))
+    if (!WindowLayout::captionsFit(this, centralWidget(), layoutTable()))
         return false;
     // Column headers: the sort indicator sits above the text and takes none of its room.
     const QHeaderView *header = m_lstvwStyle->header();

@@ -2,7 +2,7 @@
 
 #include "filecommands.h"
 #include "frmwrite.h"
-#include "twips.h"
+#include "windowlayout.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,7 +31,7 @@ public:
     // Client area and controls, in twips.
     static constexpr int clientWidthTwips = 6495;
     static constexpr int clientHeightTwips = 4575;
-    static const QList<ControlPlace> &layoutTable();
+    static const LayoutTable &layoutTable();
 
     // The start-up steps, run once the window system reaches this window and before the
     // window is first shown.
@@ -71,7 +71,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Builds the controls from the layout table in these steps.
     void createControls();
+    void setUpToolBar();
+    void setUpLines();
+    void setUpFileNameBox();
+    void setUpStyleList();
+    void setUpWriteButton();
     void createMenus();
     void createToolBar();
     void placeControls();

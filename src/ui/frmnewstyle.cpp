@@ -17,14 +17,8 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left, top, width, height);
-}
 
 // What a field may not hold beyond ";", "{", "}" and line breaks, which no field may.
 enum Refused : unsigned {
@@ -87,44 +81,71 @@ QColor namedColor(const QString &text)
 
 } // namespace
 
-const QList<ControlPlace> &frmNewStyle::layoutTable()
+const LayoutTable &frmNewStyle::layoutTable()
 {
-    static const QList<ControlPlace> table = {
-        {QStringLiteral("Label7"), tr("HTML Tag"), twips(120, 120, 855, 255)},
-        {QStringLiteral("Label1"), tr("Style Name"), twips(1200, 120, 855, 255)},
-        {QStringLiteral("txtHTMLTag"), QString(), twips(120, 360, 975, 285)},
-        {QStringLiteral("txtStyleName"), QString(), twips(1200, 360, 2895, 285)},
-        {QStringLiteral("Label2"), tr("Font Family"), twips(120, 720, 855, 255)},
-        {QStringLiteral("lstFontFamily"), QString(), twips(120, 960, 2535, 1230)},
-        {QStringLiteral("cmdAddFont"), tr("&Add Font..."), twips(2760, 960, 1335, 255)},
-        {QStringLiteral("cmdRemoveFont"), tr("&Remove Font"), twips(2760, 1200, 1335, 255)},
-        {QStringLiteral("cmdFontFamilyUp"), tr("Move &Up"), twips(2760, 1680, 1335, 255)},
-        {QStringLiteral("cmdFontFamilyDown"), tr("Move &Down"), twips(2760, 1920, 1335, 255)},
-        {QStringLiteral("Label5"), tr("Font Weight"), twips(120, 2280, 975, 255)},
-        {QStringLiteral("Label3"), tr("Font Style"), twips(1440, 2280, 855, 255)},
-        {QStringLiteral("Label6"), tr("Font Decoration"), twips(2880, 2280, 1215, 255)},
-        {QStringLiteral("cboFontWeight"), QString(), twips(120, 2520, 1215, 315)},
-        {QStringLiteral("cboFontStyle"), QString(), twips(1440, 2520, 1335, 315)},
-        {QStringLiteral("cboFontDecoration"), QString(), twips(2880, 2520, 1215, 315)},
-        {QStringLiteral("Label9"),
+    static const LayoutTable table = {
+        {ControlKind::Label, QStringLiteral("Label7"), tr("HTML Tag"), QRect(120, 120, 855, 255)},
+        {ControlKind::Label, QStringLiteral("Label1"), tr("Style Name"),
+         QRect(1200, 120, 855, 255)},
+        {ControlKind::TextBox, QStringLiteral("txtHTMLTag"), QString(), QRect(120, 360, 975, 285)},
+        {ControlKind::TextBox, QStringLiteral("txtStyleName"), QString(),
+         QRect(1200, 360, 2895, 285)},
+        {ControlKind::Label, QStringLiteral("Label2"), tr("Font Family"),
+         QRect(120, 720, 855, 255)},
+        {ControlKind::List, QStringLiteral("lstFontFamily"), QString(),
+         QRect(120, 960, 2535, 1230)},
+        {ControlKind::Button, QStringLiteral("cmdAddFont"), tr("&Add Font..."),
+         QRect(2760, 960, 1335, 255)},
+        {ControlKind::Button, QStringLiteral("cmdRemoveFont"), tr("&Remove Font"),
+         QRect(2760, 1200, 1335, 255)},
+        {ControlKind::Button, QStringLiteral("cmdFontFamilyUp"), tr("Move &Up"),
+         QRect(2760, 1680, 1335, 255)},
+        {ControlKind::Button, QStringLiteral("cmdFontFamilyDown"), tr("Move &Down"),
+         QRect(2760, 1920, 1335, 255)},
+        {ControlKind::Label, QStringLiteral("Label5"), tr("Font Weight"),
+         QRect(120, 2280, 975, 255)},
+        {ControlKind::Label, QStringLiteral("Label3"), tr("Font Style"),
+         QRect(1440, 2280, 855, 255)},
+        {ControlKind::Label, QStringLiteral("Label6"), tr("Font Decoration"),
+         QRect(2880, 2280, 1215, 255)},
+        {ControlKind::ComboBox, QStringLiteral("cboFontWeight"), QString(),
+         QRect(120, 2520, 1215, 315)},
+        {ControlKind::ComboBox, QStringLiteral("cboFontStyle"), QString(),
+         QRect(1440, 2520, 1335, 315)},
+        {ControlKind::ComboBox, QStringLiteral("cboFontDecoration"), QString(),
+         QRect(2880, 2520, 1215, 315)},
+        {ControlKind::Label, QStringLiteral("Label9"),
          tr("These values have to be either pt value or text (normal, etc.)"),
-         twips(120, 3000, 3975, 495)},
-        {QStringLiteral("Label4"), tr("Font Size"), twips(120, 3480, 735, 255)},
-        {QStringLiteral("Label10"), tr("Line Height"), twips(1080, 3480, 855, 255)},
-        {QStringLiteral("Label11"), tr("Letter Sp."), twips(2280, 3480, 855, 255)},
-        {QStringLiteral("Label13"), tr("Word Sp."), twips(3240, 3480, 855, 255)},
-        {QStringLiteral("txtFontSize"), QString(), twips(120, 3720, 855, 285)},
-        {QStringLiteral("txtLineHeight"), QString(), twips(1080, 3720, 855, 285)},
-        {QStringLiteral("txtLetterSpacing"), QString(), twips(2280, 3720, 855, 285)},
-        {QStringLiteral("txtWordSpacing"), QString(), twips(3240, 3720, 855, 285)},
-        {QStringLiteral("chkForeground"), tr("Foreground"), twips(120, 4200, 1215, 255)},
-        {QStringLiteral("picColor"), QString(), twips(1440, 4200, 495, 285)},
-        {QStringLiteral("chkBackground"), tr("Background"), twips(2280, 4200, 1215, 255)},
-        {QStringLiteral("picBGColor"), QString(), twips(3600, 4200, 495, 285)},
-        {QStringLiteral("Label8"), tr("Comment"), twips(120, 4680, 735, 255)},
-        {QStringLiteral("txtComment"), QString(), twips(120, 4920, 3975, 285)},
-        {QStringLiteral("cmdOK"), tr("&OK"), twips(1320, 5280, 1335, 375)},
-        {QStringLiteral("cmdCancel"), tr("&Cancel"), twips(2760, 5280, 1335, 375)},
+         QRect(120, 3000, 3975, 495)},
+        {ControlKind::Label, QStringLiteral("Label4"), tr("Font Size"), QRect(120, 3480, 735, 255)},
+        {ControlKind::Label, QStringLiteral("Label10"), tr("Line Height"),
+         QRect(1080, 3480, 855, 255)},
+        {ControlKind::Label, QStringLiteral("Label11"), tr("Letter Sp."),
+         QRect(2280, 3480, 855, 255)},
+        {ControlKind::Label, QStringLiteral("Label13"), tr("Word Sp."),
+         QRect(3240, 3480, 855, 255)},
+        {ControlKind::TextBox, QStringLiteral("txtFontSize"), QString(),
+         QRect(120, 3720, 855, 285)},
+        {ControlKind::TextBox, QStringLiteral("txtLineHeight"), QString(),
+         QRect(1080, 3720, 855, 285)},
+        {ControlKind::TextBox, QStringLiteral("txtLetterSpacing"), QString(),
+         QRect(2280, 3720, 855, 285)},
+        {ControlKind::TextBox, QStringLiteral("txtWordSpacing"), QString(),
+         QRect(3240, 3720, 855, 285)},
+        {ControlKind::CheckBox, QStringLiteral("chkForeground"), tr("Foreground"),
+         QRect(120, 4200, 1215, 255)},
+        {ControlKind::ColorSwatch, QStringLiteral("picColor"), QString(),
+         QRect(1440, 4200, 495, 285)},
+        {ControlKind::CheckBox, QStringLiteral("chkBackground"), tr("Background"),
+         QRect(2280, 4200, 1215, 255)},
+        {ControlKind::ColorSwatch, QStringLiteral("picBGColor"), QString(),
+         QRect(3600, 4200, 495, 285)},
+        {ControlKind::Label, QStringLiteral("Label8"), tr("Comment"), QRect(120, 4680, 735, 255)},
+        {ControlKind::TextBox, QStringLiteral("txtComment"), QString(),
+         QRect(120, 4920, 3975, 285)},
+        {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(1320, 5280, 1335, 375)},
+        {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
+         QRect(2760, 5280, 1335, 375)},
     };
     return table;
 }
@@ -164,7 +185,7 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setObjectName(QStringLiteral("frmNewStyle"));
     setModal(true);
     createControls();
-    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
+    fitCaptionFont(this, [this] { return captionsFit(); });
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
                  Twips::toPixelsY(this, clientHeightTwips));
     load();
@@ -174,93 +195,68 @@ frmNewStyle::~frmNewStyle() = default;
 
 void frmNewStyle::createControls()
 {
-    auto label = [this](const QString &name) {
-        for (const ControlPlace &place : layoutTable()) {
-            if (place.name == name) {
-                auto *l = new QLabel(place.caption, this);
-                l->setObjectName(name);
-                return l;
-            }
-        }
-        return static_cast<QLabel *>(nullptr);
-    };
-    auto lineEdit = [this](const QString &name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        // A text box keeps every character of a field, however long: Qt's default of
-        // 32767 would cut a long field at Modify.
-        e->setMaxLength(std::numeric_limits<int>::max());
-        return e;
-    };
-    auto button = [this](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        // Enter presses the button that has the focus; elsewhere it presses OK.
-        b->setAutoDefault(true);
-        return b;
-    };
-    auto combo = [this](const QString &name) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setEditable(false);
-        return c;
-    };
+    WindowLayout::createControls(this, this, layoutTable());
+    findControls();
+    setUpControls();
+    setBuddies();
+    setTabOrders();
+    connectControls();
+}
 
-    QLabel *labelHTMLTag = label(QStringLiteral("Label7"));
-    QLabel *labelStyleName = label(QStringLiteral("Label1"));
-    m_txtHTMLTag = lineEdit(QStringLiteral("txtHTMLTag"));
-    m_txtStyleName = lineEdit(QStringLiteral("txtStyleName"));
-    QLabel *labelFamily = label(QStringLiteral("Label2"));
-    m_lstFontFamily = new QListWidget(this);
-    m_lstFontFamily->setObjectName(QStringLiteral("lstFontFamily"));
+void frmNewStyle::findControls()
+{
+    m_txtHTMLTag = WindowLayout::control<QLineEdit>(this, u"txtHTMLTag");
+    m_txtStyleName = WindowLayout::control<QLineEdit>(this, u"txtStyleName");
+    m_lstFontFamily = WindowLayout::control<QListWidget>(this, u"lstFontFamily");
+    m_cmdAddFont = WindowLayout::control<QPushButton>(this, u"cmdAddFont");
+    m_cmdRemoveFont = WindowLayout::control<QPushButton>(this, u"cmdRemoveFont");
+    m_cmdFontFamilyUp = WindowLayout::control<QPushButton>(this, u"cmdFontFamilyUp");
+    m_cmdFontFamilyDown = WindowLayout::control<QPushButton>(this, u"cmdFontFamilyDown");
+    m_cboFontWeight = WindowLayout::control<QComboBox>(this, u"cboFontWeight");
+    m_cboFontStyle = WindowLayout::control<QComboBox>(this, u"cboFontStyle");
+    m_cboFontDecoration = WindowLayout::control<QComboBox>(this, u"cboFontDecoration");
+    m_txtFontSize = WindowLayout::control<QLineEdit>(this, u"txtFontSize");
+    m_txtLineHeight = WindowLayout::control<QLineEdit>(this, u"txtLineHeight");
+    m_txtLetterSpacing = WindowLayout::control<QLineEdit>(this, u"txtLetterSpacing");
+    m_txtWordSpacing = WindowLayout::control<QLineEdit>(this, u"txtWordSpacing");
+    m_foreground.box = WindowLayout::control<QCheckBox>(this, u"chkForeground");
+    m_foreground.swatch = WindowLayout::control<ColorSwatch>(this, u"picColor");
+    m_background.box = WindowLayout::control<QCheckBox>(this, u"chkBackground");
+    m_background.swatch = WindowLayout::control<ColorSwatch>(this, u"picBGColor");
+    m_txtComment = WindowLayout::control<QLineEdit>(this, u"txtComment");
+    m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
+    m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
+}
+
+void frmNewStyle::setUpControls()
+{
     m_lstFontFamily->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstFontFamily->setSortingEnabled(false);
-    m_cmdAddFont = button(QStringLiteral("cmdAddFont"), tr("&Add Font..."));
-    m_cmdRemoveFont = button(QStringLiteral("cmdRemoveFont"), tr("&Remove Font"));
-    m_cmdFontFamilyUp = button(QStringLiteral("cmdFontFamilyUp"), tr("Move &Up"));
-    m_cmdFontFamilyDown = button(QStringLiteral("cmdFontFamilyDown"), tr("Move &Down"));
-    QLabel *labelWeight = label(QStringLiteral("Label5"));
-    QLabel *labelStyle = label(QStringLiteral("Label3"));
-    QLabel *labelDecoration = label(QStringLiteral("Label6"));
-    m_cboFontWeight = combo(QStringLiteral("cboFontWeight"));
-    m_cboFontStyle = combo(QStringLiteral("cboFontStyle"));
-    m_cboFontDecoration = combo(QStringLiteral("cboFontDecoration"));
-    label(QStringLiteral("Label9"))->setWordWrap(true);
-    QLabel *labelSize = label(QStringLiteral("Label4"));
-    QLabel *labelLineHeight = label(QStringLiteral("Label10"));
-    QLabel *labelLetter = label(QStringLiteral("Label11"));
-    QLabel *labelWord = label(QStringLiteral("Label13"));
-    m_txtFontSize = lineEdit(QStringLiteral("txtFontSize"));
-    m_txtLineHeight = lineEdit(QStringLiteral("txtLineHeight"));
-    m_txtLetterSpacing = lineEdit(QStringLiteral("txtLetterSpacing"));
-    m_txtWordSpacing = lineEdit(QStringLiteral("txtWordSpacing"));
-    m_foreground.box = new QCheckBox(tr("Foreground"), this);
-    m_foreground.box->setObjectName(QStringLiteral("chkForeground"));
-    m_foreground.swatch = new ColorSwatch(this);
-    m_foreground.swatch->setObjectName(QStringLiteral("picColor"));
-    m_background.box = new QCheckBox(tr("Background"), this);
-    m_background.box->setObjectName(QStringLiteral("chkBackground"));
-    m_background.swatch = new ColorSwatch(this);
-    m_background.swatch->setObjectName(QStringLiteral("picBGColor"));
-    QLabel *labelComment = label(QStringLiteral("Label8"));
-    m_txtComment = lineEdit(QStringLiteral("txtComment"));
-    m_cmdOK = button(QStringLiteral("cmdOK"), tr("&OK"));
+    // Enter presses the button that has the focus; elsewhere it presses OK.
+    for (QPushButton *button : {m_cmdAddFont, m_cmdRemoveFont, m_cmdFontFamilyUp,
+                                m_cmdFontFamilyDown, m_cmdOK, m_cmdCancel})
+        button->setAutoDefault(true);
     m_cmdOK->setDefault(true);
-    m_cmdCancel = button(QStringLiteral("cmdCancel"), tr("&Cancel"));
+    WindowLayout::control<QLabel>(this, u"Label9")->setWordWrap(true);
+}
 
+void frmNewStyle::setBuddies()
+{
     // The labels name the control that follows them, for screen readers.
-    labelHTMLTag->setBuddy(m_txtHTMLTag);
-    labelStyleName->setBuddy(m_txtStyleName);
-    labelFamily->setBuddy(m_lstFontFamily);
-    labelWeight->setBuddy(m_cboFontWeight);
-    labelStyle->setBuddy(m_cboFontStyle);
-    labelDecoration->setBuddy(m_cboFontDecoration);
-    labelSize->setBuddy(m_txtFontSize);
-    labelLineHeight->setBuddy(m_txtLineHeight);
-    labelLetter->setBuddy(m_txtLetterSpacing);
-    labelWord->setBuddy(m_txtWordSpacing);
-    labelComment->setBuddy(m_txtComment);
+    const std::pair<const char16_t *, QWidget *> buddies[] = {
+        {u"Label7", m_txtHTMLTag},        {u"Label1", m_txtStyleName},
+        {u"Label2", m_lstFontFamily},     {u"Label5", m_cboFontWeight},
+        {u"Label3", m_cboFontStyle},      {u"Label6", m_cboFontDecoration},
+        {u"Label4", m_txtFontSize},       {u"Label10", m_txtLineHeight},
+        {u"Label11", m_txtLetterSpacing}, {u"Label13", m_txtWordSpacing},
+        {u"Label8", m_txtComment},
+    };
+    for (const auto &[label, buddy] : buddies)
+        WindowLayout::control<QLabel>(this, label)->setBuddy(buddy);
+}
 
+void frmNewStyle::setTabOrders()
+{
     const QList<QWidget *> order{m_txtHTMLTag,        m_txtStyleName,   m_lstFontFamily,
                                  m_cmdAddFont,        m_cmdRemoveFont,  m_cmdFontFamilyUp,
                                  m_cmdFontFamilyDown, m_cboFontWeight,  m_cboFontStyle,
@@ -270,7 +266,10 @@ void frmNewStyle::createControls()
                                  m_txtComment,        m_cmdOK,          m_cmdCancel};
     for (qsizetype k = 0; k + 1 < order.size(); ++k)
         setTabOrder(order[k], order[k + 1]);
+}
 
+void frmNewStyle::connectControls()
+{
     connect(m_cmdAddFont, &QPushButton::clicked, this, &frmNewStyle::addFont);
     connect(m_cmdRemoveFont, &QPushButton::clicked, this, &frmNewStyle::removeFont);
     connect(m_cmdFontFamilyUp, &QPushButton::clicked, this, &frmNewStyle::moveFontUp);
@@ -292,7 +291,7 @@ void frmNewStyle::createControls()
 
 bool frmNewStyle::captionsFit() const
 {
-    return layoutCaptionsFit(this, this, layoutTable());
+    return WindowLayout::captionsFit(this, this, layoutTable());
 }
 
 void frmNewStyle::load()

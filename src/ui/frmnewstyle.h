@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fieldconversions.h"
-#include "twips.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 
@@ -30,7 +30,7 @@ public:
 
     static constexpr int clientWidthTwips = 4215;
     static constexpr int clientHeightTwips = 5895;
-    static const QList<ControlPlace> &layoutTable();
+    static const LayoutTable &layoutTable();
     static const QStringList &fontWeights();
     static const QStringList &fontStyles();
     static const QStringList &fontDecorations();
@@ -61,7 +61,13 @@ protected:
 
 private:
     struct ColorControls;
+    // Builds the controls from the layout table in these steps.
     void createControls();
+    void findControls();
+    void setUpControls();
+    void setBuddies();
+    void setTabOrders();
+    void connectControls();
     void load();
     void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
     void setColor(ColorControls &controls, const QString &text, ColorValue defaultValue);

@@ -96,16 +96,6 @@ void appendBlockText(QString &out, const QTextBlock &block, int from, int to)
     }
 }
 
-int toTwipsX(const QWidget *w, int pixels)
-{
-    return qRound(pixels * 1440.0 / w->logicalDpiX());
-}
-
-int toTwipsY(const QWidget *w, int pixels)
-{
-    return qRound(pixels * 1440.0 / w->logicalDpiY());
-}
-
 } // namespace
 
 AdditionalTextEdit::AdditionalTextEdit(QWidget *parent) : QPlainTextEdit(parent)
@@ -416,12 +406,13 @@ void AdditionalTextEdit::insertFromMimeData(const QMimeData *source)
     replaceSelection(source->text());
 }
 
-const QList<ControlPlace> &frmWrite::layoutTable()
+const LayoutTable &frmWrite::layoutTable()
 {
-    static const QList<ControlPlace> table = {
-        {QStringLiteral("txtBody"), QString(), QRect(0, 0, 6015, 2535)},
-        {QStringLiteral("cmdOK"), tr("&OK"), QRect(2640, 2640, 1575, 375)},
-        {QStringLiteral("cmdCancel"), tr("&Cancel"), QRect(4320, 2640, 1575, 375)},
+    static const LayoutTable table = {
+        {ControlKind::TextArea, QStringLiteral("txtBody"), QString(), QRect(0, 0, 6015, 2535)},
+        {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(2640, 2640, 1575, 375)},
+        {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
+         QRect(4320, 2640, 1575, 375)},
     };
     return table;
 }
@@ -435,32 +426,12 @@ frmWrite::frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner)
     setModal(false);
     setSizeGripEnabled(false);
 
-    m_txtBody = new AdditionalTextEdit(this);
-    m_txtBody->setObjectName(QStringLiteral("txtBody"));
-    m_txtBody->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtBody->setTabChangesFocus(false);
-    m_cmdOK = new QPushButton(tr("&OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdCancel = new QPushButton(tr("&Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    // No default button: Enter in the text starts a new line. Enter on a focused button
-    // presses that button (see eventFilter).
-    for (QPushButton *button : {m_cmdOK, m_cmdCancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->installEventFilter(this);
-    }
-    setTabOrder(m_cmdOK, m_cmdCancel);
-    setTabOrder(m_cmdCancel, m_txtBody);
-    connect(m_cmdOK, &QPushButton::clicked, this, &frmWrite::accept);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmWrite::reject);
+    createControls();
 
     // The dialog opens with the places of the layout table; from its first change of size on,
     // the resize rule places the controls. (At the opening size the rule would put the
     // buttons 15 twips lower, and OK 15 twips further left, than the table does.)
-    layOut(this, this, layoutTable(), [this] { return captionsFit(); });
+    fitCaptionFont(this, [this] { return captionsFit(); });
     m_placedForSize =
         QSize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
     resize(m_placedForSize);
@@ -473,9 +444,33 @@ frmWrite::frmWrite(DocumentState &doc, WindowSystem &windows, QWidget *owner)
     m_txtBody->setCrlfText(m_doc.strAdditionalCSS);
 }
 
+void frmWrite::createControls()
+{
+    WindowLayout::createControls(this, this, layoutTable());
+    m_txtBody = WindowLayout::control<AdditionalTextEdit>(this, u"txtBody");
+    m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
+    m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
+
+    m_txtBody->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtBody->setTabChangesFocus(false);
+    // No default button: Enter in the text starts a new line. Enter on a focused button
+    // presses that button (see eventFilter).
+    for (QPushButton *button : {m_cmdOK, m_cmdCancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->installEventFilter(this);
+    }
+    setTabOrder(m_cmdOK, m_cmdCancel);
+    setTabOrder(m_cmdCancel, m_txtBody);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmWrite::accept);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmWrite::reject);
+}
+
 bool frmWrite::captionsFit() const
 {
-    return layoutCaptionsFit(this, this, layoutTable());
+    return WindowLayout::captionsFit(this, this, layoutTable());
 }
 
 QString frmWrite::bodyText() const
@@ -504,8 +499,8 @@ QSize frmWrite::ruleOuterSizeTwips() const
     // Window managers draw frames of every size, or none, and report them late or not at all:
     // the rule counts the frame its numbers were made for, so that the controls stand where
     // the rule puts them on any desktop.
-    return QSize(toTwipsX(this, width()) + ruleFrameWidthTwips,
-                 toTwipsY(this, height()) + ruleFrameHeightTwips);
+    return QSize(Twips::fromPixelsX(this, width()) + ruleFrameWidthTwips,
+                 Twips::fromPixelsY(this, height()) + ruleFrameHeightTwips);
 }
 
 void frmWrite::showEvent(QShowEvent *event)

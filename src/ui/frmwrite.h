@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -89,7 +89,7 @@ public:
     // layout table at the opening size.
     static constexpr int ruleFrameWidthTwips = 120;
     static constexpr int ruleFrameHeightTwips = 360;
-    static const QList<ControlPlace> &layoutTable();
+    static const LayoutTable &layoutTable();
 
     bool captionsFit() const;
     // Places the controls for the dialog's outer size in twips; does nothing below the limits.
@@ -119,6 +119,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createControls();
+
     DocumentState &m_doc;
     WindowSystem &m_windows;
     AdditionalTextEdit *m_txtBody = nullptr;

@@ -87,7 +87,7 @@ private slots:
                  QSize(Twips::toPixelsX(&about, 4695), Twips::toPixelsY(&about, 4455)));
         QCOMPARE(about.minimumSize(), about.maximumSize());
         QVERIFY(about.isModal());
-        for (const ControlPlace &place : frmAbout::layoutTable()) {
+        for (const LayoutRow &place : frmAbout::layoutTable()) {
             auto *w = about.findChild<QWidget *>(place.name);
             QVERIFY2(w, qPrintable(place.name));
             QCOMPARE(w->geometry(), Twips::toPixels(&about, place.twips));

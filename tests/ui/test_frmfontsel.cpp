@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(m_picker->minimumSize(), m_picker->maximumSize());
         auto *frame = child<QGroupBox>(u"frmGroup"_s);
         QCOMPARE(frame->title(), u"Add Fonts"_s);
-        for (const ControlPlace &place : frmFontSel::layoutTable()) {
+        for (const LayoutRow &place : frmFontSel::layoutTable()) {
             auto *w = m_picker->findChild<QWidget *>(place.name);
             QVERIFY2(w, qPrintable(place.name));
             QCOMPARE(w->geometry(), Twips::toPixels(m_picker.get(), place.twips));

@@ -267,10 +267,10 @@ private slots:
         QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
         QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
-        for (const ControlPlace &place : frmMain::layoutTable()) {
+        for (const LayoutRow &place : frmMain::layoutTable()) {
             auto *w = client->findChild<QWidget *>(place.name);
             QVERIFY2(w, qPrintable(place.name));
-            QCOMPARE(w->geometry(), Twips::toPixels(m_window.get(), place.twips));
+            QCOMPARE(w->geometry(), WindowLayout::pixelPlace(m_window.get(), place));
         }
         QCOMPARE(child<QLabel>(QStringLiteral("Label1"))->text(),
                  QStringLiteral("Style sheet file name:"));
@@ -288,7 +288,7 @@ private slots:
     void captions_areFullyVisible()
     {
         QVERIFY(m_window->captionsFit());
-        for (const ControlPlace &place : frmMain::layoutTable()) {
+        for (const LayoutRow &place : frmMain::layoutTable()) {
             if (place.caption.isEmpty())
                 continue;
             auto *w = m_window->centralWidget()->findChild<QWidget *>(place.name);

@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!(m_editor->windowFlags() &
                   (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(m_editor->isModal());
-        for (const ControlPlace &place : frmNewStyle::layoutTable()) {
+        for (const LayoutRow &place : frmNewStyle::layoutTable()) {
             auto *w = m_editor->findChild<QWidget *>(place.name);
             QVERIFY2(w, qPrintable(place.name));
             QCOMPARE(w->geometry(), Twips::toPixels(m_editor.get(), place.twips));

@@ -745,7 +745,7 @@ private slots:
         QCOMPARE(dialog->size(),
                  QSize(Twips::toPixelsX(dialog, 6015), Twips::toPixelsY(dialog, 3255)));
         QCOMPARE(frmWrite::layoutTable().size(), 3);
-        for (const ControlPlace &place : frmWrite::layoutTable()) {
+        for (const LayoutRow &place : frmWrite::layoutTable()) {
             const QWidget *control = dialog->findChild<QWidget *>(place.name);
             QVERIFY2(control, qPrintable(place.name));
             QCOMPARE(control->geometry(), Twips::toPixels(dialog, place.twips));
