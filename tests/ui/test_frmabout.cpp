@@ -92,6 +92,13 @@ private slots:
             QVERIFY2(w, qPrintable(place.name));
             QCOMPARE(w->geometry(), Twips::toPixels(&about, place.twips));
         }
+        // Worked out by hand from the table, 15 twips to the pixel.
+        QCOMPARE(about.logicalDpiX(), 96);
+        QCOMPARE(about.logicalDpiY(), 96);
+        QCOMPARE(about.size(), QSize(313, 297));
+        QCOMPARE(about.findChild<QWidget *>(u"Picture1"_s)->geometry(), QRect(16, 16, 33, 33));
+        QCOMPARE(about.findChild<QWidget *>(u"lblSupport"_s)->geometry(), QRect(64, 128, 241, 89));
+        QCOMPARE(about.findChild<QWidget *>(u"cmdClose"_s)->geometry(), QRect(224, 256, 81, 25));
         const QPixmap icon = about.findChild<QLabel *>(u"Picture1"_s)->pixmap();
         QCOMPARE(icon.size(), QSize(32, 32));
         auto *close = about.findChild<QPushButton *>(u"cmdClose"_s);

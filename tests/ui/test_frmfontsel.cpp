@@ -95,7 +95,20 @@ private slots:
                 QCOMPARE(w->parentWidget(), frame);
             if (auto *b = qobject_cast<QAbstractButton *>(w))
                 QCOMPARE(b->text(), place.caption);
+            QCOMPARE(w->parentWidget()->objectName(),
+                     place.parent.isEmpty() ? u"frmFontSel"_s : place.parent);
         }
+        // Worked out by hand from the table, 15 twips to the pixel; the frame's controls
+        // relative to the frame.
+        QCOMPARE(m_picker->logicalDpiX(), 96);
+        QCOMPARE(m_picker->logicalDpiY(), 96);
+        QCOMPARE(m_picker->size(), QSize(282, 265));
+        QCOMPARE(frame->geometry(), QRect(8, 8, 265, 209));
+        QCOMPARE(child<QWidget>(u"optSelect"_s)->geometry(), QRect(16, 24, 217, 17));
+        QCOMPARE(child<QWidget>(u"lstAvailableFontFamily"_s)->geometry(), QRect(40, 40, 209, 108));
+        QCOMPARE(child<QWidget>(u"txtCustomFont"_s)->geometry(), QRect(40, 168, 209, 19));
+        QCOMPARE(child<QWidget>(u"cmdOK"_s)->geometry(), QRect(104, 224, 81, 25));
+        QCOMPARE(child<QWidget>(u"cmdCancel"_s)->geometry(), QRect(192, 224, 81, 25));
         QVERIFY(m_picker->captionsFit());
         QVERIFY(child<QPushButton>(u"cmdOK"_s)->isDefault());
         QVERIFY(m_windows->busyCalls >= 1);

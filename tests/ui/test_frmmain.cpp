@@ -283,6 +283,22 @@ private slots:
         QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->width(), client->width());
         QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->y(),
                  Twips::toPixelsY(m_window.get(), 360));
+
+        // Worked out by hand from the table, 15 twips to the pixel; the columns' widths
+        // round to the nearest pixel (1000 twips are 66.7 pixels).
+        QCOMPARE(m_window->logicalDpiX(), 96);
+        QCOMPARE(m_window->logicalDpiY(), 96);
+        QCOMPARE(client->size(), QSize(433, 305));
+        QCOMPARE(child<QWidget>(QStringLiteral("tbMain"))->geometry(), QRect(0, 0, 433, 24));
+        QCOMPARE(child<QWidget>(QStringLiteral("Line1"))->geometry(), QRect(0, 24, 433, 1));
+        QCOMPARE(child<QWidget>(QStringLiteral("Line2"))->geometry(), QRect(0, 25, 433, 1));
+        QCOMPARE(child<QWidget>(QStringLiteral("txtCurrentFileName"))->geometry(),
+                 QRect(120, 32, 305, 19));
+        QCOMPARE(list()->geometry(), QRect(8, 72, 417, 185));
+        QCOMPARE(child<QWidget>(QStringLiteral("cmdWrite"))->geometry(), QRect(176, 264, 249, 25));
+        QCOMPARE(list()->header()->sectionSize(0), 67);
+        QCOMPARE(list()->header()->sectionSize(7), 93);
+        QCOMPARE(list()->header()->sectionSize(11), 267);
     }
 
     void captions_areFullyVisible()

@@ -225,6 +225,17 @@ private slots:
             else if (auto *l = qobject_cast<QLabel *>(w))
                 QCOMPARE(l->text(), place.caption);
         }
+        // Worked out by hand from the table, 15 twips to the pixel.
+        QCOMPARE(m_editor->logicalDpiX(), 96);
+        QCOMPARE(m_editor->logicalDpiY(), 96);
+        QCOMPARE(m_editor->size(), QSize(281, 393));
+        QCOMPARE(child<QWidget>(u"txtStyleName"_s)->geometry(), QRect(80, 24, 193, 19));
+        QCOMPARE(child<QWidget>(u"lstFontFamily"_s)->geometry(), QRect(8, 64, 169, 82));
+        QCOMPARE(child<QWidget>(u"cboFontDecoration"_s)->geometry(), QRect(192, 168, 81, 21));
+        QCOMPARE(child<QWidget>(u"Label9"_s)->geometry(), QRect(8, 200, 265, 33));
+        QCOMPARE(child<QWidget>(u"picBGColor"_s)->geometry(), QRect(240, 280, 33, 19));
+        QCOMPARE(child<QWidget>(u"cmdOK"_s)->geometry(), QRect(88, 352, 89, 25));
+        QCOMPARE(child<QWidget>(u"cmdCancel"_s)->geometry(), QRect(184, 352, 89, 25));
         QVERIFY(m_editor->captionsFit());
         QVERIFY(child<QPushButton>(u"cmdOK"_s)->isDefault());
     }

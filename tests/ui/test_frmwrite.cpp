@@ -755,6 +755,13 @@ private slots:
                  Twips::toPixels(dialog, QRect(2640, 2640, 1575, 375)));
         QCOMPARE(button(dialog, u"cmdCancel"_s)->geometry(),
                  Twips::toPixels(dialog, QRect(4320, 2640, 1575, 375)));
+        // Worked out by hand from the table, 15 twips to the pixel.
+        QCOMPARE(dialog->logicalDpiX(), 96);
+        QCOMPARE(dialog->logicalDpiY(), 96);
+        QCOMPARE(dialog->size(), QSize(401, 217));
+        QCOMPARE(body(dialog)->geometry(), QRect(0, 0, 401, 169));
+        QCOMPARE(button(dialog, u"cmdOK"_s)->geometry(), QRect(176, 176, 105, 25));
+        QCOMPARE(button(dialog, u"cmdCancel"_s)->geometry(), QRect(288, 176, 105, 25));
     }
 
     void resizing_appliesTheRuleToTheOuterSize_data()
@@ -788,6 +795,10 @@ private slots:
                      QSize(Twips::toPixelsX(dialog, 7000), Twips::toPixelsY(dialog, 4000)));
         QCOMPARE(cancel->geometry(),
                  Twips::toPixels(dialog, QRect(7120 - 240 - 1575, 4360 - 960, 1575, 375)));
+        // By hand at 96 dpi: 467 x 267 pixels are 7005 x 4005 twips, an outer size of
+        // 7125 x 4365; Cancel at 5310, 3405 twips, edges rounded to the nearest pixel.
+        QCOMPARE(dialog->size(), QSize(467, 267));
+        QCOMPARE(cancel->geometry(), QRect(354, 227, 105, 25));
         const QList<QRect> before{text->geometry(), ok->geometry(), cancel->geometry()};
 
         const QSize size(Twips::toPixelsX(dialog, width), Twips::toPixelsY(dialog, height));
