@@ -5,6 +5,7 @@
 // stable sort of the same column's texts with the same comparison.
 #include "documentstate.h"
 #include "frmmain.h"
+#include "stylelistmodel.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "windowtestsystem.h"
@@ -144,12 +145,12 @@ int main(int argc, char *argv[])
         });
 
     // A header click on the comment column, against a plain stable sort of its texts.
-    const int column = 12;
+    const int section = StyleListModel::sectionOfField(orvanta::Field::Comment);
     QHeaderView *header = list->header();
     const double click = medianMs(
         runs, [] {},
         [&] {
-            emit header->sectionClicked(column - 1);
+            emit header->sectionClicked(section);
             QApplication::processEvents();
         });
     const double plainSort = medianMs(
@@ -157,8 +158,8 @@ int main(int argc, char *argv[])
         [&] {
             QList<QString> texts;
             texts.reserve(table.Count());
-            for (const StyleRule &rule : table.rows())
-                texts.append(rule.columnText(column).toString());
+            for (const orvanta::StyleRule &rule : table.rows())
+                texts.append(rule.field(orvanta::Field::Comment).toString());
             std::vector<int> order(static_cast<size_t>(texts.size()));
             for (size_t k = 0; k < order.size(); ++k)
                 order[k] = int(k);

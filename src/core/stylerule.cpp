@@ -2,45 +2,54 @@
 
 #include <algorithm>
 
-StyleRule::StyleRule(QStringView selector, const StyleFields &fields)
+namespace orvanta {
+
+StyleRuleView::StyleRuleView(const StyleRule &rule)
+    : m_htmlTag(rule.htmlTag()), m_styleName(rule.styleName())
 {
-    std::array<QStringView, FieldCount> views;
-    for (int field = 1; field <= FieldCount; ++field)
-        views[field - 1] = fields[field];
-    fill({selector}, views);
+    for (const Field field : allFields)
+        setField(field, rule.field(field));
 }
 
-StyleRule::StyleRule(QStringView htmlTag, QStringView styleName,
-                     const std::array<QStringView, FieldCount> &fields)
+StyleRule::StyleRule(const StyleRuleView &rule)
 {
-    fill({htmlTag, u".", styleName}, fields);
-}
-
-void StyleRule::fill(std::initializer_list<QStringView> selectorParts,
-                     const std::array<QStringView, FieldCount> &fields)
-{
-    qsizetype total = 0;
-    for (const QStringView part : selectorParts)
-        total += part.size();
-    for (const QStringView field : fields)
-        total += field.size();
+    qsizetype total = rule.htmlTag().size() + 1 + rule.styleName().size();
+    for (const Field field : allFields)
+        total += rule.field(field).size();
     // One allocation of the exact size, filled in place.
     m_text = QString(total, Qt::Uninitialized);
     QChar *const begin = m_text.data();
-    QChar *out = begin;
-    for (const QStringView part : selectorParts)
-        out = std::copy(part.begin(), part.end(), out);
+    QChar *out = std::copy(rule.htmlTag().begin(), rule.htmlTag().end(), begin);
+    *out++ = u'.';
+    out = std::copy(rule.styleName().begin(), rule.styleName().end(), out);
     m_end[0] = quint32(out - begin);
-    for (int field = 1; field <= FieldCount; ++field) {
-        out = std::copy(fields[field - 1].begin(), fields[field - 1].end(), out);
-        m_end[field] = quint32(out - begin);
+    for (const Field field : allFields) {
+        const QStringView text = rule.field(field);
+        out = std::copy(text.begin(), text.end(), out);
+        m_end[size_t(fieldIndex(field)) + 1] = quint32(out - begin);
     }
 }
 
-StyleFields StyleRule::fields() const
+QStringView StyleRule::htmlTag() const
 {
-    StyleFields result;
-    for (int n = 1; n <= FieldCount; ++n)
-        result[n] = field(n).toString();
-    return result;
+    const QStringView all = selector();
+    const qsizetype dot = all.indexOf(u'.');
+    return dot < 0 ? all : all.first(dot);
 }
+
+QStringView StyleRule::styleName() const
+{
+    const QStringView all = selector();
+    const qsizetype dot = all.indexOf(u'.');
+    return dot < 0 ? QStringView() : all.sliced(dot + 1);
+}
+
+void StyleRule::setField(Field field, QStringView text)
+{
+    StyleRuleView view(*this);
+    view.setField(field, text);
+    // The new rule is complete before the texts the view points into go.
+    *this = StyleRule(view);
+}
+
+} // namespace orvanta

@@ -2,13 +2,15 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <array>
-#include <initializer_list>
 
-// Fields of a rule, numbered as the list shows them: field n is in column n + 1.
-enum Field : int {
-    FontFamily = 1,
+namespace orvanta {
+
+// The eleven fields of a rule, in the order the list shows them and the editor passes them.
+enum class Field : int {
+    FontFamily = 0,
     FontSize,
     FontWeight,
     FontStyle,
@@ -22,53 +24,90 @@ enum Field : int {
 };
 
 inline constexpr int FieldCount = 11;
-inline constexpr int ColumnCount = FieldCount + 1;
 
-// The eleven field texts of a rule, indexed by field number.
-class StyleFields
-{
-public:
-    QString &operator[](int field) { return m_texts[field - 1]; }
-    const QString &operator[](int field) const { return m_texts[field - 1]; }
-    bool operator==(const StyleFields &) const = default;
-
-private:
-    std::array<QString, FieldCount> m_texts;
+// Every field in its order, for a loop over all of them.
+inline constexpr std::array<Field, FieldCount> allFields = {
+    Field::FontFamily,     Field::FontSize,   Field::FontWeight,    Field::FontStyle,
+    Field::FontDecoration, Field::LineHeight, Field::LetterSpacing, Field::WordSpacing,
+    Field::FontColor,      Field::BGColor,    Field::Comment,
 };
 
-inline bool isMeasureField(int field)
+// The position of a field in an array of all eleven.
+constexpr int fieldIndex(Field field)
 {
-    return field == FontSize || field == LineHeight || field == LetterSpacing ||
-           field == WordSpacing;
+    Q_ASSERT(int(field) >= 0 && int(field) < FieldCount);
+    return int(field);
 }
 
-// One rule: a selector and eleven field texts, kept together in one string so that a
-// large document costs little more memory than its file.
+// The fields whose numeric texts are rounded when stored and written with "pt".
+constexpr bool isMeasureField(Field field)
+{
+    return field == Field::FontSize || field == Field::LineHeight ||
+           field == Field::LetterSpacing || field == Field::WordSpacing;
+}
+
+class StyleRule;
+
+// The thirteen texts of a rule as views of texts that live elsewhere: what the reader finds
+// in a line, and what AddStyle and ModifyStyle take. The selector is the tag, ".", and the
+// style name.
+class StyleRuleView
+{
+public:
+    StyleRuleView() = default;
+    StyleRuleView(QStringView htmlTag, QStringView styleName)
+        : m_htmlTag(htmlTag), m_styleName(styleName)
+    {
+    }
+    // The texts of a stored rule; valid while the rule lives unchanged.
+    StyleRuleView(const StyleRule &rule);
+
+    QStringView htmlTag() const { return m_htmlTag; }
+    QStringView styleName() const { return m_styleName; }
+    QStringView field(Field field) const { return m_fields[fieldIndex(field)]; }
+
+    void setHtmlTag(QStringView text) { m_htmlTag = text; }
+    void setStyleName(QStringView text) { m_styleName = text; }
+    void setField(Field field, QStringView text) { m_fields[fieldIndex(field)] = text; }
+
+private:
+    QStringView m_htmlTag;
+    QStringView m_styleName;
+    std::array<QStringView, FieldCount> m_fields;
+};
+
+// One rule that owns its texts: the selector and the eleven fields, kept together in one
+// string so that a large document costs little more memory than its file.
 class StyleRule
 {
 public:
     StyleRule() = default;
-    StyleRule(QStringView selector, const StyleFields &fields);
-    // The selector joined from its tag and name; field n at n - 1.
-    StyleRule(QStringView htmlTag, QStringView styleName,
-              const std::array<QStringView, FieldCount> &fields);
+    explicit StyleRule(const StyleRuleView &rule);
 
-    QStringView selector() const { return columnText(1); }
-    QStringView field(int field) const { return columnText(field + 1); }
-    // Column 1 is the selector, column n + 1 is field n.
-    QStringView columnText(int column) const
-    {
-        const quint32 begin = column == 1 ? 0 : m_end[column - 2];
-        return QStringView(m_text).sliced(begin, m_end[column - 1] - begin);
-    }
-    StyleFields fields() const;
+    // The tag, ".", and the style name.
+    QStringView selector() const { return text(0); }
+    // The selector split at its first ".", as the editor shows it.
+    QStringView htmlTag() const;
+    QStringView styleName() const;
+    QStringView field(Field field) const { return text(fieldIndex(field) + 1); }
+
+    // Replaces one field; copies all texts, for building a rule a field at a time. The
+    // table and the reader build a rule from a StyleRuleView at once.
+    void setField(Field field, QStringView text);
 
     bool operator==(const StyleRule &) const = default;
 
 private:
-    void fill(std::initializer_list<QStringView> selectorParts,
-              const std::array<QStringView, FieldCount> &fields);
+    // Text 0 is the selector, text n + 1 field n.
+    QStringView text(int index) const
+    {
+        Q_ASSERT(index >= 0 && index < int(m_end.size()));
+        const quint32 begin = index == 0 ? 0 : m_end[size_t(index) - 1];
+        return QStringView(m_text).sliced(begin, m_end[size_t(index)] - begin);
+    }
 
     QString m_text;
-    std::array<quint32, ColumnCount> m_end{};
+    std::array<quint32, FieldCount + 1> m_end{};
 };
+
+} // namespace orvanta

@@ -22,36 +22,46 @@
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+using orvanta::Field;
+using orvanta::StyleRule;
+using orvanta::StyleRuleView;
 
 namespace {
 
 struct PropertyName
 {
     QStringView name;
-    int field;
+    Field field;
 };
 
 // The names the reader recognises, with the field each fills.
 constexpr PropertyName propertyNames[] = {
-    {u"font-family", FontFamily},
-    {u"font-size", FontSize},
-    {u"font-weight", FontWeight},
-    {u"font-style", FontStyle},
-    {u"text-decoration", FontDecoration},
-    {u"line-height", LineHeight},
-    {u"letter-spacing", LetterSpacing},
-    {u"word-spacing", WordSpacing},
-    {u"color", FontColor},
-    {u"background-color", BGColor},
+    {u"font-family", Field::FontFamily},
+    {u"font-size", Field::FontSize},
+    {u"font-weight", Field::FontWeight},
+    {u"font-style", Field::FontStyle},
+    {u"text-decoration", Field::FontDecoration},
+    {u"line-height", Field::LineHeight},
+    {u"letter-spacing", Field::LetterSpacing},
+    {u"word-spacing", Field::WordSpacing},
+    {u"color", Field::FontColor},
+    {u"background-color", Field::BGColor},
 };
 
-int fieldOfName(QStringView name)
+// The property name the writer writes for a field; every field but the comment has one.
+QStringView propertyName(Field field)
+{
+    Q_ASSERT(field != Field::Comment);
+    return propertyNames[orvanta::fieldIndex(field)].name;
+}
+
+std::optional<Field> fieldOfName(QStringView name)
 {
     for (const PropertyName &p : propertyNames) {
         if (p.name == name)
             return p.field;
     }
-    return 0;
+    return std::nullopt;
 }
 
 const QLatin1StringView crlf("\r\n");
@@ -72,13 +82,15 @@ template <typename Out> void writeRuleLine(Out &out, const StyleRule &rule)
 {
     out.append(rule.selector());
     out.append(u" {font-family:");
-    out.append(rule.field(FontFamily));
+    out.append(rule.field(Field::FontFamily));
     out.append(u";");
-    for (int field = FontSize; field <= BGColor; ++field) {
+    for (const Field field : orvanta::allFields) {
+        if (field == Field::FontFamily || field == Field::Comment)
+            continue;
         const QStringView value = trimSpaces(rule.field(field));
         if (value.isEmpty())
             continue;
-        out.append(propertyNames[field - 1].name);
+        out.append(propertyName(field));
         out.append(u":");
         out.append(value);
         if (isMeasureField(field) && StyleTable::IsNumericText(value))
@@ -86,7 +98,7 @@ template <typename Out> void writeRuleLine(Out &out, const StyleRule &rule)
         out.append(u";");
     }
     out.append(u"} ");
-    const QStringView comment = trimSpaces(rule.field(Comment));
+    const QStringView comment = trimSpaces(rule.field(Field::Comment));
     if (!comment.isEmpty()) {
         out.append(u"/* ");
         out.append(comment);
@@ -269,8 +281,9 @@ qsizetype expectedDocumentSize(const StyleTable &table, const QString &additiona
 {
     qsizetype size = 256 + additionalText.size();
     for (const StyleRule &rule : table.rows()) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            size += rule.columnText(column).size() + 20;
+        size += rule.selector().size() + 20;
+        for (const Field field : orvanta::allFields)
+            size += rule.field(field).size() + 20;
     }
     return size;
 }
@@ -431,22 +444,29 @@ int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &wi
 
 namespace {
 
-// The declaration text of one rule taken apart into views of its line where the texts
-// stand in it unchanged, and into texts of its own where something had to be removed.
-struct ParsedDeclarations
+// The declaration parser fills the fields of a StyleRuleView with views of the line where
+// the texts stand in it unchanged. Where something had to be removed, the texts live here,
+// as long as the view is used.
+struct DeclarationCopies
 {
-    std::array<QStringView, FieldCount> fields;
-    // Texts that a field's view points into when they are not in the line.
-    std::array<QString, FieldCount> owned;
+    // The text a field's view points into when it is not in the line.
+    std::array<QString, orvanta::FieldCount> fields;
     // The declarations with their braces removed, when a brace stands before the comment.
     QString body;
 };
 
-void setOwned(ParsedDeclarations &out, int field, QString text)
+struct DeclarationOutput
 {
-    out.owned[field - 1] = std::move(text);
-    out.fields[field - 1] = out.owned[field - 1];
-}
+    StyleRuleView &rule;
+    DeclarationCopies &copies;
+
+    void setCopy(Field field, QString text)
+    {
+        QString &copy = copies.fields[size_t(orvanta::fieldIndex(field))];
+        copy = std::move(text);
+        rule.setField(field, copy);
+    }
+};
 
 // Why a declaration text is not one that the file format allows, for the user.
 const char *const noBrace = QT_TRANSLATE_NOOP("StyleSheet", "the rule has no \"{\".");
@@ -464,7 +484,7 @@ bool isBrace(QChar c)
 // The declarations after the first "{" with every brace removed: a view of the line when
 // braces stand only after the last ";" (they fall into the comment, which is copied
 // anyway), else a copy in out.body.
-QStringView withoutBraces(QStringView declarations, ParsedDeclarations &out)
+QStringView withoutBraces(QStringView declarations, DeclarationCopies &out)
 {
     const qsizetype lastSemicolon = declarations.lastIndexOf(u';');
     if (std::none_of(declarations.begin(),
@@ -481,14 +501,15 @@ QStringView withoutBraces(QStringView declarations, ParsedDeclarations &out)
 // One "name:value" piece: a property the file format knows fills its field, with every
 // "pt" removed from a measure; any other name is passed over. False for a piece without
 // ":".
-bool takeProperty(QStringView piece, ParsedDeclarations &out)
+bool takeProperty(QStringView piece, DeclarationOutput &out)
 {
     const qsizetype colon = piece.indexOf(u':');
     if (colon < 0)
         return false;
-    const int field = fieldOfName(piece.first(colon));
-    if (!field)
+    const std::optional<Field> named = fieldOfName(piece.first(colon));
+    if (!named)
         return true;
+    const Field field = *named;
     QStringView value = piece.sliced(colon + 1);
     const qsizetype nextColon = value.indexOf(u':');
     if (nextColon >= 0)
@@ -496,24 +517,24 @@ bool takeProperty(QStringView piece, ParsedDeclarations &out)
     const qsizetype pt = isMeasureField(field) ? value.indexOf(u"pt") : -1;
     if (pt >= 0 && pt == value.size() - 2) {
         // One "pt", at the end, as the writer puts it: the rest stands in the line.
-        out.fields[field - 1] = value.first(pt);
+        out.rule.setField(field, value.first(pt));
     } else if (pt >= 0) {
         QString stored = value.toString();
         stored.remove(QLatin1StringView("pt"));
-        setOwned(out, field, std::move(stored));
+        out.setCopy(field, std::move(stored));
     } else {
-        out.fields[field - 1] = value;
+        out.rule.setField(field, value);
     }
     return true;
 }
 
 // The piece after the last ";" gives the comment, without "/*", "*/" and braces, trimmed.
-void takeComment(QStringView last, ParsedDeclarations &out)
+void takeComment(QStringView last, DeclarationOutput &out)
 {
     // The comment as the writer puts it, "} /* text */ ", needs no copy: what stands
     // between the markers, trimmed, when it holds no "/" or "*" that a removal could join
     // into another marker.
-    out.fields[Comment - 1] = {};
+    out.rule.setField(Field::Comment, {});
     qsizetype open = 0;
     while (open < last.size() && (last[open] == u' ' || isBrace(last[open])))
         ++open;
@@ -524,7 +545,7 @@ void takeComment(QStringView last, ParsedDeclarations &out)
         const QStringView inner = rest.sliced(2, rest.size() - 4);
         const auto marks = [](QChar c) { return c == u'/' || c == u'*' || isBrace(c); };
         if (std::none_of(inner.begin(), inner.end(), marks)) {
-            out.fields[Comment - 1] = trimSpaces(inner);
+            out.rule.setField(Field::Comment, trimSpaces(inner));
             return;
         }
     }
@@ -534,17 +555,20 @@ void takeComment(QStringView last, ParsedDeclarations &out)
     comment.remove(QLatin1StringView("*/"));
     const QStringView kept = trimSpaces(comment);
     if (kept.size() == comment.size())
-        setOwned(out, Comment, std::move(comment));
+        out.setCopy(Field::Comment, std::move(comment));
     else if (!kept.isEmpty())
-        setOwned(out, Comment, kept.toString());
+        out.setCopy(Field::Comment, kept.toString());
 }
 
-const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
+// Fills the fields of rule from the declaration text; the texts that are not views of it
+// live in copies. Nullptr when the text is taken apart, else why it cannot be.
+const char *parseDeclarations(QStringView text, StyleRuleView &rule, DeclarationCopies &copies)
 {
     const qsizetype brace = text.indexOf(u'{');
     if (brace < 0)
         return noBrace;
-    const QStringView view = withoutBraces(text.sliced(brace + 1), out);
+    DeclarationOutput out{rule, copies};
+    const QStringView view = withoutBraces(text.sliced(brace + 1), copies);
     // Every piece before the last ";" is a declaration; the last piece is the comment.
     qsizetype start = 0;
     for (qsizetype semicolon; (semicolon = view.indexOf(u';', start)) >= 0; start = semicolon + 1) {
@@ -561,18 +585,15 @@ const char *parseDeclarations(QStringView text, ParsedDeclarations &out)
 
 } // namespace
 
-bool ParseStyleRule(QStringView text, StyleFields &fields)
+bool ParseStyleRule(QStringView text, StyleRule &rule)
 {
-    // A field that no declaration names keeps its value; the views point into this copy,
-    // which outlives the replacement of the caller's fields below.
-    const StyleFields entry = fields;
-    ParsedDeclarations parsed;
-    for (int field = 1; field <= FieldCount; ++field)
-        parsed.fields[field - 1] = entry[field];
-    if (parseDeclarations(text, parsed))
+    // A field that no declaration names keeps its value: the view starts as the rule.
+    StyleRuleView parsed(rule);
+    DeclarationCopies copies;
+    if (parseDeclarations(text, parsed, copies))
         return false;
-    for (int field = 1; field <= FieldCount; ++field)
-        fields[field] = parsed.fields[field - 1].toString();
+    // The new rule is complete before the texts the view points into go.
+    rule = StyleRule(parsed);
     return true;
 }
 
@@ -645,12 +666,13 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             if (dot < 0)
                 return failAt(QT_TRANSLATE_NOOP(
                     "StyleSheet", "the selector before the first space has no \".\" (tag.class)."));
-            ParsedDeclarations parsed;
-            if (const char *why = parseDeclarations(line.sliced(dot + 1), parsed))
+            StyleRuleView rule(head.first(dot), head.sliced(dot + 1));
+            DeclarationCopies copies;
+            if (const char *why = parseDeclarations(line.sliced(dot + 1), rule, copies))
                 return failAt(why);
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
-            if (!table.AddStyle(RuleViews{head.first(dot), head.sliced(dot + 1), parsed.fields})) {
+            if (!table.AddStyle(rule)) {
                 repeated += line;
                 repeated += crlf;
                 ++read.movedRules;

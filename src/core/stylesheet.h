@@ -17,7 +17,7 @@ inline const QString noticeLine = QStringLiteral("/**DO NOT MODIFY ANYTHING IN T
 QString versionLine();
 
 // One rule line without its terminator.
-QString ruleLine(const StyleRule &rule);
+QString ruleLine(const orvanta::StyleRule &rule);
 // The length of the head of an additional text: its leading @charset and @import
 // statements, with the comments and blank lines among them, in whole lines. A style sheet
 // must hold them before any rule, so they are written before the generated section.
@@ -67,7 +67,8 @@ struct LoadReport
 bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
                     LoadReport *report = nullptr);
 
-// Takes apart the declaration text of one rule line: fields 1 to 10 from the properties
-// it names (others keep their values) and field 11 from the comment. False when the text
-// is not a declaration the file format allows.
-bool ParseStyleRule(QStringView text, StyleFields &fields);
+// Takes apart the declaration text of one rule line into the rule's fields: the ten
+// properties from the declarations that name them (the others keep their values) and the
+// comment from the text after the last ";". The tag and style name stay. False, and the
+// rule is unchanged, when the text is not a declaration the file format allows.
+bool ParseStyleRule(QStringView text, orvanta::StyleRule &rule);

@@ -9,114 +9,75 @@
 #include <numeric>
 #include <vector>
 
+using orvanta::Field;
+using orvanta::StyleRule;
+using orvanta::StyleRuleView;
+
 namespace {
 
 const QStringView dot = u".";
 
-// Fields 1 to 11 from the texts in their order.
-StyleFields fieldsOf(std::initializer_list<QString> texts)
+// The rule's measure fields in their stored form; copies of the texts that normalisation
+// changes are kept in normalized meanwhile.
+StyleRuleView withNormalizedMeasures(const StyleRuleView &rule,
+                                     std::array<std::optional<QString>, 4> &normalized)
 {
-    StyleFields fields;
-    int field = 1;
-    for (const QString &text : texts)
-        fields[field++] = text;
-    return fields;
+    StyleRuleView result = rule;
+    int k = 0;
+    for (const Field field :
+         {Field::FontSize, Field::LineHeight, Field::LetterSpacing, Field::WordSpacing}) {
+        normalized[size_t(k)] = StyleTable::normalizedMeasure(rule.field(field));
+        if (normalized[size_t(k)])
+            result.setField(field, *normalized[size_t(k)]);
+        ++k;
+    }
+    return result;
 }
 
 } // namespace
 
 StyleTable::StyleTable(QObject *parent) : QObject(parent) {}
 
-bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName,
-                          const QString &strFontFamily, const QString &strFontSize,
-                          const QString &strFontWeight, const QString &strFontStyle,
-                          const QString &strFontDecoration, const QString &strLineHeight,
-                          const QString &strLetterSpacing, const QString &strWordSpacing,
-                          const QString &strFontColor, const QString &strBGColor,
-                          const QString &strComment)
+bool StyleTable::AddStyle(const StyleRuleView &rule)
 {
-    return AddStyle(strHTMLTag, strStyleName,
-                    fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle,
-                              strFontDecoration, strLineHeight, strLetterSpacing, strWordSpacing,
-                              strFontColor, strBGColor, strComment}));
-}
-
-bool StyleTable::AddStyle(const QString &strHTMLTag, const QString &strStyleName,
-                          const StyleFields &fields)
-{
-    RuleViews rule{strHTMLTag, strStyleName, {}};
-    for (int field = 1; field <= FieldCount; ++field)
-        rule.fields[field - 1] = fields[field];
-    return AddStyle(rule);
-}
-
-bool StyleTable::AddStyle(const RuleViews &rule)
-{
-    const size_t hash = SelectorFolding::hash(rule.htmlTag, dot, rule.styleName);
-    if (findFolded(hash, rule.htmlTag, dot, rule.styleName) >= 0)
+    const size_t hash = SelectorFolding::hash(rule.htmlTag(), dot, rule.styleName());
+    if (findFolded(hash, rule.htmlTag(), dot, rule.styleName()) >= 0)
         return false;
-    // Measure fields that numeric normalisation changes are held here meanwhile.
-    std::array<std::optional<QString>, FieldCount> normalized;
-    std::array<QStringView, FieldCount> fields = rule.fields;
-    for (int field : {FontSize, LineHeight, LetterSpacing, WordSpacing}) {
-        normalized[field - 1] = normalizedMeasure(fields[field - 1]);
-        if (normalized[field - 1])
-            fields[field - 1] = *normalized[field - 1];
-    }
+    std::array<std::optional<QString>, 4> normalized;
+    StyleRule row(withNormalizedMeasures(rule, normalized));
     const int position = Count();
     if (!m_bulkAppends)
         emit rowsAboutToBeAppended(position, position);
-    m_rows.append(StyleRule(rule.htmlTag, rule.styleName, fields));
+    m_rows.append(std::move(row));
     m_index.insert(hash, position);
     if (!m_bulkAppends)
         emit rowsAppended(position, position);
     return true;
 }
 
-bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
-                             const QString &strFontFamily, const QString &strFontSize,
-                             const QString &strFontWeight, const QString &strFontStyle,
-                             const QString &strFontDecoration, const QString &strLineHeight,
-                             const QString &strLetterSpacing, const QString &strWordSpacing,
-                             const QString &strFontColor, const QString &strBGColor,
-                             const QString &strComment)
-{
-    return ModifyStyle(strHTMLTag, strStyleName,
-                       fieldsOf({strFontFamily, strFontSize, strFontWeight, strFontStyle,
-                                 strFontDecoration, strLineHeight, strLetterSpacing, strWordSpacing,
-                                 strFontColor, strBGColor, strComment}));
-}
-
-bool StyleTable::ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
-                             const StyleFields &fields)
+bool StyleTable::ModifyStyle(const StyleRuleView &rule)
 {
     if (m_selected < 0)
         return false;
-    StyleRule &rule = m_rows[m_selected];
-    const QStringView current = rule.selector();
-    const bool selectorChanges = current.size() != strHTMLTag.size() + 1 + strStyleName.size() ||
-                                 !current.startsWith(strHTMLTag) ||
-                                 current[strHTMLTag.size()] != u'.' ||
-                                 !current.endsWith(strStyleName);
-    const size_t newHash = SelectorFolding::hash(strHTMLTag, dot, strStyleName);
+    StyleRule &row = m_rows[m_selected];
+    const QStringView current = row.selector();
+    const QStringView tag = rule.htmlTag();
+    const QStringView name = rule.styleName();
+    const bool selectorChanges = current.size() != tag.size() + 1 + name.size() ||
+                                 !current.startsWith(tag) || current[tag.size()] != u'.' ||
+                                 !current.endsWith(name);
+    const size_t newHash = SelectorFolding::hash(tag, dot, name);
     // A change of letter case alone finds the selected row itself and is refused.
-    if (selectorChanges && findFolded(newHash, strHTMLTag, dot, strStyleName) >= 0)
+    if (selectorChanges && findFolded(newHash, tag, dot, name) >= 0)
         return false;
-    std::array<std::optional<QString>, FieldCount> normalized;
-    std::array<QStringView, FieldCount> views;
-    for (int field = 1; field <= FieldCount; ++field) {
-        views[field - 1] = fields[field];
-        if (isMeasureField(field)) {
-            normalized[field - 1] = normalizedMeasure(fields[field]);
-            if (normalized[field - 1])
-                views[field - 1] = *normalized[field - 1];
-        }
-    }
+    std::array<std::optional<QString>, 4> normalized;
+    const StyleRuleView stored = withNormalizedMeasures(rule, normalized);
     if (selectorChanges) {
         m_index.remove(SelectorFolding::hash(current), m_selected);
         m_index.insert(newHash, m_selected);
     }
-    rule = StyleRule(strHTMLTag, strStyleName, views);
+    // The rule may view the row itself: the new row is complete before the old one goes.
+    row = StyleRule(stored);
     emit rowChanged(m_selected);
     return true;
 }
@@ -188,17 +149,18 @@ int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart,
 
 void StyleTable::SortByColumn(int column)
 {
-    if (column < 1 || column > ColumnCount)
+    const int key = column - 1;
+    if (key < 0 || key > orvanta::FieldCount)
         return;
     m_sorted = true;
-    m_sortKey = column - 1;
+    m_sortKey = key;
     m_sortOrder = m_sortOrder == 0 ? 1 : 0;
 
     const qsizetype n = m_rows.size();
     QList<QString> keys;
     keys.reserve(n);
     for (const StyleRule &rule : std::as_const(m_rows))
-        keys.append(rule.columnText(column).toString().toCaseFolded());
+        keys.append(sortText(rule, key).toString().toCaseFolded());
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     if (m_sortOrder == 0)
@@ -241,6 +203,12 @@ StyleTable::BulkAppend::~BulkAppend()
 {
     if (--m_table.m_bulkAppends == 0)
         emit m_table.resetDone();
+}
+
+QStringView StyleTable::sortText(const StyleRule &rule, int key)
+{
+    Q_ASSERT(key >= 0 && key <= orvanta::FieldCount);
+    return key == 0 ? rule.selector() : rule.field(Field(key - 1));
 }
 
 SelectorParts StyleTable::SplitSelector(const QString &selector)

@@ -7,22 +7,12 @@
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 struct SelectorParts
 {
     QString htmlTag;
     QString styleName;
-};
-
-// The thirteen texts of a rule as views, as the reader finds them in a line.
-struct RuleViews
-{
-    QStringView htmlTag;
-    QStringView styleName;
-    // Field n at n - 1.
-    std::array<QStringView, FieldCount> fields;
 };
 
 // The rules of the open document, in the order the list shows and the file stores them.
@@ -34,27 +24,12 @@ class StyleTable : public QObject
 public:
     explicit StyleTable(QObject *parent = nullptr);
 
-    bool AddStyle(const QString &strHTMLTag, const QString &strStyleName,
-                  const QString &strFontFamily, const QString &strFontSize,
-                  const QString &strFontWeight, const QString &strFontStyle,
-                  const QString &strFontDecoration, const QString &strLineHeight,
-                  const QString &strLetterSpacing, const QString &strWordSpacing,
-                  const QString &strFontColor, const QString &strBGColor,
-                  const QString &strComment);
-    bool AddStyle(const QString &strHTMLTag, const QString &strStyleName,
-                  const StyleFields &fields);
-    // AddStyle without copies of the texts first.
-    bool AddStyle(const RuleViews &rule);
-
-    bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
-                     const QString &strFontFamily, const QString &strFontSize,
-                     const QString &strFontWeight, const QString &strFontStyle,
-                     const QString &strFontDecoration, const QString &strLineHeight,
-                     const QString &strLetterSpacing, const QString &strWordSpacing,
-                     const QString &strFontColor, const QString &strBGColor,
-                     const QString &strComment);
-    bool ModifyStyle(const QString &strHTMLTag, const QString &strStyleName,
-                     const StyleFields &fields);
+    // Appends the rule, its measure fields normalised. False, and nothing changes, when a
+    // row's selector equals the rule's when letter case is ignored.
+    bool AddStyle(const orvanta::StyleRuleView &rule);
+    // Replaces the selected row with the rule, its measure fields normalised. False, and
+    // nothing changes, when no row is selected or another row holds the new selector.
+    bool ModifyStyle(const orvanta::StyleRuleView &rule);
 
     // Removes the selected row; does nothing when no row is selected. The row that
     // moves into its place (or the new last row) becomes selected.
@@ -63,17 +38,23 @@ public:
     int Count() const { return int(m_rows.size()); }
 
     // Rows by position, 0-based.
-    const StyleRule &row(int index) const { return m_rows.at(index); }
-    const QList<StyleRule> &rows() const { return m_rows; }
+    const orvanta::StyleRule &row(int index) const
+    {
+        Q_ASSERT(index >= 0 && index < Count());
+        return m_rows.at(index);
+    }
+    const QList<orvanta::StyleRule> &rows() const { return m_rows; }
 
     // -1 when no row is selected.
     int selectedIndex() const { return m_selected; }
-    const StyleRule *SelectedItem() const;
+    const orvanta::StyleRule *SelectedItem() const;
     void selectRow(int index);
 
     // Position of the row whose selector equals text when letter case is ignored, or -1.
     int FindItem(const QString &text) const;
 
+    // Sorts by the list's column 1 (the selector) to 12 (the last field); SortKey becomes
+    // column - 1.
     void SortByColumn(int column);
     bool Sorted() const { return m_sorted; }
     int SortKey() const { return m_sortKey; }
@@ -92,6 +73,10 @@ public:
     private:
         StyleTable &m_table;
     };
+
+    // The text that sort key key orders the rows by: 0 the selector, n + 1 field n. The one
+    // place where a sort key meets a field.
+    static QStringView sortText(const orvanta::StyleRule &rule, int key);
 
     static SelectorParts SplitSelector(const QString &selector);
     static QString JoinSelector(const QString &strHTMLTag, const QString &strStyleName);
@@ -122,7 +107,7 @@ private:
     // parts, or -1.
     int findFolded(size_t hash, QStringView tag, QStringView dot, QStringView name) const;
 
-    QList<StyleRule> m_rows;
+    QList<orvanta::StyleRule> m_rows;
     // Hash of the case-folded selector -> row position; kept in step with every change.
     QMultiHash<size_t, int> m_index;
     int m_selected = -1;

@@ -285,7 +285,7 @@ void frmMain::setUpStyleList()
     headerStyle->setParent(header);
     header->setStyle(headerStyle);
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int logical) { sortByColumn(logical + 1); });
+            [this](int logical) { sortByColumn(StyleListModel::columnOfSection(logical)); });
     m_lstvwStyle->installEventFilter(this);
     m_lstvwStyle->viewport()->installEventFilter(this);
 
@@ -407,9 +407,9 @@ void frmMain::placeControls()
     const int width = Twips::toPixelsX(this, clientWidthTwips);
 
     QHeaderView *header = m_lstvwStyle->header();
-    for (int column = 1; column <= ColumnCount; ++column)
-        header->resizeSection(column - 1,
-                              Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column)));
+    for (int section = 0; section < StyleListModel::ColumnCount; ++section)
+        header->resizeSection(section,
+                              Twips::toPixelsX(this, StyleListModel::columnWidthTwips(section)));
 
     const QSize client(width, Twips::toPixelsY(this, clientHeightTwips));
     centralWidget()->setFixedSize(client);
@@ -423,9 +423,9 @@ bool frmMain::captionsFit() const
     // Column headers: the sort indicator sits above the text and takes none of its room.
     const QHeaderView *header = m_lstvwStyle->header();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    for (int column = 1; column <= ColumnCount; ++column) {
-        const int width = Twips::toPixelsX(this, StyleListModel::columnWidthTwips(column));
-        if (!textFits(header, StyleListModel::headerText(column), width - 2 * margin))
+    for (int section = 0; section < StyleListModel::ColumnCount; ++section) {
+        const int width = Twips::toPixelsX(this, StyleListModel::columnWidthTwips(section));
+        if (!textFits(header, StyleListModel::headerText(section), width - 2 * margin))
             return false;
     }
     return true;

@@ -18,6 +18,10 @@
 
 #include <algorithm>
 
+using orvanta::Field;
+using orvanta::StyleRule;
+using orvanta::StyleRuleView;
+
 namespace {
 
 // What a field may not hold beyond ";", "{", "}" and line breaks, which no field may.
@@ -297,35 +301,34 @@ bool frmNewStyle::captionsFit() const
 void frmNewStyle::load()
 {
     const BusyPointer busy(m_windows);
-    QString selector;
-    StyleFields fields;
-    const StyleRule *rule = m_doc.intStyleEditMode == 2 ? m_table.SelectedItem() : nullptr;
-    if (rule) {
+    // Add starts from an empty rule.
+    StyleRule rule;
+    const StyleRule *selected = m_doc.intStyleEditMode == 2 ? m_table.SelectedItem() : nullptr;
+    if (selected) {
         setWindowTitle(tr("Modify Existing Style"));
-        selector = rule->selector().toString();
-        fields = rule->fields();
+        rule = *selected;
     } else {
         setWindowTitle(tr("Add New Style"));
     }
-    const SelectorParts parts = StyleTable::SplitSelector(selector);
-    m_txtHTMLTag->setText(parts.htmlTag);
-    m_txtStyleName->setText(parts.styleName);
-    const std::pair<QLineEdit *, int> measures[] = {{m_txtFontSize, FontSize},
-                                                    {m_txtLineHeight, LineHeight},
-                                                    {m_txtLetterSpacing, LetterSpacing},
-                                                    {m_txtWordSpacing, WordSpacing}};
+    const auto text = [&rule](Field field) { return rule.field(field).toString(); };
+    m_txtHTMLTag->setText(rule.htmlTag().toString());
+    m_txtStyleName->setText(rule.styleName().toString());
+    const std::pair<QLineEdit *, Field> measures[] = {{m_txtFontSize, Field::FontSize},
+                                                      {m_txtLineHeight, Field::LineHeight},
+                                                      {m_txtLetterSpacing, Field::LetterSpacing},
+                                                      {m_txtWordSpacing, Field::WordSpacing}};
     for (const auto &[box, field] : measures)
-        box->setText(isBlank(fields[field]) ? QString() : fields[field]);
-    m_txtComment->setText(fields[Comment]);
+        box->setText(isBlank(rule.field(field)) ? QString() : text(field));
+    m_txtComment->setText(text(Field::Comment));
     for (QLineEdit *box : {m_txtHTMLTag, m_txtStyleName, m_txtFontSize, m_txtLineHeight,
                            m_txtLetterSpacing, m_txtWordSpacing, m_txtComment})
         box->setCursorPosition(0);
-    FillFontFamilyList(fields[FontFamily]);
-    FillFontWeightList(fields[FontWeight]);
-    FillFontStyleList(fields[FontStyle]);
-    FillDecorationList(fields[FontDecoration]);
-    SetForegroundColor(fields[FontColor]);
-    SetBackgroundColor(fields[BGColor]);
+    FillFontFamilyList(text(Field::FontFamily));
+    FillFontWeightList(text(Field::FontWeight));
+    FillFontStyleList(text(Field::FontStyle));
+    FillDecorationList(text(Field::FontDecoration));
+    SetForegroundColor(text(Field::FontColor));
+    SetBackgroundColor(text(Field::BGColor));
 }
 
 void frmNewStyle::showEvent(QShowEvent *event)
@@ -568,48 +571,46 @@ void frmNewStyle::accept()
     QStringList fonts;
     for (int k = 0; k < m_lstFontFamily->count(); ++k)
         fonts.append(m_lstFontFamily->item(k)->text());
-    StyleFields fields;
-    fields[FontFamily] = JoinFontFamily(fonts);
-    fields[FontSize] = trimmed(m_txtFontSize->text());
-    fields[FontWeight] = trimmed(m_cboFontWeight->currentText());
-    fields[FontStyle] = trimmed(m_cboFontStyle->currentText());
-    fields[FontDecoration] = trimmed(m_cboFontDecoration->currentText());
-    fields[LineHeight] = trimmed(m_txtLineHeight->text());
-    fields[LetterSpacing] = trimmed(m_txtLetterSpacing->text());
-    fields[WordSpacing] = trimmed(m_txtWordSpacing->text());
-    fields[FontColor] = colorText(m_foreground);
-    fields[BGColor] = colorText(m_background);
-    fields[Comment] = trimmed(m_txtComment->text());
-    const QString tag = trimmed(m_txtHTMLTag->text());
-    const QString name = trimmed(m_txtStyleName->text());
+    // Each text beside the control it comes from: the tag, the name, then the fields.
+    struct ControlText
+    {
+        QWidget *control;
+        QString text;
+    };
+    const ControlText tag{m_txtHTMLTag, trimmed(m_txtHTMLTag->text())};
+    const ControlText name{m_txtStyleName, trimmed(m_txtStyleName->text())};
+    const std::pair<Field, ControlText> fields[] = {
+        {Field::FontFamily, {m_lstFontFamily, JoinFontFamily(fonts)}},
+        {Field::FontSize, {m_txtFontSize, trimmed(m_txtFontSize->text())}},
+        {Field::FontWeight, {m_cboFontWeight, trimmed(m_cboFontWeight->currentText())}},
+        {Field::FontStyle, {m_cboFontStyle, trimmed(m_cboFontStyle->currentText())}},
+        {Field::FontDecoration, {m_cboFontDecoration, trimmed(m_cboFontDecoration->currentText())}},
+        {Field::LineHeight, {m_txtLineHeight, trimmed(m_txtLineHeight->text())}},
+        {Field::LetterSpacing, {m_txtLetterSpacing, trimmed(m_txtLetterSpacing->text())}},
+        {Field::WordSpacing, {m_txtWordSpacing, trimmed(m_txtWordSpacing->text())}},
+        {Field::FontColor, {m_foreground.swatch, colorText(m_foreground)}},
+        {Field::BGColor, {m_background.swatch, colorText(m_background)}},
+        {Field::Comment, {m_txtComment, trimmed(m_txtComment->text())}},
+    };
+    StyleRuleView rule(tag.text, name.text);
+    QList<ControlText> texts{tag, name};
+    for (const auto &[field, text] : fields) {
+        rule.setField(field, text.text);
+        texts.append(text);
+    }
 
     // A document whose encoding cannot store a character of the texts asks whether to
-    // switch to UTF-8; on No the focus goes to the field holding the first such character.
-    const std::pair<QWidget *, QString> texts[] = {
-        {m_txtHTMLTag, tag},
-        {m_txtStyleName, name},
-        {m_lstFontFamily, fields[FontFamily]},
-        {m_txtFontSize, fields[FontSize]},
-        {m_cboFontWeight, fields[FontWeight]},
-        {m_cboFontStyle, fields[FontStyle]},
-        {m_cboFontDecoration, fields[FontDecoration]},
-        {m_txtLineHeight, fields[LineHeight]},
-        {m_txtLetterSpacing, fields[LetterSpacing]},
-        {m_txtWordSpacing, fields[WordSpacing]},
-        {m_foreground.swatch, fields[FontColor]},
-        {m_background.swatch, fields[BGColor]},
-        {m_txtComment, fields[Comment]},
-    };
+    // switch to UTF-8; on No the focus goes to the control holding the first such character.
     QStringList storedTexts;
-    for (const auto &[control, text] : texts)
-        storedTexts.append(text);
+    for (const ControlText &text : std::as_const(texts))
+        storedTexts.append(text.text);
     const FileEncoding encodingBefore = m_doc.encoding;
     const bool byteOrderMarkBefore = m_doc.byteOrderMark;
     if (!ConfirmEncoding(m_doc, m_windows, storedTexts)) {
-        for (const auto &[control, text] : texts) {
-            if (!m_doc.canStore(text)) {
-                if (control->isEnabled())
-                    control->setFocus(Qt::OtherFocusReason);
+        for (const ControlText &text : std::as_const(texts)) {
+            if (!m_doc.canStore(text.text)) {
+                if (text.control->isEnabled())
+                    text.control->setFocus(Qt::OtherFocusReason);
                 break;
             }
         }
@@ -618,11 +619,11 @@ void frmNewStyle::accept()
 
     bool stored = false;
     if (m_doc.intStyleEditMode == 1) {
-        stored = m_table.AddStyle(tag, name, fields);
+        stored = m_table.AddStyle(rule);
         if (stored)
             m_table.selectRow(m_table.Count() - 1);
     } else if (m_doc.intStyleEditMode == 2) {
-        stored = m_table.ModifyStyle(tag, name, fields);
+        stored = m_table.ModifyStyle(rule);
     }
     if (!stored) {
         // Nothing was stored: the document keeps the encoding it had, and the question

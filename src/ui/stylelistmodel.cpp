@@ -6,6 +6,8 @@
 
 namespace {
 
+using orvanta::Field;
+
 struct ColumnInfo
 {
     const char *header;
@@ -13,7 +15,8 @@ struct ColumnInfo
     int widthTwips;
 };
 
-const ColumnInfo columns[] = {
+// By section.
+const ColumnInfo columns[StyleListModel::ColumnCount] = {
     {QT_TRANSLATE_NOOP("StyleListModel", "Style Name"), Qt::AlignLeft, 1000},
     {QT_TRANSLATE_NOOP("StyleListModel", "Font Family"), Qt::AlignLeft, 1200},
     {QT_TRANSLATE_NOOP("StyleListModel", "Font Size"), Qt::AlignRight, 1000},
@@ -27,6 +30,12 @@ const ColumnInfo columns[] = {
     {QT_TRANSLATE_NOOP("StyleListModel", "BG Color"), Qt::AlignLeft, 1000},
     {QT_TRANSLATE_NOOP("StyleListModel", "Comment"), Qt::AlignLeft, 4000},
 };
+
+const ColumnInfo &columnInfo(int section)
+{
+    Q_ASSERT(section >= 0 && section < StyleListModel::ColumnCount);
+    return columns[section];
+}
 
 } // namespace
 
@@ -71,14 +80,19 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_table.Count())
         return {};
+    const auto text = [&] {
+        const orvanta::StyleRule &rule = m_table.row(index.row());
+        const std::optional<Field> field = fieldOfSection(index.column());
+        return field ? rule.field(*field) : rule.selector();
+    };
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return displayText(m_table.row(index.row()).columnText(index.column() + 1));
+        return displayText(text());
     case Qt::EditRole:
-        return m_table.row(index.row()).columnText(index.column() + 1).toString();
+        return text().toString();
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(columnAlignment(index.column() + 1) | Qt::AlignVCenter);
+        return QVariant::fromValue(columnAlignment(index.column()) | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -89,9 +103,9 @@ QVariant StyleListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return headerText(section + 1);
+        return headerText(section);
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(columnAlignment(section + 1) | Qt::AlignVCenter);
+        return QVariant::fromValue(columnAlignment(section) | Qt::AlignVCenter);
     return {};
 }
 
@@ -110,29 +124,48 @@ bool StyleListModel::rowsInSortOrder(int first, int last) const
 {
     first = std::max(first, 0);
     last = std::min(last, m_table.Count() - 1);
-    const int column = m_table.SortKey() + 1;
+    const int key = m_table.SortKey();
     const bool ascending = m_table.SortOrder() == 0;
     QString previous;
     for (int row = first; row <= last; ++row) {
-        QString key = m_table.row(row).columnText(column).toString().toCaseFolded();
-        if (row > first && (ascending ? key < previous : previous < key))
+        QString text = StyleTable::sortText(m_table.row(row), key).toString().toCaseFolded();
+        if (row > first && (ascending ? text < previous : previous < text))
             return false;
-        previous = std::move(key);
+        previous = std::move(text);
     }
     return true;
 }
 
-QString StyleListModel::headerText(int column)
+int StyleListModel::columnOfSection(int section)
 {
-    return tr(columns[column - 1].header);
+    Q_ASSERT(section >= 0 && section < ColumnCount);
+    return section + 1;
 }
 
-Qt::Alignment StyleListModel::columnAlignment(int column)
+std::optional<Field> StyleListModel::fieldOfSection(int section)
 {
-    return columns[column - 1].alignment;
+    Q_ASSERT(section >= 0 && section < ColumnCount);
+    if (section == 0)
+        return std::nullopt;
+    return Field(section - 1);
 }
 
-int StyleListModel::columnWidthTwips(int column)
+int StyleListModel::sectionOfField(Field field)
 {
-    return columns[column - 1].widthTwips;
+    return orvanta::fieldIndex(field) + 1;
+}
+
+QString StyleListModel::headerText(int section)
+{
+    return tr(columnInfo(section).header);
+}
+
+Qt::Alignment StyleListModel::columnAlignment(int section)
+{
+    return columnInfo(section).alignment;
+}
+
+int StyleListModel::columnWidthTwips(int section)
+{
+    return columnInfo(section).widthTwips;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "stylerule.h"
+
 #include <QAbstractTableModel>
+
+#include <optional>
 
 class StyleTable;
 
@@ -29,10 +33,21 @@ public:
     // table's SortKey and SortOrder, their texts compared as SortByColumn compares them.
     bool rowsInSortOrder(int first, int last) const;
 
-    static QString headerText(int column);
-    static Qt::Alignment columnAlignment(int column);
+    // The list's columns. A view counts them from 0 (its sections, and the table's
+    // SortKey); SortByColumn and the design count them from 1: column 1 is the selector,
+    // columns 2 to 12 the fields in their order. Only the functions below convert.
+    static constexpr int ColumnCount = orvanta::FieldCount + 1;
+    // The column number SortByColumn takes for a view's section.
+    static int columnOfSection(int section);
+    // The field a section shows; none for the selector's.
+    static std::optional<orvanta::Field> fieldOfSection(int section);
+    static int sectionOfField(orvanta::Field field);
+
+    // By section.
+    static QString headerText(int section);
+    static Qt::Alignment columnAlignment(int section);
     // Column widths in twips.
-    static int columnWidthTwips(int column);
+    static int columnWidthTwips(int section);
 
 private:
     StyleTable &m_table;

@@ -2,6 +2,7 @@
 #include "fakewindowsystem.h"
 #include "filecommands.h"
 #include "messages.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -27,6 +28,9 @@ using namespace Qt::Literals::StringLiterals;
 
 // Saves that fail for real, part way through: the file on disk and the document must come
 // out of them as they went in.
+
+using orvanta::Field;
+using orvanta::StyleRule;
 
 namespace {
 
@@ -133,9 +137,13 @@ struct Session
         for (int k = 0; savedSize(scratchPath) < size; ++k) {
             for (int j = 0; j < 20; ++j) {
                 const QString name = u"rule%1x%2"_s.arg(k).arg(j);
-                table.AddStyle(u"td"_s, name, u"Verdana, Arial"_s, QString::number(8 + j),
-                               u"bold"_s, {}, {}, u"1.5em"_s, {}, {}, u"#336699"_s, {},
-                               u"added after the open \u00e9"_s);
+                table.AddStyle(ruleOf(u"td"_s, name,
+                                      {{Field::FontFamily, u"Verdana, Arial"_s},
+                                       {Field::FontSize, QString::number(8 + j)},
+                                       {Field::FontWeight, u"bold"_s},
+                                       {Field::LineHeight, u"1.5em"_s},
+                                       {Field::FontColor, u"#336699"_s},
+                                       {Field::Comment, u"added after the open \u00e9"_s}}));
             }
             doc.strAdditionalCSS +=
                 u"/* more additional text, block %1 */\r\n"_s.arg(k).repeated(10);
@@ -163,9 +171,9 @@ struct Session
     {
         QStringList lines;
         for (const StyleRule &rule : table.rows()) {
-            QStringList texts;
-            for (int column = 1; column <= ColumnCount; ++column)
-                texts.append(rule.columnText(column).toString());
+            QStringList texts{rule.selector().toString()};
+            for (const Field field : orvanta::allFields)
+                texts.append(rule.field(field).toString());
             lines.append(u"rule "_s + texts.join(u" | "_s));
         }
         lines << u"selected row %1"_s.arg(table.selectedIndex())

@@ -2,6 +2,7 @@
 #include "fakewindowsystem.h"
 #include "filecommands.h"
 #include "messages.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <memory>
+
+using orvanta::Field;
+using orvanta::StyleRule;
 
 namespace {
 
@@ -70,8 +74,8 @@ private:
         m_windows->choices = {choiceOf(file)};
         m_commands->New();
         QVERIFY(m_doc->blnFileOpened);
-        m_table->AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial"),
-                          {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        m_table->AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
+                                 {{Field::FontFamily, QStringLiteral("Arial")}}));
         m_doc->markChanged();
         m_windows->messages.clear();
         m_windows->chooserRequests.clear();
@@ -202,8 +206,7 @@ private slots:
         QVERIFY(!m_doc->blnFileOpened);
         QCOMPARE(m_windows->controlSwitches, QList<bool>{false});
 
-        m_table->AddStyle(QStringLiteral("p"), QStringLiteral("left"), {}, {}, {}, {}, {}, {}, {},
-                          {}, {}, {}, {});
+        m_table->AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("left")));
         m_doc->strAdditionalCSS = QStringLiteral("left over");
         m_windows->messages.clear();
         m_windows->choices = {choiceOf(file)};
@@ -474,8 +477,8 @@ private slots:
         writeBytes(file, "body {margin:0;}\r\n");
         m_windows->choices = {choiceOf(file)};
         m_commands->Open();
-        m_table->AddStyle(QStringLiteral("h1"), QStringLiteral("x"), QStringLiteral("Arial"), {},
-                          {}, {}, {}, {}, {}, {}, {}, {}, {});
+        m_table->AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("x"),
+                                 {{Field::FontFamily, QStringLiteral("Arial")}}));
         m_doc->markChanged();
         const QByteArray elsewhere("body {margin:0;}\r\n/* added by a colleague */\r\n");
         writeBytes(file, elsewhere);

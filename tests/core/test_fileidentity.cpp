@@ -1,4 +1,5 @@
 #include "documentstate.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"
@@ -27,6 +28,9 @@ using namespace Qt::Literals::StringLiterals;
 // its owner, group, mode and attributes; a write that cannot go through a new file goes
 // into the file itself, and a failure there puts the old bytes back.
 
+using orvanta::Field;
+using orvanta::StyleRule;
+
 namespace {
 
 struct stat statOf(const QString &path)
@@ -41,8 +45,12 @@ const QByteArray oldContent("/* the old file */\r\nbody {margin:0;}\r\n");
 // A document of one rule, to be written to path.
 void fillDocument(StyleTable &table, DocumentState &doc, const QString &path)
 {
-    table.AddStyle(u"h1"_s, u"title"_s, u"Arial"_s, u"18"_s, u"bold"_s, {}, {}, {}, {}, {},
-                   u"#000080"_s, {}, u"Page title"_s);
+    table.AddStyle(ruleOf(u"h1"_s, u"title"_s,
+                          {{Field::FontFamily, u"Arial"_s},
+                           {Field::FontSize, u"18"_s},
+                           {Field::FontWeight, u"bold"_s},
+                           {Field::FontColor, u"#000080"_s},
+                           {Field::Comment, u"Page title"_s}}));
     doc.strAdditionalCSS = u"body {margin:0;}\r\n"_s;
     doc.strFilePath = path;
 }

@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -14,6 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 // Random documents, as the style editor and the additional text dialog can leave them, are
 // saved and opened again. Every seed is a fixed data row, so a failure names the seed that
 // reproduces it.
+
+using orvanta::Field;
+using orvanta::StyleRule;
 
 namespace {
 
@@ -98,11 +102,31 @@ QString trimmedSpaces(const QString &text)
     return text.sliced(begin, end - begin);
 }
 
+// The generated texts of the eleven fields, each changed in place as it is generated.
+struct GeneratedFields
+{
+    QString &operator[](Field field) { return texts[size_t(orvanta::fieldIndex(field))]; }
+    const QString &operator[](Field field) const
+    {
+        return texts[size_t(orvanta::fieldIndex(field))];
+    }
+
+    std::array<QString, orvanta::FieldCount> texts;
+};
+
 struct GeneratedRule
 {
     QString tag;
     QString name;
-    StyleFields fields;
+    GeneratedFields fields;
+
+    StyleRule styleRule() const
+    {
+        orvanta::StyleRuleView view(tag, name);
+        for (const Field field : orvanta::allFields)
+            view.setField(field, fields[field]);
+        return StyleRule(view);
+    }
 };
 
 struct GeneratedDocument
@@ -155,7 +179,7 @@ public:
                                        : FileEncoding::Utf16BE;
         doc.byteOrderMark = encoding >= 65;
         if (chance(20))
-            doc.sortColumn = 1 + below(ColumnCount);
+            doc.sortColumn = 1 + below(orvanta::FieldCount + 1);
         return doc;
     }
 
@@ -317,17 +341,17 @@ private:
         GeneratedRule r;
         r.tag = selectorPart(false);
         r.name = selectorPart(true);
-        r.fields[FontFamily] = fontFamily();
-        r.fields[FontSize] = measure();
-        r.fields[FontWeight] = keyword(fontWeights);
-        r.fields[FontStyle] = keyword(fontStyles);
-        r.fields[FontDecoration] = keyword(fontDecorations);
-        r.fields[LineHeight] = measure();
-        r.fields[LetterSpacing] = measure();
-        r.fields[WordSpacing] = measure();
-        r.fields[FontColor] = color();
-        r.fields[BGColor] = color();
-        r.fields[Comment] = comment();
+        r.fields[Field::FontFamily] = fontFamily();
+        r.fields[Field::FontSize] = measure();
+        r.fields[Field::FontWeight] = keyword(fontWeights);
+        r.fields[Field::FontStyle] = keyword(fontStyles);
+        r.fields[Field::FontDecoration] = keyword(fontDecorations);
+        r.fields[Field::LineHeight] = measure();
+        r.fields[Field::LetterSpacing] = measure();
+        r.fields[Field::WordSpacing] = measure();
+        r.fields[Field::FontColor] = color();
+        r.fields[Field::BGColor] = color();
+        r.fields[Field::Comment] = comment();
         return r;
     }
 
@@ -393,8 +417,8 @@ private:
         } else {
             GeneratedRule &r = doc.rules[place / 3];
             target = place % 3 == 0   ? &r.name
-                     : place % 3 == 1 ? &r.fields[Comment]
-                                      : &r.fields[FontFamily];
+                     : place % 3 == 1 ? &r.fields[Field::Comment]
+                                      : &r.fields[Field::FontFamily];
         }
         qsizetype at = below(int(target->size()) + 1);
         // Never between the CR and the LF of a line break.
@@ -454,9 +478,9 @@ QList<QStringList> rowTexts(const StyleTable &table)
 {
     QList<QStringList> rows;
     for (const StyleRule &rule : table.rows()) {
-        QStringList texts;
-        for (int column = 1; column <= ColumnCount; ++column)
-            texts.append(rule.columnText(column).toString());
+        QStringList texts{rule.selector().toString()};
+        for (const Field field : orvanta::allFields)
+            texts.append(rule.field(field).toString());
         rows.append(texts);
     }
     return rows;
@@ -467,7 +491,7 @@ QString firstDifference(const QList<QStringList> &actual, const QList<QStringLis
     if (actual.size() != expected.size())
         return u"%1 rows read back, %2 expected"_s.arg(actual.size()).arg(expected.size());
     for (qsizetype row = 0; row < actual.size(); ++row) {
-        for (qsizetype column = 0; column < ColumnCount; ++column) {
+        for (qsizetype column = 0; column < actual[row].size(); ++column) {
             if (actual[row][column] != expected[row][column])
                 return u"row %1 (%2), column %3:\n   actual: %4\n expected: %5"_s.arg(row + 1)
                     .arg(visible(expected[row][0]))
@@ -501,16 +525,17 @@ void expectedDocument(const StyleTable &written, const QString &additional, Styl
                       QString *expectedAdditional)
 {
     for (const StyleRule &rule : written.rows()) {
-        StyleFields fields = rule.fields();
-        for (int field = FontSize; field <= BGColor; ++field) {
-            QString value = trimmedSpaces(fields[field]);
+        StyleRule fields = rule;
+        for (const Field field : orvanta::allFields) {
+            if (field == Field::FontFamily)
+                continue;
+            QString value = trimmedSpaces(rule.field(field).toString());
             if (isMeasureField(field))
                 value.remove(u"pt"_s);
-            fields[field] = value;
+            fields.setField(field, value);
         }
-        fields[Comment] = trimmedSpaces(fields[Comment]);
         const SelectorParts parts = StyleTable::SplitSelector(rule.selector().toString());
-        QVERIFY(expected.AddStyle(parts.htmlTag, parts.styleName, fields));
+        QVERIFY(expected.AddStyle(withSelector(fields, parts.htmlTag, parts.styleName)));
     }
     *expectedAdditional = additional;
 }
@@ -530,7 +555,7 @@ bool holdsBeyondWindows1252(const GeneratedDocument &doc)
     for (const GeneratedRule &r : doc.rules) {
         if (beyond(r.tag) || beyond(r.name))
             return true;
-        for (int field = 1; field <= FieldCount; ++field) {
+        for (const Field field : orvanta::allFields) {
             if (beyond(r.fields[field]))
                 return true;
         }
@@ -583,13 +608,14 @@ private slots:
                 selectors.append(selector);
                 dottedTag += r.tag.contains(u'.');
                 selectorColons += r.tag.contains(u':') || r.name.contains(u':');
-                commentColons += r.fields[Comment].contains(u':');
-                emptyFamily += r.fields[FontFamily].isEmpty();
-                blankEntry += r.fields[FontFamily].contains(u", ,"_s) ||
-                              r.fields[FontFamily].startsWith(u',');
-                handEdited += !fontWeights.contains(r.fields[FontWeight]) ||
-                              r.fields[FontColor].startsWith(u' ');
-                for (int field : {FontSize, LineHeight, LetterSpacing, WordSpacing})
+                commentColons += r.fields[Field::Comment].contains(u':');
+                emptyFamily += r.fields[Field::FontFamily].isEmpty();
+                blankEntry += r.fields[Field::FontFamily].contains(u", ,"_s) ||
+                              r.fields[Field::FontFamily].startsWith(u',');
+                handEdited += !fontWeights.contains(r.fields[Field::FontWeight]) ||
+                              r.fields[Field::FontColor].startsWith(u' ');
+                for (const Field field :
+                     {Field::FontSize, Field::LineHeight, Field::LetterSpacing, Field::WordSpacing})
                     measurePt += r.fields[field].contains(u"pt"_s);
             }
         }
@@ -627,7 +653,7 @@ private slots:
 
         StyleTable table;
         for (const GeneratedRule &r : generated.rules)
-            table.AddStyle(r.tag, r.name, r.fields);
+            table.AddStyle(r.styleRule());
         if (generated.sortColumn > 0)
             table.SortByColumn(generated.sortColumn);
         DocumentState doc;

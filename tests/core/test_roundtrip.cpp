@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"
@@ -8,6 +9,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+using orvanta::Field;
+using orvanta::StyleRule;
 
 namespace {
 
@@ -27,7 +31,7 @@ QByteArray highBytes()
 QStringList rowTexts(const StyleRule &rule)
 {
     QStringList texts{rule.selector().toString()};
-    for (int field = 1; field <= FieldCount; ++field)
+    for (const Field field : orvanta::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -40,11 +44,14 @@ QList<QStringList> allRows(const StyleTable &table)
     return rows;
 }
 
-StyleFields fieldsFrom(const QStringList &texts)
+// A rule whose fields are the texts in their order.
+StyleRule fieldsFrom(const QStringList &texts)
 {
-    StyleFields fields;
-    for (int field = 1; field <= FieldCount && field <= texts.size(); ++field)
-        fields[field] = texts[field - 1];
+    StyleRule fields;
+    for (const Field field : orvanta::allFields) {
+        if (orvanta::fieldIndex(field) < texts.size())
+            fields.setField(field, texts[orvanta::fieldIndex(field)]);
+    }
     return fields;
 }
 
@@ -172,9 +179,9 @@ private slots:
         QVERIFY(LoadStyleSheet(fixture, table, doc));
         QCOMPARE(doc.encoding, FileEncoding::Utf8);
         QVERIFY(doc.strAdditionalCSS.contains(QStringLiteral("Z\u00fcrich Design \u2014")));
-        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("Lato"),
-                               {}, {}, {}, {}, {}, {}, {}, {}, {},
-                               QStringLiteral("\u0141\u00f3d\u017a")));
+        QVERIFY(table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("pl"),
+                                      {{Field::FontFamily, QStringLiteral("Lato")},
+                                       {Field::Comment, QStringLiteral("\u0141\u00f3d\u017a")}})));
         doc.strFilePath = newPath();
         QVERIFY(save(table, doc));
         const QByteArray written = readBytes(doc.strFilePath);
@@ -280,8 +287,8 @@ private slots:
         StyleTable table;
         DocumentState doc;
         QVERIFY(LoadStyleSheet(path, table, doc));
-        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), {}, {}, {}, {}, {}, {}, {},
-                               {}, {}, {}, comment));
+        QVERIFY(table.AddStyle(
+            ruleOf(QStringLiteral("p"), QStringLiteral("x"), {{Field::Comment, comment}})));
         doc.strFilePath = path;
         QVERIFY(save(table, doc));
         QCOMPARE(readBytes(path), written);
@@ -344,7 +351,8 @@ private slots:
         };
         for (const QStringList &row : rows) {
             const SelectorParts parts = StyleTable::SplitSelector(row.first());
-            QVERIFY(table.AddStyle(parts.htmlTag, parts.styleName, fieldsFrom(row.mid(1))));
+            QVERIFY(table.AddStyle(
+                withSelector(fieldsFrom(row.mid(1)), parts.htmlTag, parts.styleName)));
         }
         QCOMPARE(allRows(table), rows);
         table.SortByColumn(3);
@@ -371,37 +379,39 @@ private slots:
         QTest::addColumn<QStringList>("row");
         QTest::addColumn<QStringList>("readBack");
         auto row = [](const QString &selector,
-                      std::initializer_list<std::pair<int, QString>> values) {
-            QStringList texts(FieldCount + 1);
-            texts[0] = selector;
+                      std::initializer_list<std::pair<Field, QString>> values) {
+            QStringList texts(orvanta::FieldCount);
             for (const auto &[field, text] : values)
-                texts[field] = text;
-            return texts;
+                texts[orvanta::fieldIndex(field)] = text;
+            return QStringList{selector} + texts;
         };
         const QString px = QStringLiteral("p.x");
         QTest::newRow("typed pt goes, then the number is rounded")
-            << row(px, {{FontSize, QStringLiteral("12pt")},
-                        {LineHeight, QStringLiteral("1.5pt")},
-                        {WordSpacing, QStringLiteral("optimal")}})
-            << row(px, {{FontSize, QStringLiteral("12")},
-                        {LineHeight, QStringLiteral("2")},
-                        {WordSpacing, QStringLiteral("oimal")}});
+            << row(px, {{Field::FontSize, QStringLiteral("12pt")},
+                        {Field::LineHeight, QStringLiteral("1.5pt")},
+                        {Field::WordSpacing, QStringLiteral("optimal")}})
+            << row(px, {{Field::FontSize, QStringLiteral("12")},
+                        {Field::LineHeight, QStringLiteral("2")},
+                        {Field::WordSpacing, QStringLiteral("oimal")}});
         QTest::newRow("spaces around optional texts and the comment go")
-            << row(px, {{FontWeight, QStringLiteral(" bold ")}, {Comment, QStringLiteral("  c  ")}})
-            << row(px, {{FontWeight, QStringLiteral("bold")}, {Comment, QStringLiteral("c")}});
+            << row(px, {{Field::FontWeight, QStringLiteral(" bold ")},
+                        {Field::Comment, QStringLiteral("  c  ")}})
+            << row(px, {{Field::FontWeight, QStringLiteral("bold")},
+                        {Field::Comment, QStringLiteral("c")}});
         QTest::newRow("semicolon in the comment")
-            << row(px, {{Comment, QStringLiteral("a;b")}}) << QStringList();
+            << row(px, {{Field::Comment, QStringLiteral("a;b")}}) << QStringList();
         QTest::newRow("semicolon in the comment after a colon")
-            << row(px, {{Comment, QStringLiteral("note: a;b")}})
-            << row(px, {{Comment, QStringLiteral("b")}});
+            << row(px, {{Field::Comment, QStringLiteral("note: a;b")}})
+            << row(px, {{Field::Comment, QStringLiteral("b")}});
         QTest::newRow("semicolon in the font family")
-            << row(px, {{FontFamily, QStringLiteral("a;b")}}) << QStringList();
-        QTest::newRow("colon in a value") << row(px, {{FontFamily, QStringLiteral("a:b")}})
-                                          << row(px, {{FontFamily, QStringLiteral("a")}});
+            << row(px, {{Field::FontFamily, QStringLiteral("a;b")}}) << QStringList();
+        QTest::newRow("colon in a value") << row(px, {{Field::FontFamily, QStringLiteral("a:b")}})
+                                          << row(px, {{Field::FontFamily, QStringLiteral("a")}});
         QTest::newRow("braces and comment markers")
-            << row(px,
-                   {{FontFamily, QStringLiteral("{a}")}, {Comment, QStringLiteral("/* x */ {y}")}})
-            << row(px, {{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("x  y")}});
+            << row(px, {{Field::FontFamily, QStringLiteral("{a}")},
+                        {Field::Comment, QStringLiteral("/* x */ {y}")}})
+            << row(px, {{Field::FontFamily, QStringLiteral("a")},
+                        {Field::Comment, QStringLiteral("x  y")}});
         QTest::newRow("space in the selector")
             << row(QStringLiteral("p.my class"), {}) << row(QStringLiteral("p.my"), {});
         QTest::newRow("selector beginning with a space")
@@ -413,7 +423,8 @@ private slots:
         QFETCH(QStringList, readBack);
         StyleTable table;
         const SelectorParts parts = StyleTable::SplitSelector(row.first());
-        QVERIFY(table.AddStyle(parts.htmlTag, parts.styleName, fieldsFrom(row.mid(1))));
+        QVERIFY(
+            table.AddStyle(withSelector(fieldsFrom(row.mid(1)), parts.htmlTag, parts.styleName)));
         QCOMPARE(rowTexts(table.row(0)), row);
         DocumentState doc;
         doc.strFilePath = newPath();
@@ -449,14 +460,16 @@ private slots:
         StyleTable table;
         const int rows = 40000;
         for (int k = 0; k < rows; ++k) {
-            QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("r%1").arg(k),
-                                   QStringLiteral("Arial"), QString::number(k), {}, {}, {}, {}, {},
-                                   {}, {}, {}, {}));
+            QVERIFY(table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("r%1").arg(k),
+                                          {{Field::FontFamily, QStringLiteral("Arial")},
+                                           {Field::FontSize, QString::number(k)}})));
         }
         const QString longName(40000, u'n');
         const QString longFamily(40000, u'f');
-        QVERIFY(table.AddStyle(QStringLiteral("td"), longName, longFamily, QStringLiteral("9"), {},
-                               {}, {}, {}, {}, {}, {}, {}, longFamily));
+        QVERIFY(table.AddStyle(ruleOf(QStringLiteral("td"), longName,
+                                      {{Field::FontFamily, longFamily},
+                                       {Field::FontSize, QStringLiteral("9")},
+                                       {Field::Comment, longFamily}})));
         DocumentState doc;
         doc.strAdditionalCSS = QStringLiteral("body {}\r\n");
         doc.strFilePath = newPath();

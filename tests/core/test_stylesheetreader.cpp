@@ -1,4 +1,5 @@
 #include "documentstate.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -15,6 +16,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+using orvanta::Field;
+using orvanta::StyleRule;
+
 namespace {
 
 const QByteArray beginLine("/**Begin Orvanta*****************************************/");
@@ -26,7 +30,7 @@ const QByteArray header = beginLine + "\r\n" + versionLine + "\r\n" + noticeLine
 QStringList rowTexts(const StyleRule &rule)
 {
     QStringList texts{rule.selector().toString()};
-    for (int field = 1; field <= FieldCount; ++field)
+    for (const Field field : orvanta::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -39,28 +43,28 @@ QStringList selectors(const StyleTable &table)
     return result;
 }
 
-// A selector and fields 1 to 11, empty where the list gives nothing.
+// A selector and the eleven fields, empty where the list gives nothing.
 QStringList row(const QString &selector, QStringList fields = {})
 {
-    while (fields.size() < FieldCount)
+    while (fields.size() < orvanta::FieldCount)
         fields.append(QString());
     return QStringList{selector} + fields;
 }
 
-QStringList fieldTexts(const StyleFields &fields)
+QStringList fieldTexts(const StyleRule &rule)
 {
     QStringList texts;
-    for (int field = 1; field <= FieldCount; ++field)
-        texts.append(fields[field]);
+    for (const Field field : orvanta::allFields)
+        texts.append(rule.field(field).toString());
     return texts;
 }
 
 // The eleven field texts, empty where not given.
-QStringList fieldList(std::initializer_list<std::pair<int, QString>> values)
+QStringList fieldList(std::initializer_list<std::pair<Field, QString>> values)
 {
-    QStringList texts(FieldCount);
+    QStringList texts(orvanta::FieldCount);
     for (const auto &[field, text] : values)
-        texts[field - 1] = text;
+        texts[orvanta::fieldIndex(field)] = text;
     return texts;
 }
 
@@ -149,11 +153,11 @@ private slots:
         QTest::newRow("worked example")
             << QStringLiteral("title {font-family:Arial,Helvetica;font-size:18pt;font-weight:bold;"
                               "color:#000080;} /* Page title */ ")
-            << fieldList({{FontFamily, QStringLiteral("Arial,Helvetica")},
-                          {FontSize, QStringLiteral("18")},
-                          {FontWeight, QStringLiteral("bold")},
-                          {FontColor, QStringLiteral("#000080")},
-                          {Comment, QStringLiteral("Page title")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("Arial,Helvetica")},
+                          {Field::FontSize, QStringLiteral("18")},
+                          {Field::FontWeight, QStringLiteral("bold")},
+                          {Field::FontColor, QStringLiteral("#000080")},
+                          {Field::Comment, QStringLiteral("Page title")}});
         QTest::newRow("all ten names")
             << QStringLiteral(
                    "x {font-family:a;font-size:1pt;font-weight:b;font-style:c;text-decoration:d;"
@@ -172,66 +176,69 @@ private slots:
                            QString()};
         QTest::newRow("no semicolon: all of it is the comment")
             << QStringLiteral("x {font-family:Arial}")
-            << fieldList({{Comment, QStringLiteral("font-family:Arial")}});
+            << fieldList({{Field::Comment, QStringLiteral("font-family:Arial")}});
         QTest::newRow("a space before the name hides it")
             << QStringLiteral("x {font-family:Arial; font-size:12pt;}")
-            << fieldList({{FontFamily, QStringLiteral("Arial")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("Arial")}});
         QTest::newRow("names count letter case")
             << QStringLiteral("x {Font-Size:12pt;COLOR:red;}") << fieldList({});
         QTest::newRow("unknown names are ignored")
             << QStringLiteral("x {margin:0;font-weight:bold;}")
-            << fieldList({{FontWeight, QStringLiteral("bold")}});
+            << fieldList({{Field::FontWeight, QStringLiteral("bold")}});
         QTest::newRow("upper-case PT stays")
             << QStringLiteral("x {font-size:12PT;line-height:3Pt;letter-spacing:1PTpt;}")
-            << fieldList({{FontSize, QStringLiteral("12PT")},
-                          {LineHeight, QStringLiteral("3Pt")},
-                          {LetterSpacing, QStringLiteral("1PT")}});
+            << fieldList({{Field::FontSize, QStringLiteral("12PT")},
+                          {Field::LineHeight, QStringLiteral("3Pt")},
+                          {Field::LetterSpacing, QStringLiteral("1PT")}});
         QTest::newRow("values are not trimmed")
             << QStringLiteral("x {font-size: 12pt;font-style: italic ;}")
-            << fieldList(
-                   {{FontSize, QStringLiteral(" 12")}, {FontStyle, QStringLiteral(" italic ")}});
+            << fieldList({{Field::FontSize, QStringLiteral(" 12")},
+                          {Field::FontStyle, QStringLiteral(" italic ")}});
         QTest::newRow("every pt of a measure goes, and only there")
             << QStringLiteral("x {word-spacing:optimal;letter-spacing:1ptpt;font-style:optional;"
                               "line-height:pptt;font-family:Opt pt;}")
-            << fieldList({{WordSpacing, QStringLiteral("oimal")},
-                          {LetterSpacing, QStringLiteral("1")},
-                          {FontStyle, QStringLiteral("optional")},
-                          {LineHeight, QStringLiteral("pt")},
-                          {FontFamily, QStringLiteral("Opt pt")}});
+            << fieldList({{Field::WordSpacing, QStringLiteral("oimal")},
+                          {Field::LetterSpacing, QStringLiteral("1")},
+                          {Field::FontStyle, QStringLiteral("optional")},
+                          {Field::LineHeight, QStringLiteral("pt")},
+                          {Field::FontFamily, QStringLiteral("Opt pt")}});
         QTest::newRow("a later piece replaces an earlier one")
             << QStringLiteral("x {color:red;font-size:1pt;color:blue;}")
-            << fieldList({{FontSize, QStringLiteral("1")}, {FontColor, QStringLiteral("blue")}});
+            << fieldList({{Field::FontSize, QStringLiteral("1")},
+                          {Field::FontColor, QStringLiteral("blue")}});
         QTest::newRow("a value ends at the next colon")
             << QStringLiteral("x {font-family:a:b:c;color:#fff:x;}")
-            << fieldList({{FontFamily, QStringLiteral("a")}, {FontColor, QStringLiteral("#fff")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("a")},
+                          {Field::FontColor, QStringLiteral("#fff")}});
         QTest::newRow("empty values")
             << QStringLiteral("x {font-family:;color:;}") << fieldList({});
         QTest::newRow("a comment keeps its colons")
             << QStringLiteral("x {font-family:a;} /* note: see below */ ")
-            << fieldList({{FontFamily, QStringLiteral("a")},
-                          {Comment, QStringLiteral("note: see below")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("a")},
+                          {Field::Comment, QStringLiteral("note: see below")}});
         QTest::newRow("comment markers and braces go")
             << QStringLiteral("x {font-family:a;} /* one /* {two} */ three */ ")
-            << fieldList({{FontFamily, QStringLiteral("a")},
-                          {Comment, QStringLiteral("one  two  three")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("a")},
+                          {Field::Comment, QStringLiteral("one  two  three")}});
         QTest::newRow("braces inside a value go")
             << QStringLiteral("x {font-family:a{b}c;}")
-            << fieldList({{FontFamily, QStringLiteral("abc")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("abc")}});
         QTest::newRow("text before the first brace is skipped")
             << QStringLiteral("x;y:z {font-family:a;}")
-            << fieldList({{FontFamily, QStringLiteral("a")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("a")}});
         QTest::newRow("tabs are not trimmed from the comment")
             << QStringLiteral("x {font-family:a;} /*\tc\t*/ ")
-            << fieldList({{FontFamily, QStringLiteral("a")}, {Comment, QStringLiteral("\tc\t")}});
+            << fieldList({{Field::FontFamily, QStringLiteral("a")},
+                          {Field::Comment, QStringLiteral("\tc\t")}});
         QTest::newRow("spaces alone are a comment") << QStringLiteral("x {   }") << fieldList({});
         QTest::newRow("comment without braces after it")
-            << QStringLiteral("x { /* c */") << fieldList({{Comment, QStringLiteral("c")}});
+            << QStringLiteral("x { /* c */") << fieldList({{Field::Comment, QStringLiteral("c")}});
     }
     void parseStyleRule()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, fields);
-        StyleFields parsed;
+        StyleRule parsed;
         QVERIFY(ParseStyleRule(text, parsed));
         QCOMPARE(fieldTexts(parsed), fields);
     }
@@ -252,21 +259,22 @@ private slots:
     void parseStyleRule_failures()
     {
         QFETCH(QString, text);
-        StyleFields parsed;
+        StyleRule parsed;
         QVERIFY(!ParseStyleRule(text, parsed));
     }
 
     // Fields that no piece names keep what they held; the comment is always set.
     void parseStyleRule_keepsUnnamedFields()
     {
-        StyleFields fields;
-        for (int field = 1; field <= FieldCount; ++field)
-            fields[field] = QStringLiteral("kept");
+        StyleRule fields = ruleOf(u"p", u"x");
+        for (const Field field : orvanta::allFields)
+            fields.setField(field, QStringLiteral("kept"));
         QVERIFY(ParseStyleRule(u"x {color:red;}", fields));
-        QStringList expected(FieldCount, QStringLiteral("kept"));
-        expected[FontColor - 1] = QStringLiteral("red");
-        expected[Comment - 1] = QString();
+        QStringList expected(orvanta::FieldCount, QStringLiteral("kept"));
+        expected[orvanta::fieldIndex(Field::FontColor)] = QStringLiteral("red");
+        expected[orvanta::fieldIndex(Field::Comment)] = QString();
         QCOMPARE(fieldTexts(fields), expected);
+        QCOMPARE(fields.selector(), u"p.x");
     }
 
     void readsFiles_data()

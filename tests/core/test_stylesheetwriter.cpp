@@ -1,6 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "messages.h"
+#include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"
@@ -14,6 +15,9 @@
 #include <memory>
 
 #include <unistd.h>
+
+using orvanta::Field;
+using orvanta::StyleRule;
 
 namespace {
 
@@ -29,27 +33,42 @@ const Message saveFailure{QStringLiteral("Fatal error has occured.\r\n"
                           MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
                           QStringLiteral("Error")};
 
-StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
+// A rule of the given fields; its selector comes from where it is used.
+StyleRule fieldsOf(std::initializer_list<std::pair<Field, QString>> values)
 {
-    StyleFields fields;
-    for (const auto &[field, text] : values)
-        fields[field] = text;
-    return fields;
+    return ruleOf({}, {}, values);
+}
+
+// The fields of rule under the selector, split as the editor splits it.
+StyleRule withSelector(const StyleRule &rule, const QString &selector)
+{
+    const SelectorParts parts = StyleTable::SplitSelector(selector);
+    return withSelector(rule, parts.htmlTag, parts.styleName);
 }
 
 // The worked example of the file format: three rules and two lines of additional text.
 void fillWorkedExample(StyleTable &table, DocumentState &doc)
 {
-    table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial,Helvetica"),
-                   QStringLiteral("18"), QStringLiteral("bold"), {}, {}, {}, {}, {},
-                   QStringLiteral("#000080"), {}, QStringLiteral("Page title"));
-    table.AddStyle(QStringLiteral("p"), QStringLiteral("note"), QStringLiteral("Times New Roman"),
-                   QStringLiteral("10"), {}, QStringLiteral("italic"), QStringLiteral("underline"),
-                   QStringLiteral("14"), QStringLiteral("normal"), QStringLiteral("2"),
-                   QStringLiteral("#333333"), QStringLiteral("#ffffcc"), {});
-    table.AddStyle(QStringLiteral("td"), QStringLiteral("small"), QStringLiteral("Verdana"),
-                   QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {},
-                   QStringLiteral("Table cells"));
+    table.AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
+                          {{Field::FontFamily, QStringLiteral("Arial,Helvetica")},
+                           {Field::FontSize, QStringLiteral("18")},
+                           {Field::FontWeight, QStringLiteral("bold")},
+                           {Field::FontColor, QStringLiteral("#000080")},
+                           {Field::Comment, QStringLiteral("Page title")}}));
+    table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("note"),
+                          {{Field::FontFamily, QStringLiteral("Times New Roman")},
+                           {Field::FontSize, QStringLiteral("10")},
+                           {Field::FontStyle, QStringLiteral("italic")},
+                           {Field::FontDecoration, QStringLiteral("underline")},
+                           {Field::LineHeight, QStringLiteral("14")},
+                           {Field::LetterSpacing, QStringLiteral("normal")},
+                           {Field::WordSpacing, QStringLiteral("2")},
+                           {Field::FontColor, QStringLiteral("#333333")},
+                           {Field::BGColor, QStringLiteral("#ffffcc")}}));
+    table.AddStyle(ruleOf(QStringLiteral("td"), QStringLiteral("small"),
+                          {{Field::FontFamily, QStringLiteral("Verdana")},
+                           {Field::FontSize, QStringLiteral("x-small")},
+                           {Field::Comment, QStringLiteral("Table cells")}}));
     doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}");
 }
 
@@ -120,35 +139,37 @@ private slots:
     void ruleLine_data()
     {
         QTest::addColumn<QString>("selector");
-        QTest::addColumn<StyleFields>("fields");
+        QTest::addColumn<StyleRule>("fields");
         QTest::addColumn<QString>("line");
         QTest::newRow("only the font family")
-            << QStringLiteral("p.x") << fieldsOf({{FontFamily, QStringLiteral("Arial")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontFamily, QStringLiteral("Arial")}})
             << QStringLiteral("p.x {font-family:Arial;} ");
         QTest::newRow("empty font family is still written")
-            << QStringLiteral("p.x") << StyleFields() << QStringLiteral("p.x {font-family:;} ");
-        StyleFields blank;
-        for (int field = FontSize; field <= Comment; ++field)
-            blank[field] = QStringLiteral("   ");
+            << QStringLiteral("p.x") << StyleRule() << QStringLiteral("p.x {font-family:;} ");
+        StyleRule blank;
+        for (const Field field : orvanta::allFields) {
+            if (field != Field::FontFamily)
+                blank.setField(field, QStringLiteral("   "));
+        }
         QTest::newRow("blank properties and comment are left out")
             << QStringLiteral(".note") << blank << QStringLiteral(".note {font-family:;} ");
         QTest::newRow("font family and selector are not trimmed")
             << QStringLiteral(" p.x ")
-            << fieldsOf({{FontFamily, QStringLiteral("  Arial , serif ")}})
+            << fieldsOf({{Field::FontFamily, QStringLiteral("  Arial , serif ")}})
             << QStringLiteral(" p.x  {font-family:  Arial , serif ;} ");
 
-        StyleFields all;
-        all[FontFamily] = QStringLiteral("Verdana");
-        all[FontSize] = QStringLiteral("1");
-        all[FontWeight] = QStringLiteral("2");
-        all[FontStyle] = QStringLiteral("3");
-        all[FontDecoration] = QStringLiteral("4");
-        all[LineHeight] = QStringLiteral("5");
-        all[LetterSpacing] = QStringLiteral("6");
-        all[WordSpacing] = QStringLiteral("7");
-        all[FontColor] = QStringLiteral("8");
-        all[BGColor] = QStringLiteral("9");
-        all[Comment] = QStringLiteral("10");
+        StyleRule all;
+        all.setField(Field::FontFamily, QStringLiteral("Verdana"));
+        all.setField(Field::FontSize, QStringLiteral("1"));
+        all.setField(Field::FontWeight, QStringLiteral("2"));
+        all.setField(Field::FontStyle, QStringLiteral("3"));
+        all.setField(Field::FontDecoration, QStringLiteral("4"));
+        all.setField(Field::LineHeight, QStringLiteral("5"));
+        all.setField(Field::LetterSpacing, QStringLiteral("6"));
+        all.setField(Field::WordSpacing, QStringLiteral("7"));
+        all.setField(Field::FontColor, QStringLiteral("8"));
+        all.setField(Field::BGColor, QStringLiteral("9"));
+        all.setField(Field::Comment, QStringLiteral("10"));
         QTest::newRow("every property, in order, pt on the measures only")
             << QStringLiteral("div.box.wide") << all
             << QStringLiteral(
@@ -157,57 +178,58 @@ private slots:
                    "color:8;background-color:9;} /* 10 */ ");
 
         QTest::newRow("numeric size")
-            << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("12")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontSize, QStringLiteral("12")}})
             << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
         QTest::newRow("typed pt is not doubled")
-            << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("12pt")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontSize, QStringLiteral("12pt")}})
             << QStringLiteral("p.x {font-family:;font-size:12pt;} ");
         QTest::newRow("size keyword")
-            << QStringLiteral("p.x") << fieldsOf({{FontSize, QStringLiteral("x-small")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontSize, QStringLiteral("x-small")}})
             << QStringLiteral("p.x {font-family:;font-size:x-small;} ");
         QTest::newRow("numeric weight gets no pt")
-            << QStringLiteral("p.x") << fieldsOf({{FontWeight, QStringLiteral("700")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontWeight, QStringLiteral("700")}})
             << QStringLiteral("p.x {font-family:;font-weight:700;} ");
         QTest::newRow("leading space of a weight")
-            << QStringLiteral("p.x") << fieldsOf({{FontWeight, QStringLiteral(" bold")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontWeight, QStringLiteral(" bold")}})
             << QStringLiteral("p.x {font-family:;font-weight:bold;} ");
         QTest::newRow("pt is decided on the trimmed text")
-            << QStringLiteral("p.x") << fieldsOf({{LineHeight, QStringLiteral("  1e10 ")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::LineHeight, QStringLiteral("  1e10 ")}})
             << QStringLiteral("p.x {font-family:;line-height:1e10pt;} ");
         QTest::newRow("negative spacing")
-            << QStringLiteral("p.x") << fieldsOf({{LetterSpacing, QStringLiteral("-3")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::LetterSpacing, QStringLiteral("-3")}})
             << QStringLiteral("p.x {font-family:;letter-spacing:-3pt;} ");
         QTest::newRow("a tab is kept and stops the number")
-            << QStringLiteral("p.x") << fieldsOf({{WordSpacing, QStringLiteral("\t2")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::WordSpacing, QStringLiteral("\t2")}})
             << QStringLiteral("p.x {font-family:;word-spacing:\t2;} ");
         QTest::newRow("a tab alone is not blank")
-            << QStringLiteral("p.x") << fieldsOf({{FontStyle, QStringLiteral("\t")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontStyle, QStringLiteral("\t")}})
             << QStringLiteral("p.x {font-family:;font-style:\t;} ");
         QTest::newRow("numeric colour gets no pt")
-            << QStringLiteral("p.x") << fieldsOf({{FontColor, QStringLiteral("123456")}})
+            << QStringLiteral("p.x") << fieldsOf({{Field::FontColor, QStringLiteral("123456")}})
             << QStringLiteral("p.x {font-family:;color:123456;} ");
         QTest::newRow("comment is trimmed")
-            << QStringLiteral("p.x") << fieldsOf({{Comment, QStringLiteral("  12.5 and more  ")}})
+            << QStringLiteral("p.x")
+            << fieldsOf({{Field::Comment, QStringLiteral("  12.5 and more  ")}})
             << QStringLiteral("p.x {font-family:;} /* 12.5 and more */ ");
         QTest::newRow("other characters pass through")
             << QStringLiteral("p.\u00e9")
-            << fieldsOf({{FontFamily, QStringLiteral("\u4e2d\u6587")},
-                         {FontDecoration, QStringLiteral("\u0142")}})
+            << fieldsOf({{Field::FontFamily, QStringLiteral("\u4e2d\u6587")},
+                         {Field::FontDecoration, QStringLiteral("\u0142")}})
             << QStringLiteral("p.\u00e9 {font-family:\u4e2d\u6587;text-decoration:\u0142;} ");
     }
     void ruleLine()
     {
         QFETCH(QString, selector);
-        QFETCH(StyleFields, fields);
+        QFETCH(StyleRule, fields);
         QFETCH(QString, line);
-        QCOMPARE(StyleSheetFormat::ruleLine(StyleRule(selector, fields)), line);
+        const StyleRule rule = withSelector(fields, selector);
+        QCOMPARE(StyleSheetFormat::ruleLine(rule), line);
 
         // The same line in a written file, between the section's lines. None of these
         // fields is changed by the table's numeric rule.
         StyleTable table;
-        QVERIFY(table.AddStyle(StyleTable::SplitSelector(selector).htmlTag,
-                               StyleTable::SplitSelector(selector).styleName, fields));
-        QVERIFY(table.row(0).fields() == fields);
+        QVERIFY(table.AddStyle(rule));
+        QVERIFY(table.row(0) == rule);
         DocumentState doc;
         doc.encoding = FileEncoding::Utf8;
         QCOMPARE(save(table, doc, QStringLiteral("rule.css")),
@@ -270,8 +292,8 @@ private slots:
         QFETCH(QByteArray, written);
         StyleTable table;
         DocumentState doc;
-        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"),
-                               fieldsOf({{Comment, comment}})));
+        QVERIFY(table.AddStyle(withSelector(fieldsOf({{Field::Comment, comment}}),
+                                            QStringLiteral("p"), QStringLiteral("x"))));
         doc.strAdditionalCSS = comment;
         QCOMPARE(save(table, doc, QStringLiteral("encoding.css")),
                  sectionStart + "p.x {font-family:;} /* " + written + " */ \r\n" + sectionEnd +

@@ -1,3 +1,4 @@
+#include "stylerules.h"
 #include "styletable.h"
 
 #include <QTest>
@@ -5,13 +6,16 @@
 #include <initializer_list>
 #include <utility>
 
+using orvanta::Field;
+using orvanta::StyleRule;
+
 namespace {
 
-// A row as the list shows it: the selector, then fields 1 to 11.
+// A row as the list shows it: the selector, then the fields in their order.
 QStringList rowTexts(const StyleRule &rule)
 {
     QStringList texts{rule.selector().toString()};
-    for (int field = 1; field <= FieldCount; ++field)
+    for (const Field field : orvanta::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -24,27 +28,31 @@ QStringList selectors(const StyleTable &table)
     return result;
 }
 
-StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
+// A rule of the given fields; its tag and name come from where it is added.
+StyleRule fieldsOf(std::initializer_list<std::pair<Field, QString>> values)
 {
-    StyleFields fields;
-    for (const auto &[field, text] : values)
-        fields[field] = text;
-    return fields;
+    return ruleOf({}, {}, values);
 }
 
 // Every field holds the same text.
-StyleFields allFields(const QString &text)
+StyleRule everyField(const QString &text)
 {
-    StyleFields fields;
-    for (int field = 1; field <= FieldCount; ++field)
-        fields[field] = text;
+    StyleRule fields;
+    for (const Field field : orvanta::allFields)
+        fields.setField(field, text);
     return fields;
 }
 
-bool add(StyleTable &table, const QString &selector, const StyleFields &fields = {})
+bool add(StyleTable &table, const QString &selector, const StyleRule &fields = {})
 {
     const SelectorParts parts = StyleTable::SplitSelector(selector);
-    return table.AddStyle(parts.htmlTag, parts.styleName, fields);
+    return table.AddStyle(withSelector(fields, parts.htmlTag, parts.styleName));
+}
+
+// The text of a row in a column of SortByColumn: 1 the selector, 2 to 12 the fields.
+QStringView columnText(const StyleRule &rule, int column)
+{
+    return StyleTable::sortText(rule, column - 1);
 }
 
 // Rows whose text in the given column (1 is the selector) is the given one, in order.
@@ -56,9 +64,8 @@ void addColumnTexts(StyleTable &table, int column, const QStringList &texts)
         if (column == 1) {
             QVERIFY(add(table, text));
         } else {
-            StyleFields fields;
-            fields[column - 1] = text;
-            QVERIFY(add(table, QStringLiteral("r.%1").arg(n), fields));
+            QVERIFY(
+                add(table, QStringLiteral("r.%1").arg(n), fieldsOf({{Field(column - 2), text}})));
         }
     }
 }
@@ -67,7 +74,7 @@ QStringList columnTexts(const StyleTable &table, int column)
 {
     QStringList result;
     for (const StyleRule &rule : table.rows())
-        result.append(rule.columnText(column).toString());
+        result.append(columnText(rule, column).toString());
     return result;
 }
 
@@ -82,12 +89,18 @@ private slots:
     void addStyle_takesTheThirteenTextsInOrder()
     {
         StyleTable table;
-        QVERIFY(table.AddStyle(
-            QStringLiteral("h1"), QStringLiteral("title"), QStringLiteral("Arial"),
-            QStringLiteral("x-large"), QStringLiteral("bold"), QStringLiteral("italic"),
-            QStringLiteral("underline"), QStringLiteral("normal"), QStringLiteral("1em"),
-            QStringLiteral("2em"), QStringLiteral("#000080"), QStringLiteral("#ffffcc"),
-            QStringLiteral("Page title")));
+        QVERIFY(table.AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
+                                      {{Field::FontFamily, QStringLiteral("Arial")},
+                                       {Field::FontSize, QStringLiteral("x-large")},
+                                       {Field::FontWeight, QStringLiteral("bold")},
+                                       {Field::FontStyle, QStringLiteral("italic")},
+                                       {Field::FontDecoration, QStringLiteral("underline")},
+                                       {Field::LineHeight, QStringLiteral("normal")},
+                                       {Field::LetterSpacing, QStringLiteral("1em")},
+                                       {Field::WordSpacing, QStringLiteral("2em")},
+                                       {Field::FontColor, QStringLiteral("#000080")},
+                                       {Field::BGColor, QStringLiteral("#ffffcc")},
+                                       {Field::Comment, QStringLiteral("Page title")}})));
         QCOMPARE(table.Count(), 1);
         QCOMPARE(rowTexts(table.row(0)),
                  (QStringList{QStringLiteral("h1.title"), QStringLiteral("Arial"),
@@ -103,17 +116,17 @@ private slots:
     {
         StyleTable table;
         const QString odd = QStringLiteral("  \tsome; {text}: \u00e9\u0142\u4e2d /* */  ");
-        QVERIFY(
-            table.AddStyle(QStringLiteral(" div "), QStringLiteral(" box.wide "), allFields(odd)));
+        QVERIFY(table.AddStyle(
+            withSelector(everyField(odd), QStringLiteral(" div "), QStringLiteral(" box.wide "))));
         const StyleRule &rule = table.row(0);
         QCOMPARE(rule.selector(), QStringLiteral(" div . box.wide "));
-        for (int field = 1; field <= FieldCount; ++field)
+        for (const Field field : orvanta::allFields)
             QCOMPARE(rule.field(field), odd);
 
         const QString longText(100000, u'x');
-        QVERIFY(table.AddStyle(QStringLiteral("p"), longText, allFields(longText)));
+        QVERIFY(table.AddStyle(withSelector(everyField(longText), QStringLiteral("p"), longText)));
         QCOMPARE(table.row(1).selector().size(), longText.size() + 2);
-        QCOMPARE(table.row(1).field(Comment), longText);
+        QCOMPARE(table.row(1).field(Field::Comment), longText);
     }
 
     void addStyle_appendsInOrder()
@@ -156,7 +169,7 @@ private slots:
         QCOMPARE(StyleTable::JoinSelector(parts.htmlTag, parts.styleName), selector);
 
         StyleTable table;
-        QVERIFY(table.AddStyle(tag, name, StyleFields()));
+        QVERIFY(table.AddStyle(ruleOf(tag, name)));
         QCOMPARE(table.row(0).selector(), selector);
     }
 
@@ -277,14 +290,16 @@ private slots:
         QCOMPARE(StyleTable::IsNumericText(value), numeric);
 
         StyleTable table;
-        QVERIFY(table.AddStyle(QStringLiteral("p"), QStringLiteral("x"), allFields(value)));
-        for (int field = 1; field <= FieldCount; ++field)
+        QVERIFY(table.AddStyle(
+            withSelector(everyField(value), QStringLiteral("p"), QStringLiteral("x"))));
+        for (const Field field : orvanta::allFields)
             QCOMPARE(table.row(0).field(field), isMeasureField(field) ? stored : value);
 
         // ModifyStyle stores the fields by the same rule.
         table.selectRow(0);
-        QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("y"), allFields(value)));
-        for (int field = 1; field <= FieldCount; ++field)
+        QVERIFY(table.ModifyStyle(
+            withSelector(everyField(value), QStringLiteral("p"), QStringLiteral("y"))));
+        for (const Field field : orvanta::allFields)
             QCOMPARE(table.row(0).field(field), isMeasureField(field) ? stored : value);
     }
 
@@ -334,10 +349,11 @@ private slots:
         QFETCH(QString, added);
         QFETCH(bool, duplicate);
         StyleTable table;
-        QVERIFY(add(table, existing, fieldsOf({{FontFamily, QStringLiteral("first")}})));
+        QVERIFY(add(table, existing, fieldsOf({{Field::FontFamily, QStringLiteral("first")}})));
         const StyleRule before = table.row(0);
 
-        QCOMPARE(add(table, added, fieldsOf({{FontFamily, QStringLiteral("second")}})), !duplicate);
+        QCOMPARE(add(table, added, fieldsOf({{Field::FontFamily, QStringLiteral("second")}})),
+                 !duplicate);
         QCOMPARE(table.Count(), duplicate ? 1 : 2);
         QCOMPARE(rowTexts(table.row(0)), rowTexts(before));
         QCOMPARE(table.FindItem(added), duplicate ? 0 : 1);
@@ -348,15 +364,21 @@ private slots:
     {
         StyleTable table;
         QVERIFY(add(table, QStringLiteral("h1.top")));
-        QVERIFY(add(table, QStringLiteral("p.title"), allFields(QStringLiteral("old"))));
+        QVERIFY(add(table, QStringLiteral("p.title"), everyField(QStringLiteral("old"))));
         QVERIFY(add(table, QStringLiteral("td.small")));
         table.selectRow(1);
-        QVERIFY(table.ModifyStyle(
-            QStringLiteral("p"), QStringLiteral("title"), QStringLiteral("Verdana"),
-            QStringLiteral("10.5"), QStringLiteral("bold"), QStringLiteral("italic"),
-            QStringLiteral("none"), QStringLiteral("14"), QStringLiteral("normal"),
-            QStringLiteral(" 2 "), QStringLiteral("#333333"), QStringLiteral("#ffffcc"),
-            QStringLiteral(" note ")));
+        QVERIFY(table.ModifyStyle(ruleOf(QStringLiteral("p"), QStringLiteral("title"),
+                                         {{Field::FontFamily, QStringLiteral("Verdana")},
+                                          {Field::FontSize, QStringLiteral("10.5")},
+                                          {Field::FontWeight, QStringLiteral("bold")},
+                                          {Field::FontStyle, QStringLiteral("italic")},
+                                          {Field::FontDecoration, QStringLiteral("none")},
+                                          {Field::LineHeight, QStringLiteral("14")},
+                                          {Field::LetterSpacing, QStringLiteral("normal")},
+                                          {Field::WordSpacing, QStringLiteral(" 2 ")},
+                                          {Field::FontColor, QStringLiteral("#333333")},
+                                          {Field::BGColor, QStringLiteral("#ffffcc")},
+                                          {Field::Comment, QStringLiteral(" note ")}})));
         QCOMPARE(table.Count(), 3);
         QCOMPARE(
             rowTexts(table.row(1)),
@@ -392,14 +414,14 @@ private slots:
         QFETCH(QString, name);
         StyleTable table;
         QVERIFY(add(table, QStringLiteral("h1.top")));
-        QVERIFY(add(table, QStringLiteral("p.title"), allFields(QStringLiteral("12"))));
+        QVERIFY(add(table, QStringLiteral("p.title"), everyField(QStringLiteral("12"))));
         QVERIFY(add(table, QStringLiteral("td.small")));
         table.selectRow(selected);
         QList<QStringList> before;
         for (const StyleRule &rule : table.rows())
             before.append(rowTexts(rule));
 
-        QVERIFY(!table.ModifyStyle(tag, name, allFields(QStringLiteral("changed"))));
+        QVERIFY(!table.ModifyStyle(withSelector(everyField(QStringLiteral("changed")), tag, name)));
         QList<QStringList> after;
         for (const StyleRule &rule : table.rows())
             after.append(rowTexts(rule));
@@ -416,12 +438,12 @@ private slots:
         QVERIFY(add(table, QStringLiteral("p.title")));
         QVERIFY(add(table, QStringLiteral("td.small")));
         table.selectRow(1);
-        QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("Heading"),
-                                  fieldsOf({{FontSize, QStringLiteral("9")}})));
+        QVERIFY(table.ModifyStyle(withSelector(fieldsOf({{Field::FontSize, QStringLiteral("9")}}),
+                                               QStringLiteral("p"), QStringLiteral("Heading"))));
         QCOMPARE(selectors(table),
                  (QStringList{QStringLiteral("h1.top"), QStringLiteral("p.Heading"),
                               QStringLiteral("td.small")}));
-        QCOMPARE(table.row(1).field(FontSize), QStringLiteral("9"));
+        QCOMPARE(table.row(1).field(Field::FontSize), QStringLiteral("9"));
         QCOMPARE(table.FindItem(QStringLiteral("p.heading")), 1);
         QCOMPARE(table.FindItem(QStringLiteral("p.title")), -1);
         // The old selector is free again; the new one is taken.
@@ -515,7 +537,7 @@ private slots:
                         QStringLiteral("p.b"), QStringLiteral("p.e")});
         current = QStringLiteral("modify");
         table.selectRow(1);
-        QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("f"), StyleFields()));
+        QVERIFY(table.ModifyStyle(ruleOf(QStringLiteral("p"), QStringLiteral("f"))));
         current = QStringLiteral("sort");
         table.SortByColumn(1);
         current = QStringLiteral("remove the last row");
@@ -568,15 +590,15 @@ private slots:
     void sortByColumn_flipsOnEveryClick()
     {
         StyleTable table;
-        StyleFields f;
-        f[FontFamily] = QStringLiteral("b");
-        f[FontSize] = QStringLiteral("1");
+        StyleRule f;
+        f.setField(Field::FontFamily, QStringLiteral("b"));
+        f.setField(Field::FontSize, QStringLiteral("1"));
         QVERIFY(add(table, QStringLiteral("p.x"), f));
-        f[FontFamily] = QStringLiteral("a");
-        f[FontSize] = QStringLiteral("3");
+        f.setField(Field::FontFamily, QStringLiteral("a"));
+        f.setField(Field::FontSize, QStringLiteral("3"));
         QVERIFY(add(table, QStringLiteral("p.y"), f));
-        f[FontFamily] = QStringLiteral("c");
-        f[FontSize] = QStringLiteral("2");
+        f.setField(Field::FontFamily, QStringLiteral("c"));
+        f.setField(Field::FontSize, QStringLiteral("2"));
         QVERIFY(add(table, QStringLiteral("p.z"), f));
 
         struct Click
@@ -680,7 +702,7 @@ private slots:
         if (column != 1) {
             for (int k = 0; k < table.Count(); ++k) {
                 const int n = table.row(k).selector().sliced(2).toInt();
-                QCOMPARE(table.row(k).columnText(column), texts.at(n - 1));
+                QCOMPARE(columnText(table.row(k), column), texts.at(n - 1));
             }
         }
     }
@@ -694,7 +716,8 @@ private slots:
         const QString names[] = {QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b"),
                                  QStringLiteral("a")};
         for (int k = 0; k < 4; ++k)
-            QVERIFY(add(table, QStringLiteral("p.") + names[k], fieldsOf({{FontSize, sizes[k]}})));
+            QVERIFY(add(table, QStringLiteral("p.") + names[k],
+                        fieldsOf({{Field::FontSize, sizes[k]}})));
         table.SortByColumn(1); // descending by selector: p.d, p.c, p.b, p.a
         table.SortByColumn(3); // ascending by size, equal sizes in the order above
         QCOMPARE(selectors(table), (QStringList{QStringLiteral("p.c"), QStringLiteral("p.a"),
@@ -714,12 +737,13 @@ private slots:
                 table.SortByColumn(5);
             for (int k = 0; k < 300; ++k)
                 QVERIFY(add(table, QStringLiteral("p.%1").arg(k, 3, 10, QChar(u'0')),
-                            fieldsOf({{FontStyle, texts[(k * 7) % texts.size()]}})));
+                            fieldsOf({{Field::FontStyle, texts[(k * 7) % texts.size()]}})));
             table.SortByColumn(5);
             QCOMPARE(table.SortOrder(), order);
             for (int k = 1; k < table.Count(); ++k) {
-                const QString previous = table.row(k - 1).field(FontStyle).toString().toLower();
-                const QString current = table.row(k).field(FontStyle).toString().toLower();
+                const QString previous =
+                    table.row(k - 1).field(Field::FontStyle).toString().toLower();
+                const QString current = table.row(k).field(Field::FontStyle).toString().toLower();
                 QVERIFY(order == 0 ? previous <= current : previous >= current);
                 if (previous == current)
                     QVERIFY(table.row(k - 1).selector() < table.row(k).selector());
@@ -738,9 +762,9 @@ private slots:
         QCOMPARE(table.selectedIndex(), 0);
         table.SortByColumn(2);
         QCOMPARE(table.selectedIndex(), 2);
-        QCOMPARE(table.SelectedItem()->field(FontFamily), QStringLiteral("c"));
+        QCOMPARE(table.SelectedItem()->field(Field::FontFamily), QStringLiteral("c"));
         // Modify and Remove act on the row that moved.
-        QVERIFY(table.ModifyStyle(QStringLiteral("r"), QStringLiteral("moved"), StyleFields()));
+        QVERIFY(table.ModifyStyle(ruleOf(QStringLiteral("r"), QStringLiteral("moved"))));
         QCOMPARE(table.row(2).selector(), QStringLiteral("r.moved"));
         table.RemoveSelected();
         QCOMPARE(columnTexts(table, 2), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -758,7 +782,7 @@ private slots:
         QCOMPARE(selectors(table), (QStringList{QStringLiteral("p.b"), QStringLiteral("p.c"),
                                                 QStringLiteral("p.a")}));
         table.selectRow(0);
-        QVERIFY(table.ModifyStyle(QStringLiteral("p"), QStringLiteral("z"), StyleFields()));
+        QVERIFY(table.ModifyStyle(ruleOf(QStringLiteral("p"), QStringLiteral("z"))));
         QCOMPARE(selectors(table), (QStringList{QStringLiteral("p.z"), QStringLiteral("p.c"),
                                                 QStringLiteral("p.a")}));
         table.SortByColumn(1);

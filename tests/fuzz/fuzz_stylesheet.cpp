@@ -46,6 +46,9 @@
 #include <memory>
 #include <optional>
 
+using orvanta::Field;
+using orvanta::StyleRule;
+
 namespace {
 
 // The same three files for every input, in a folder of their own: inside
@@ -181,7 +184,16 @@ QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QSt
 struct ExpectedRow
 {
     QString selector;
-    std::array<std::optional<QString>, FieldCount + 1> fields; // indexed by field number
+    // Indexed by field.
+    std::array<std::optional<QString>, orvanta::FieldCount> fields;
+    std::optional<QString> &operator[](Field field)
+    {
+        return fields[size_t(orvanta::fieldIndex(field))];
+    }
+    const std::optional<QString> &operator[](Field field) const
+    {
+        return fields[size_t(orvanta::fieldIndex(field))];
+    }
     // The rows are written the same way on both saves, so both give the same bytes.
     bool sameWrite = true;
 };
@@ -200,18 +212,20 @@ ExpectedRow expectedRow(const StyleRule &first)
         expected.sameWrite = false;
 
     if (!braceInSelector)
-        expected.fields[FontFamily] = first.field(FontFamily).toString();
+        expected[Field::FontFamily] = first.field(Field::FontFamily).toString();
 
-    for (int field = FontSize; field <= BGColor; ++field) {
+    for (const Field field : orvanta::allFields) {
+        if (field == Field::FontFamily || field == Field::Comment)
+            continue;
         // The writer leaves out a blank property and writes the others trimmed.
         const QString written = trimSpaces(first.field(field));
         if (written.isEmpty()) {
             if (!braceInSelector)
-                expected.fields[field] = QString();
+                expected[field] = QString();
             continue;
         }
         if (!isMeasureField(field)) {
-            expected.fields[field] = written;
+            expected[field] = written;
             continue;
         }
         // A measure gets "pt" when numeric; the reader then removes every "pt" in one
@@ -224,20 +238,20 @@ ExpectedRow expectedRow(const StyleRule &first)
         read = StyleTable::normalizeMeasure(read);
         if (read != written)
             expected.sameWrite = false;
-        expected.fields[field] = read;
+        expected[field] = read;
     }
 
     // The comment is written trimmed between "/* " and " */ "; the reader removes every
     // "/*", then every "*/", and trims. A marker that the first read's removal brought
     // together goes now.
-    const QString comment = trimSpaces(first.field(Comment));
+    const QString comment = trimSpaces(first.field(Field::Comment));
     QString readComment = comment;
     readComment.replace(QStringLiteral("/*"), QString());
     readComment.replace(QStringLiteral("*/"), QString());
     readComment = trimSpaces(readComment);
     if (readComment != comment)
         expected.sameWrite = false;
-    expected.fields[Comment] = readComment;
+    expected[Field::Comment] = readComment;
     return expected;
 }
 
@@ -262,7 +276,7 @@ void checkSelectorsUnique(const StyleTable &table)
 QString describeRow(const StyleRule &rule)
 {
     QString out = escaped(rule.selector());
-    for (int field = 1; field <= FieldCount; ++field)
+    for (const Field field : orvanta::allFields)
         out += QStringLiteral(" | %1").arg(escaped(rule.field(field)));
     return out;
 }
@@ -308,12 +322,12 @@ void checkRoundTrip(const uint8_t *data, size_t size)
                                    .arg(k)
                                    .arg(describeRow(first), describeRow(second));
         require(second.selector() == expected.selector, "a selector changed", detail);
-        for (int field = 1; field <= FieldCount; ++field) {
-            if (expected.fields[field])
-                require(second.field(field) == *expected.fields[field], "a field changed",
+        for (const Field field : orvanta::allFields) {
+            if (expected[field])
+                require(second.field(field) == *expected[field], "a field changed",
                         detail + QStringLiteral("\nfield %1 expected: %2")
-                                     .arg(field)
-                                     .arg(escaped(*expected.fields[field])));
+                                     .arg(orvanta::fieldIndex(field))
+                                     .arg(escaped(*expected[field])));
         }
     }
     require(secondDoc.strAdditionalCSS == firstDoc.strAdditionalCSS, "the additional text changed",

@@ -2,6 +2,7 @@
 #include "frmmain.h"
 #include "frmwrite.h"
 #include "stylelistmodel.h"
+#include "stylerules.h"
 #include "styletable.h"
 #include "windowtestsystem.h"
 
@@ -32,6 +33,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+using orvanta::Field;
+using orvanta::StyleRule;
+
 class FrmMainTest : public QObject
 {
     Q_OBJECT
@@ -60,8 +64,8 @@ private:
 
     void addRule(const QString &tag, const QString &name, const QString &size = {})
     {
-        QVERIFY(m_table->AddStyle(tag, name, QStringLiteral("Arial"), size, {}, {}, {}, {}, {}, {},
-                                  {}, {}, {}));
+        QVERIFY(m_table->AddStyle(ruleOf(
+            tag, name, {{Field::FontFamily, QStringLiteral("Arial")}, {Field::FontSize, size}})));
     }
 
     QStringList shownSelectors() const
@@ -318,14 +322,14 @@ private slots:
         QHeaderView *header = list()->header();
         header->setSortIndicatorShown(true);
         header->setSortIndicator(0, Qt::DescendingOrder);
-        for (int section = 0; section < ColumnCount; ++section) {
+        for (int section = 0; section < StyleListModel::ColumnCount; ++section) {
             QStyleOptionHeader option;
             option.initFrom(header);
             option.rect = QRect(0, 0, header->sectionSize(section), header->height());
             option.sortIndicator = QStyleOptionHeader::SortDown;
             const QRect label =
                 header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
-            const QString text = StyleListModel::headerText(section + 1);
+            const QString text = StyleListModel::headerText(section);
             QVERIFY2(header->fontMetrics().horizontalAdvance(text) <= label.width(),
                      qPrintable(text));
         }
@@ -655,8 +659,8 @@ private slots:
             const QStringList words = command.split(u' ');
             select(words[1]);
             const QStringList parts = words[3].split(u'.');
-            QVERIFY(m_table->ModifyStyle(parts[0], parts[1], u"Arial"_s, {}, {}, {}, {}, {}, {}, {},
-                                         {}, {}, {}));
+            QVERIFY(m_table->ModifyStyle(
+                ruleOf(parts[0], parts[1], {{Field::FontFamily, u"Arial"_s}})));
         } else if (command == u"remove b.x") {
             select(u"b.x"_s);
             m_windows->answers = {MsgAnswer::Yes};

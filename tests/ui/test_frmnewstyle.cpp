@@ -5,6 +5,7 @@
 #include "frmfontsel.h"
 #include "frmnewstyle.h"
 #include "stylelistmodel.h"
+#include "stylerules.h"
 #include "styletable.h"
 
 #include <QApplication>
@@ -25,23 +26,19 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+using orvanta::Field;
+using orvanta::StyleRule;
+
 namespace {
 
-struct RuleTexts
+// A rule of the given fields; its tag and name come from where it is added.
+StyleRule fieldsOf(std::initializer_list<std::pair<Field, QString>> values)
 {
-    QString tag, name;
-    StyleFields fields;
-};
-
-StyleFields fieldsOf(std::initializer_list<std::pair<int, QString>> values)
-{
-    StyleFields f;
-    for (const auto &[field, text] : values)
-        f[field] = text;
-    return f;
+    return ruleOf({}, {}, values);
 }
 
-// Beside the field numbers: the two parts of the selector.
+// A text of a rule in a data table: a field as int(Field), or one of the two parts of the
+// selector.
 constexpr int TagText = -2;
 constexpr int NameText = -1;
 
@@ -49,32 +46,32 @@ constexpr int NameText = -1;
 constexpr int StillOpen = -1;
 
 // The control that shows a text of the rule.
-QString controlOf(int field)
+QString controlOf(int text)
 {
-    switch (field) {
-    case TagText:
+    if (text == TagText)
         return u"txtHTMLTag"_s;
-    case NameText:
+    if (text == NameText)
         return u"txtStyleName"_s;
-    case FontFamily:
+    switch (Field(text)) {
+    case Field::FontFamily:
         return u"lstFontFamily"_s;
-    case FontSize:
+    case Field::FontSize:
         return u"txtFontSize"_s;
-    case FontWeight:
+    case Field::FontWeight:
         return u"cboFontWeight"_s;
-    case FontStyle:
+    case Field::FontStyle:
         return u"cboFontStyle"_s;
-    case FontDecoration:
+    case Field::FontDecoration:
         return u"cboFontDecoration"_s;
-    case LineHeight:
+    case Field::LineHeight:
         return u"txtLineHeight"_s;
-    case LetterSpacing:
+    case Field::LetterSpacing:
         return u"txtLetterSpacing"_s;
-    case WordSpacing:
+    case Field::WordSpacing:
         return u"txtWordSpacing"_s;
-    case FontColor:
+    case Field::FontColor:
         return u"picColor"_s;
-    case BGColor:
+    case Field::BGColor:
         return u"picBGColor"_s;
     default:
         return u"txtComment"_s;
@@ -129,9 +126,9 @@ private:
     }
 
     // Opens the editor on a rule that the table holds, selected.
-    void openOn(const QString &tag, const QString &name, const StyleFields &fields)
+    void openOn(const QString &tag, const QString &name, const StyleRule &fields)
     {
-        QVERIFY(m_table->AddStyle(tag, name, fields));
+        QVERIFY(m_table->AddStyle(withSelector(fields, tag, name)));
         m_table->selectRow(m_table->Count() - 1);
         openEditor(2);
     }
@@ -167,13 +164,13 @@ private:
     {
         QString tag = u"h1"_s;
         QString name = u"title"_s;
-        StyleFields fields = fieldsOf({{FontFamily, u"Arial"_s}});
+        StyleRule fields = fieldsOf({{Field::FontFamily, u"Arial"_s}});
         if (field == TagText)
             tag = text;
         else if (field == NameText)
             name = text;
         else
-            fields[field] = text;
+            fields.setField(Field(field), text);
         openOn(tag, name, fields);
     }
 
@@ -186,7 +183,7 @@ private:
             return parts.htmlTag;
         if (field == NameText)
             return parts.styleName;
-        return m_table->row(row).field(field).toString();
+        return m_table->row(row).field(Field(field)).toString();
     }
 
 private slots:
@@ -304,7 +301,7 @@ private slots:
     {
         QFETCH(QString, tag);
         QFETCH(QString, name);
-        openOn(tag, name, fieldsOf({{FontFamily, u"Arial"_s}}));
+        openOn(tag, name, fieldsOf({{Field::FontFamily, u"Arial"_s}}));
         QCOMPARE(m_editor->windowTitle(), u"Modify Existing Style"_s);
         QCOMPARE(edit(u"txtHTMLTag"_s)->text(), tag);
         QCOMPARE(edit(u"txtStyleName"_s)->text(), name);
@@ -317,13 +314,13 @@ private slots:
 
     void modifyMode_handsBackWhatItLoaded()
     {
-        const StyleFields stored = fieldsOf({{FontFamily, u"Arial, Helvetica"_s},
-                                             {FontSize, u"   "_s},
-                                             {FontWeight, u"bold"_s},
-                                             {FontDecoration, u"underline"_s},
-                                             {LineHeight, u"14"_s},
-                                             {FontColor, u"#FF8000"_s},
-                                             {Comment, u"Page title"_s}});
+        const StyleRule stored = fieldsOf({{Field::FontFamily, u"Arial, Helvetica"_s},
+                                           {Field::FontSize, u"   "_s},
+                                           {Field::FontWeight, u"bold"_s},
+                                           {Field::FontDecoration, u"underline"_s},
+                                           {Field::LineHeight, u"14"_s},
+                                           {Field::FontColor, u"#FF8000"_s},
+                                           {Field::Comment, u"Page title"_s}});
         openOn(u"h1"_s, u"title"_s, stored);
         QCOMPARE(fontEntries(), (QStringList{u"Arial"_s, u" Helvetica"_s}));
         QVERIFY(fonts()->selectedItems().isEmpty());
@@ -336,12 +333,12 @@ private slots:
         QVERIFY(!child<QCheckBox>(u"chkBackground"_s)->isChecked());
         pressOK();
         const StyleRule &rule = m_table->row(0);
-        QCOMPARE(rule.field(FontFamily).toString(), u"Arial, Helvetica"_s);
-        QCOMPARE(rule.field(FontSize).toString(), QString());
-        QCOMPARE(rule.field(FontColor).toString(), u"#ff8000"_s);
-        QCOMPARE(rule.field(BGColor).toString(), QString());
-        QCOMPARE(rule.field(Comment).toString(), u"Page title"_s);
-        QCOMPARE(rule.field(LineHeight).toString(), u"14"_s);
+        QCOMPARE(rule.field(Field::FontFamily).toString(), u"Arial, Helvetica"_s);
+        QCOMPARE(rule.field(Field::FontSize).toString(), QString());
+        QCOMPARE(rule.field(Field::FontColor).toString(), u"#ff8000"_s);
+        QCOMPARE(rule.field(Field::BGColor).toString(), QString());
+        QCOMPARE(rule.field(Field::Comment).toString(), u"Page title"_s);
+        QCOMPARE(rule.field(Field::LineHeight).toString(), u"14"_s);
     }
 
     void ok_handsTheThirteenTextsToTheTable()
@@ -375,8 +372,8 @@ private slots:
                                    QString(),
                                    u"#ffffff"_s,
                                    u"a note: here"_s};
-        for (int field = 1; field <= FieldCount; ++field)
-            QCOMPARE(rule.field(field).toString(), expected[field - 1]);
+        for (const Field field : orvanta::allFields)
+            QCOMPARE(rule.field(field).toString(), expected[orvanta::fieldIndex(field)]);
         QVERIFY(!m_doc->blnFileSaved);
         // The new rule is the selected one.
         QCOMPARE(m_table->selectedIndex(), 0);
@@ -583,7 +580,8 @@ private slots:
 
     void duplicateSelector_keepsTheDialogOpen()
     {
-        QVERIFY(m_table->AddStyle(u"P"_s, u"Title"_s, fieldsOf({{FontFamily, u"Arial"_s}})));
+        QVERIFY(m_table->AddStyle(
+            withSelector(fieldsOf({{Field::FontFamily, u"Arial"_s}}), u"P"_s, u"Title"_s)));
         openEditor(1);
         edit(u"txtHTMLTag"_s)->setText(u"p"_s);
         edit(u"txtStyleName"_s)->setText(u"title"_s);
@@ -605,8 +603,9 @@ private slots:
 
     void modifyToAnotherRowsSelector_isRefused()
     {
-        QVERIFY(m_table->AddStyle(u"h1"_s, u"a"_s, fieldsOf({{FontFamily, u"Arial"_s}})));
-        openOn(u"h1"_s, u"b"_s, fieldsOf({{FontFamily, u"Arial"_s}}));
+        QVERIFY(m_table->AddStyle(
+            withSelector(fieldsOf({{Field::FontFamily, u"Arial"_s}}), u"h1"_s, u"a"_s)));
+        openOn(u"h1"_s, u"b"_s, fieldsOf({{Field::FontFamily, u"Arial"_s}}));
         edit(u"txtStyleName"_s)->setText(u"A"_s);
         pressOK();
         QCOMPARE(m_windows->messages.size(), 1);
@@ -615,20 +614,20 @@ private slots:
 
     void cancel_changesNothing()
     {
-        openOn(u"h1"_s, u"title"_s, fieldsOf({{FontFamily, u"Arial"_s}}));
+        openOn(u"h1"_s, u"title"_s, fieldsOf({{Field::FontFamily, u"Arial"_s}}));
         edit(u"txtStyleName"_s)->setText(u"other"_s);
         fonts()->addItem(u"Verdana"_s);
         QTest::keyClick(m_editor.get(), Qt::Key_Escape);
         QCOMPARE(m_editor->result(), int(QDialog::Rejected));
         QVERIFY(!m_editor->isVisible());
         QCOMPARE(m_table->row(0).selector().toString(), u"h1.title"_s);
-        QCOMPARE(m_table->row(0).field(FontFamily).toString(), u"Arial"_s);
+        QCOMPARE(m_table->row(0).field(Field::FontFamily).toString(), u"Arial"_s);
         QVERIFY(m_doc->blnFileSaved);
     }
 
     void fontButtons_actOnTheSelectedEntry()
     {
-        openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"A,B,C"_s}}));
+        openOn(u"p"_s, u"x"_s, fieldsOf({{Field::FontFamily, u"A,B,C"_s}}));
         auto click = [this](const QString &name) { child<QPushButton>(name)->click(); };
         // No entry selected: nothing moves, nothing goes.
         for (const QString &name :
@@ -661,7 +660,8 @@ private slots:
 
     void colorBoxes_switchTheirSwatches()
     {
-        openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, u"#0000ff"_s}}));
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::FontColor, u"#0000ff"_s}}));
         auto *box = child<QCheckBox>(u"chkForeground"_s);
         auto *swatch = child<ColorSwatch>(u"picColor"_s);
         box->click();
@@ -671,7 +671,7 @@ private slots:
         QTest::mouseClick(swatch, Qt::LeftButton);
         QVERIFY(m_windows->colorRequests.isEmpty());
         pressOK();
-        QCOMPARE(m_table->row(0).field(FontColor).toString(), QString());
+        QCOMPARE(m_table->row(0).field(Field::FontColor).toString(), QString());
 
         m_table->selectRow(0);
         openEditor(2);
@@ -680,7 +680,7 @@ private slots:
         child<QCheckBox>(u"chkBackground"_s)->click();
         QVERIFY(child<ColorSwatch>(u"picBGColor"_s)->isEnabled());
         pressOK();
-        QCOMPARE(m_table->row(0).field(BGColor).toString(), u"#ffffff"_s);
+        QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), u"#ffffff"_s);
     }
 
     void swatchClick_usesTheChoosersOwnLastColour()
@@ -708,26 +708,27 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("handedBack");
-        QTest::newRow("700") << int(FontWeight) << u"700"_s << u"700"_s;
-        QTest::newRow("Bold") << int(FontWeight) << u"Bold"_s << u"Bold"_s;
-        QTest::newRow(" bold") << int(FontWeight) << u" bold"_s << u"bold"_s;
-        QTest::newRow("Italic") << int(FontStyle) << u"Italic"_s << u"Italic"_s;
-        QTest::newRow("wavy") << int(FontDecoration) << u"underline wavy"_s << u"underline wavy"_s;
+        QTest::newRow("700") << int(Field::FontWeight) << u"700"_s << u"700"_s;
+        QTest::newRow("Bold") << int(Field::FontWeight) << u"Bold"_s << u"Bold"_s;
+        QTest::newRow(" bold") << int(Field::FontWeight) << u" bold"_s << u"bold"_s;
+        QTest::newRow("Italic") << int(Field::FontStyle) << u"Italic"_s << u"Italic"_s;
+        QTest::newRow("wavy") << int(Field::FontDecoration) << u"underline wavy"_s
+                              << u"underline wavy"_s;
     }
     void storedKeywordOutsideTheList_isHandedBack()
     {
         QFETCH(int, field);
         QFETCH(QString, stored);
         QFETCH(QString, handedBack);
-        StyleFields fields = fieldsOf({{FontFamily, u"Arial"_s}});
-        fields[field] = stored;
+        StyleRule fields = fieldsOf({{Field::FontFamily, u"Arial"_s}});
+        fields.setField(Field(field), stored);
         openOn(u"p"_s, u"x"_s, fields);
-        const QString list = field == FontWeight  ? u"cboFontWeight"_s
-                             : field == FontStyle ? u"cboFontStyle"_s
-                                                  : u"cboFontDecoration"_s;
+        const QString list = Field(field) == Field::FontWeight  ? u"cboFontWeight"_s
+                             : Field(field) == Field::FontStyle ? u"cboFontStyle"_s
+                                                                : u"cboFontDecoration"_s;
         QCOMPARE(child<QComboBox>(list)->currentText(), stored);
         pressOK();
-        QCOMPARE(m_table->row(0).field(field).toString(), handedBack);
+        QCOMPARE(m_table->row(0).field(Field(field)).toString(), handedBack);
     }
 
     void storedColourOutsideTheHexForm_isKept_data()
@@ -743,7 +744,9 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(uint, shown);
         openOn(u"p"_s, u"x"_s,
-               fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}, {BGColor, stored}}));
+               fieldsOf({{Field::FontFamily, u"Arial"_s},
+                         {Field::FontColor, stored},
+                         {Field::BGColor, stored}}));
         QVERIFY(child<QCheckBox>(u"chkForeground"_s)->isChecked());
         QCOMPARE(child<ColorSwatch>(u"picColor"_s)->colorValue(), shown);
         // The background keeps its white default where Qt cannot read the text.
@@ -753,18 +756,19 @@ private slots:
         m_windows->colors = {0x00FF00u};
         QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);
         pressOK();
-        QCOMPARE(m_table->row(0).field(FontColor).toString(), stored);
-        QCOMPARE(m_table->row(0).field(BGColor).toString(), u"#00ff00"_s);
+        QCOMPARE(m_table->row(0).field(Field::FontColor).toString(), stored);
+        QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), u"#00ff00"_s);
 
         // Unticking drops it; ticking again hands on the colour the swatch shows.
         m_table->selectRow(0);
-        m_table->ModifyStyle(u"p"_s, u"x"_s,
-                             fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}}));
+        m_table->ModifyStyle(
+            withSelector(fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::FontColor, stored}}),
+                         u"p"_s, u"x"_s));
         openEditor(2);
         child<QCheckBox>(u"chkForeground"_s)->click();
         child<QCheckBox>(u"chkForeground"_s)->click();
         pressOK();
-        QCOMPARE(m_table->row(0).field(FontColor).toString(), ColorToCssHex(shown));
+        QCOMPARE(m_table->row(0).field(Field::FontColor).toString(), ColorToCssHex(shown));
     }
 
     // A colour text is a colour value only as "#" and six digits, or the six digits alone;
@@ -788,7 +792,9 @@ private slots:
         QFETCH(uint, foreground);
         QFETCH(uint, background);
         openOn(u"p"_s, u"x"_s,
-               fieldsOf({{FontFamily, u"Arial"_s}, {FontColor, stored}, {BGColor, stored}}));
+               fieldsOf({{Field::FontFamily, u"Arial"_s},
+                         {Field::FontColor, stored},
+                         {Field::BGColor, stored}}));
         QVERIFY(child<QCheckBox>(u"chkForeground"_s)->isChecked());
         QVERIFY(child<QCheckBox>(u"chkBackground"_s)->isChecked());
         QCOMPARE(child<ColorSwatch>(u"picColor"_s)->colorValue(), foreground);
@@ -796,8 +802,8 @@ private slots:
         pressOK();
         QVERIFY(m_windows->messages.isEmpty());
         QCOMPARE(m_editor->result(), int(QDialog::Accepted));
-        QCOMPARE(m_table->row(0).field(FontColor).toString(), stored);
-        QCOMPARE(m_table->row(0).field(BGColor).toString(), stored);
+        QCOMPARE(m_table->row(0).field(Field::FontColor).toString(), stored);
+        QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), stored);
     }
 
     // Every text, however long, comes back whole from an unchanged Modify and OK.
@@ -808,20 +814,22 @@ private slots:
         const qsizetype length = 40001;
         QTest::newRow("tag") << TagText << repeated(u"h"_s, length);
         QTest::newRow("name") << NameText << repeated(u"ab"_s, length);
-        QTest::newRow("font") << int(FontFamily) << repeated(u"Arial Narrow "_s, length) + u"X"_s;
-        QTest::newRow("size") << int(FontSize) << repeated(u"1pt"_s, length);
-        QTest::newRow("weight") << int(FontWeight) << repeated(u"w"_s, length);
-        QTest::newRow("style") << int(FontStyle) << repeated(u"s"_s, length);
-        QTest::newRow("decoration") << int(FontDecoration) << repeated(u"d"_s, length);
-        QTest::newRow("line height") << int(LineHeight) << repeated(u"2em"_s, length);
-        QTest::newRow("letter spacing") << int(LetterSpacing) << repeated(u"3px"_s, length);
-        QTest::newRow("word spacing") << int(WordSpacing) << repeated(u"4pt"_s, length);
-        QTest::newRow("colour") << int(FontColor) << repeated(u"rgb(1,2,3)"_s, length);
-        QTest::newRow("background") << int(BGColor) << repeated(u"hsl(1,2%,3%)"_s, length);
-        QTest::newRow("comment") << int(Comment) << repeated(u"a long note "_s, length) + u"end"_s;
+        QTest::newRow("font") << int(Field::FontFamily)
+                              << repeated(u"Arial Narrow "_s, length) + u"X"_s;
+        QTest::newRow("size") << int(Field::FontSize) << repeated(u"1pt"_s, length);
+        QTest::newRow("weight") << int(Field::FontWeight) << repeated(u"w"_s, length);
+        QTest::newRow("style") << int(Field::FontStyle) << repeated(u"s"_s, length);
+        QTest::newRow("decoration") << int(Field::FontDecoration) << repeated(u"d"_s, length);
+        QTest::newRow("line height") << int(Field::LineHeight) << repeated(u"2em"_s, length);
+        QTest::newRow("letter spacing") << int(Field::LetterSpacing) << repeated(u"3px"_s, length);
+        QTest::newRow("word spacing") << int(Field::WordSpacing) << repeated(u"4pt"_s, length);
+        QTest::newRow("colour") << int(Field::FontColor) << repeated(u"rgb(1,2,3)"_s, length);
+        QTest::newRow("background") << int(Field::BGColor) << repeated(u"hsl(1,2%,3%)"_s, length);
+        QTest::newRow("comment") << int(Field::Comment)
+                                 << repeated(u"a long note "_s, length) + u"end"_s;
         QTest::newRow("comment one past a line edit's default")
-            << int(Comment) << repeated(u"c"_s, 32768);
-        QTest::newRow("comment of 200000") << int(Comment) << repeated(u"e"_s, 200000);
+            << int(Field::Comment) << repeated(u"c"_s, 32768);
+        QTest::newRow("comment of 200000") << int(Field::Comment) << repeated(u"e"_s, 200000);
     }
     void unchangedOk_keepsLongTexts()
     {
@@ -848,17 +856,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("tag") << TagText << u"h\u0142"_s;
         QTest::newRow("name") << NameText << u"tytu\u0142"_s;
-        QTest::newRow("font") << int(FontFamily) << u"\u0141\u00f3d\u017a Sans"_s;
-        QTest::newRow("size") << int(FontSize) << u"1\u0142pt"_s;
-        QTest::newRow("weight") << int(FontWeight) << u"p\u00f3\u0142gruby"_s;
-        QTest::newRow("style") << int(FontStyle) << u"\u0142"_s;
-        QTest::newRow("decoration") << int(FontDecoration) << u"\u0142"_s;
-        QTest::newRow("line height") << int(LineHeight) << u"\u0142"_s;
-        QTest::newRow("letter spacing") << int(LetterSpacing) << u"\u0142"_s;
-        QTest::newRow("word spacing") << int(WordSpacing) << u"\u0142"_s;
-        QTest::newRow("colour") << int(FontColor) << u"z\u0142oty"_s;
-        QTest::newRow("background") << int(BGColor) << u"bia\u0142y"_s;
-        QTest::newRow("comment") << int(Comment) << u"Tytu\u0142 strony"_s;
+        QTest::newRow("font") << int(Field::FontFamily) << u"\u0141\u00f3d\u017a Sans"_s;
+        QTest::newRow("size") << int(Field::FontSize) << u"1\u0142pt"_s;
+        QTest::newRow("weight") << int(Field::FontWeight) << u"p\u00f3\u0142gruby"_s;
+        QTest::newRow("style") << int(Field::FontStyle) << u"\u0142"_s;
+        QTest::newRow("decoration") << int(Field::FontDecoration) << u"\u0142"_s;
+        QTest::newRow("line height") << int(Field::LineHeight) << u"\u0142"_s;
+        QTest::newRow("letter spacing") << int(Field::LetterSpacing) << u"\u0142"_s;
+        QTest::newRow("word spacing") << int(Field::WordSpacing) << u"\u0142"_s;
+        QTest::newRow("colour") << int(Field::FontColor) << u"z\u0142oty"_s;
+        QTest::newRow("background") << int(Field::BGColor) << u"bia\u0142y"_s;
+        QTest::newRow("comment") << int(Field::Comment) << u"Tytu\u0142 strony"_s;
     }
     void ok_asksBeforeStoringWhatTheEncodingCannotHold()
     {
@@ -921,7 +929,7 @@ private slots:
         QCOMPARE(m_windows->messages,
                  asked ? QList<Message>{encodingQuestion()} : QList<Message>{});
         QCOMPARE(m_table->Count(), 1);
-        QCOMPARE(m_table->row(0).field(Comment).toString(), text);
+        QCOMPARE(m_table->row(0).field(Field::Comment).toString(), text);
         QCOMPARE(m_doc->encoding, asked ? FileEncoding::Utf8 : FileEncoding(encoding));
     }
 
@@ -949,7 +957,8 @@ private slots:
     // its encoding and the next OK asks again.
     void ok_yesThenDuplicateKeepsTheEncoding()
     {
-        QVERIFY(m_table->AddStyle(u"p"_s, u"taken"_s, fieldsOf({{FontFamily, u"Arial"_s}})));
+        QVERIFY(m_table->AddStyle(
+            withSelector(fieldsOf({{Field::FontFamily, u"Arial"_s}}), u"p"_s, u"taken"_s)));
         m_doc->encoding = FileEncoding::Windows1252;
         m_doc->byteOrderMark = true;
         openEditor(1);
@@ -997,12 +1006,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         StyleListModel model(*m_table);
-        QVERIFY(m_table->AddStyle(
-            u"h1"_s, u"x"_s, fieldsOf({{FontFamily, text}, {FontSize, text}, {Comment, text}})));
+        QVERIFY(m_table->AddStyle(withSelector(
+            fieldsOf({{Field::FontFamily, text}, {Field::FontSize, text}, {Field::Comment, text}}),
+            u"h1"_s, u"x"_s)));
         QCOMPARE(model.rowCount(), 1);
-        // Model column k shows field k.
-        for (int field : {int(FontFamily), int(FontSize), int(Comment)}) {
-            const QModelIndex cell = model.index(0, field);
+        // The model's column of a field shows it.
+        for (const Field field : {Field::FontFamily, Field::FontSize, Field::Comment}) {
+            const QModelIndex cell = model.index(0, StyleListModel::sectionOfField(field));
             QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
             QVERIFY(cell.data(Qt::DisplayRole).toString().size() <=
                     StyleListModel::displayLength + 1);
@@ -1017,20 +1027,24 @@ private slots:
     {
         StyleListModel model(*m_table);
         const QString head = repeated(u"a"_s, 50000);
-        QVERIFY(m_table->AddStyle(u"p"_s, u"one"_s,
-                                  fieldsOf({{FontFamily, u"Arial"_s}, {Comment, head + u"z"_s}})));
-        QVERIFY(m_table->AddStyle(u"p"_s, u"two"_s,
-                                  fieldsOf({{FontFamily, u"Arial"_s}, {Comment, head + u"b"_s}})));
-        QVERIFY(m_table->AddStyle(u"p"_s, head + u"q"_s,
-                                  fieldsOf({{FontFamily, u"Arial"_s}, {Comment, u"c"_s}})));
-        QCOMPARE(model.index(0, Comment).data().toString(),
-                 model.index(1, Comment).data().toString());
+        QVERIFY(m_table->AddStyle(withSelector(
+            fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::Comment, head + u"z"_s}}), u"p"_s,
+            u"one"_s)));
+        QVERIFY(m_table->AddStyle(withSelector(
+            fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::Comment, head + u"b"_s}}), u"p"_s,
+            u"two"_s)));
+        QVERIFY(m_table->AddStyle(
+            withSelector(fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::Comment, u"c"_s}}),
+                         u"p"_s, QString(head + u"q"_s))));
+        const int comment = StyleListModel::sectionOfField(Field::Comment);
+        QCOMPARE(model.index(0, comment).data().toString(),
+                 model.index(1, comment).data().toString());
         // The first click sorts one way, the second the other.
-        m_table->SortByColumn(Comment + 1);
+        m_table->SortByColumn(StyleListModel::columnOfSection(comment));
         QCOMPARE(model.index(0, 0).data(Qt::EditRole).toString(), u"p."_s + head + u"q"_s);
         QCOMPARE(model.index(1, 0).data().toString(), u"p.one"_s);
         QCOMPARE(model.index(2, 0).data().toString(), u"p.two"_s);
-        m_table->SortByColumn(Comment + 1);
+        m_table->SortByColumn(StyleListModel::columnOfSection(comment));
         QCOMPARE(model.index(0, 0).data().toString(), u"p.two"_s);
         QCOMPARE(model.index(1, 0).data().toString(), u"p.one"_s);
         QCOMPARE(model.index(2, 0).data(Qt::EditRole).toString(), u"p."_s + head + u"q"_s);
@@ -1044,7 +1058,7 @@ private slots:
 
     void addFont_opensThePickerOverTheEditor()
     {
-        openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"Arial"_s}}));
+        openOn(u"p"_s, u"x"_s, fieldsOf({{Field::FontFamily, u"Arial"_s}}));
         QString title;
         QStringList offered;
         const auto watch = onPicker([&](frmFontSel *picker) {
@@ -1176,7 +1190,7 @@ private slots:
         QFETCH(QStringList, fontsAfter);
         QFETCH(int, result);
         QFETCH(bool, pickerOpened);
-        openOn(u"p"_s, u"x"_s, fieldsOf({{FontFamily, u"A,B,C"_s}}));
+        openOn(u"p"_s, u"x"_s, fieldsOf({{Field::FontFamily, u"A,B,C"_s}}));
         fonts()->setCurrentRow(1);
         // Another button has had the focus first: leaving it gives OK its default back.
         auto *before = child<QWidget>(u"cmdFontFamilyUp"_s);
@@ -1205,7 +1219,7 @@ private slots:
         // OK did not run: nothing stored, the document unchanged; Cancel closed the editor.
         QCOMPARE(m_editor->isVisible(), result == StillOpen);
         QVERIFY(m_doc->blnFileSaved);
-        QCOMPARE(m_table->row(0).field(FontFamily).toString(), u"A,B,C"_s);
+        QCOMPARE(m_table->row(0).field(Field::FontFamily).toString(), u"A,B,C"_s);
         QVERIFY(m_windows->messages.isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "stylelistmodel.h"
+#include "stylerules.h"
 #include "styletable.h"
 
 #include <QSignalSpy>
@@ -8,6 +9,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The list's model over the style table.
+using orvanta::Field;
+using orvanta::StyleRule;
+
 class StyleListModelTest : public QObject
 {
     Q_OBJECT
@@ -19,8 +23,9 @@ private slots:
     {
         StyleTable table;
         for (int k = 0; k < 50; ++k)
-            QVERIFY(table.AddStyle(u"p"_s, u"r%1"_s.arg(k, 2, 10, QChar(u'0')), u"Arial"_s, {}, {},
-                                   {}, {}, {}, {}, {}, {}, {}, u"%1"_s.arg(k, 2, 10, QChar(u'0'))));
+            QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"r%1"_s.arg(k, 2, 10, QChar(u'0')),
+                                          {{Field::FontFamily, u"Arial"_s},
+                                           {Field::Comment, u"%1"_s.arg(k, 2, 10, QChar(u'0'))}})));
         StyleListModel model(table);
         QTreeView view;
         view.setModel(&model);

@@ -7,6 +7,7 @@
 #include "frmmain.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
+#include "stylerules.h"
 #include "styletable.h"
 #include "windowtestsystem.h"
 
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTextStream>
+
+using orvanta::Field;
 
 namespace {
 
@@ -53,18 +56,26 @@ int main(int argc, char *argv[])
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
-        table.AddStyle(QStringLiteral("h1"), QStringLiteral("title"),
-                       QStringLiteral("Arial,Helvetica"), QStringLiteral("18"),
-                       QStringLiteral("bold"), {}, {}, {}, {}, {}, QStringLiteral("#000080"), {},
-                       QStringLiteral("Page title"));
-        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"),
-                       QStringLiteral("Times New Roman"), QStringLiteral("10"), {},
-                       QStringLiteral("italic"), QStringLiteral("underline"), QStringLiteral("14"),
-                       QStringLiteral("normal"), QStringLiteral("2"), QStringLiteral("#333333"),
-                       QStringLiteral("#ffffcc"), {});
-        table.AddStyle(QStringLiteral("td"), QStringLiteral("small"), QStringLiteral("Verdana"),
-                       QStringLiteral("x-small"), {}, {}, {}, {}, {}, {}, {}, {},
-                       QStringLiteral("Table cells"));
+        table.AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
+                              {{Field::FontFamily, QStringLiteral("Arial,Helvetica")},
+                               {Field::FontSize, QStringLiteral("18")},
+                               {Field::FontWeight, QStringLiteral("bold")},
+                               {Field::FontColor, QStringLiteral("#000080")},
+                               {Field::Comment, QStringLiteral("Page title")}}));
+        table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("note"),
+                              {{Field::FontFamily, QStringLiteral("Times New Roman")},
+                               {Field::FontSize, QStringLiteral("10")},
+                               {Field::FontStyle, QStringLiteral("italic")},
+                               {Field::FontDecoration, QStringLiteral("underline")},
+                               {Field::LineHeight, QStringLiteral("14")},
+                               {Field::LetterSpacing, QStringLiteral("normal")},
+                               {Field::WordSpacing, QStringLiteral("2")},
+                               {Field::FontColor, QStringLiteral("#333333")},
+                               {Field::BGColor, QStringLiteral("#ffffcc")}}));
+        table.AddStyle(ruleOf(QStringLiteral("td"), QStringLiteral("small"),
+                              {{Field::FontFamily, QStringLiteral("Verdana")},
+                               {Field::FontSize, QStringLiteral("x-small")},
+                               {Field::Comment, QStringLiteral("Table cells")}}));
         doc.strFileTitle = QStringLiteral("site.css");
         doc.blnFileOpened = true;
         window.setFileControlsEnabled(true);
@@ -81,12 +92,18 @@ int main(int argc, char *argv[])
         frmNewStyle editor(doc, table, windows);
         ok &= save(&editor, outDir + QStringLiteral("/frmNewStyle-add.png"));
 
-        table.AddStyle(QStringLiteral("p"), QStringLiteral("note"),
-                       QStringLiteral("Times New Roman,Arial,serif"), QStringLiteral("10"),
-                       QStringLiteral("bold"), QStringLiteral("italic"),
-                       QStringLiteral("underline"), QStringLiteral("14"), QStringLiteral("normal"),
-                       QStringLiteral("2"), QStringLiteral("#ff8000"), QStringLiteral("#ffffcc"),
-                       QStringLiteral("Body text of notes"));
+        table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("note"),
+                              {{Field::FontFamily, QStringLiteral("Times New Roman,Arial,serif")},
+                               {Field::FontSize, QStringLiteral("10")},
+                               {Field::FontWeight, QStringLiteral("bold")},
+                               {Field::FontStyle, QStringLiteral("italic")},
+                               {Field::FontDecoration, QStringLiteral("underline")},
+                               {Field::LineHeight, QStringLiteral("14")},
+                               {Field::LetterSpacing, QStringLiteral("normal")},
+                               {Field::WordSpacing, QStringLiteral("2")},
+                               {Field::FontColor, QStringLiteral("#ff8000")},
+                               {Field::BGColor, QStringLiteral("#ffffcc")},
+                               {Field::Comment, QStringLiteral("Body text of notes")}}));
         table.selectRow(0);
         doc.intStyleEditMode = 2;
         frmNewStyle modify(doc, table, windows);

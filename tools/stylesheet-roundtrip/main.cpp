@@ -57,12 +57,13 @@ void appendEscaped(QString &out, QStringView text)
 
 void printRows(const StyleTable &table)
 {
-    for (const StyleRule &rule : table.rows()) {
+    for (const orvanta::StyleRule &rule : table.rows()) {
+        // The selector, then the fields in their order, as the list shows them.
         QString line;
-        for (int column = 1; column <= ColumnCount; ++column) {
-            if (column > 1)
-                line += u'\t';
-            appendEscaped(line, rule.columnText(column));
+        appendEscaped(line, rule.selector());
+        for (const orvanta::Field field : orvanta::allFields) {
+            line += u'\t';
+            appendEscaped(line, rule.field(field));
         }
         line += u'\n';
         writeTo(stdout, line);
