@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     const double open = medianMs(
         runs,
         [&] {
-            doc.blnFileSaved = true;
+            doc.markSaved();
             table.Clear();
             QApplication::processEvents();
             windows.choices = {FileChoice{path, QStringLiteral("big.css")}};
