@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionHeader>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -144,6 +145,36 @@ public:
         if (metric == PM_ToolBarItemMargin)
             return 1;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The menus share their actions with the tool bar but show none of its images (the actions
+// say so); nor do they keep a column of room for them, which the menus of a style keep for
+// any action with an image, shown or not.
+class MenuStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            QStyleOptionMenuItem withoutImages = *item;
+            withoutImages.maxIconWidth = 0;
+            return QProxyStyle::sizeFromContents(type, &withoutImages, size, widget);
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            QStyleOptionMenuItem withoutImages = *item;
+            withoutImages.maxIconWidth = 0;
+            QProxyStyle::drawControl(element, &withoutImages, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -351,50 +382,50 @@ void frmMain::createMenus()
     };
     for (const auto &[action, name] : names)
         action->setObjectName(QString::fromUtf16(name));
+
+    auto *menuStyle = new MenuStyle;
+    menuStyle->setParent(menuBar());
+    for (QMenu *menu : {m_mnuFile, m_mnuStyle, m_mnuHelp})
+        menu->setStyle(menuStyle);
 }
 
 void frmMain::createToolBar()
 {
+    // The tool bar shows four of the menus' own actions: a button is enabled, and runs its
+    // command, exactly as its menu entry does. The images belong to the tool bar alone.
     struct Button
     {
+        QAction *action;
         const char16_t *image;
         const char *tip;
-        void (frmMain::*run)();
     };
     const Button buttons[] = {
-        {u":/icons/new.xpm", QT_TR_NOOP("New"), nullptr},
-        {u":/icons/open.xpm", QT_TR_NOOP("Open"), nullptr},
+        {m_mnuFileNew, u":/icons/new.xpm", QT_TR_NOOP("New")},
+        {m_mnuFileOpen, u":/icons/open.xpm", QT_TR_NOOP("Open")},
         {nullptr, nullptr, nullptr},
-        {u":/icons/save.xpm", QT_TR_NOOP("Save"), nullptr},
+        {m_mnuFileSave, u":/icons/save.xpm", QT_TR_NOOP("Save")},
         {nullptr, nullptr, nullptr},
-        {u":/icons/write.xpm", QT_TR_NOOP("Write additional CSS info."),
-         &frmMain::writeAdditionalText},
+        {m_mnuStyleWrite, u":/icons/write.xpm", QT_TR_NOOP("Write additional CSS info.")},
     };
-    for (const Button &b : buttons) {
-        if (!b.image) {
-            m_toolButtons.append(m_tbMain->addSeparator());
-            continue;
-        }
-        const QString tip = tr(b.tip);
-        QAction *action = m_tbMain->addAction(QIcon(QString::fromUtf16(b.image)), tip);
-        action->setToolTip(tip);
-        m_toolButtons.append(action);
-    }
-    connect(m_toolButtons[0], &QAction::triggered, this, [this] { m_commands.New(); });
-    connect(m_toolButtons[1], &QAction::triggered, this, [this] { m_commands.Open(); });
-    connect(m_toolButtons[3], &QAction::triggered, this, [this] { m_commands.Save(); });
-    connect(m_toolButtons[5], &QAction::triggered, this, &frmMain::writeAdditionalText);
-    for (int k = 0; k < m_toolButtons.size(); ++k)
-        m_toolButtons[k]->setObjectName(QStringLiteral("tbMainButton%1").arg(k + 1));
+    int separators = 0;
     // The tool bar is the last stop of the tab order.
     QWidget *previous = m_cmdWrite;
-    for (QAction *action : std::as_const(m_toolButtons)) {
-        if (QWidget *button = action->isSeparator() ? nullptr : m_tbMain->widgetForAction(action)) {
-            button->setFocusPolicy(Qt::TabFocus);
-            button->installEventFilter(this);
-            setTabOrder(previous, button);
-            previous = button;
+    for (const Button &b : buttons) {
+        if (!b.action) {
+            m_tbMain->addSeparator()->setObjectName(
+                ++separators == 1 ? QStringLiteral("tbMainSeparator")
+                                  : QStringLiteral("tbMainSeparator%1").arg(separators));
+            continue;
         }
+        b.action->setIcon(QIcon(QString::fromUtf16(b.image)));
+        b.action->setIconVisibleInMenu(false);
+        b.action->setToolTip(tr(b.tip));
+        m_tbMain->addAction(b.action);
+        QWidget *button = m_tbMain->widgetForAction(b.action);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+        setTabOrder(previous, button);
+        previous = button;
     }
 }
 
@@ -442,8 +473,6 @@ void frmMain::setFileControlsEnabled(bool enabled)
     m_mnuStyleWrite->setEnabled(enabled);
     m_mnuFileSave->setEnabled(enabled);
     m_mnuFileSaveAs->setEnabled(enabled);
-    m_toolButtons[3]->setEnabled(enabled);
-    m_toolButtons[5]->setEnabled(enabled);
     // New and Open switch the controls: the rows that follow stand in the file's order.
     hideSortIndicator();
     if (m_lstvwStyle->isEnabled())

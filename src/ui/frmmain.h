@@ -109,6 +109,7 @@ private:
     QMenu *m_mnuFile = nullptr;
     QMenu *m_mnuStyle = nullptr;
     QMenu *m_mnuHelp = nullptr;
+    // One action per command, shared by the menus and the tool bar.
     QAction *m_mnuFileNew = nullptr;
     QAction *m_mnuFileOpen = nullptr;
     QAction *m_mnuFileSave = nullptr;
@@ -119,5 +120,4 @@ private:
     QAction *m_mnuStyleRemove = nullptr;
     QAction *m_mnuStyleWrite = nullptr;
     QAction *m_mnuHelpAbout = nullptr;
-    QList<QAction *> m_toolButtons; // the tool bar's six buttons, separators included
 };

@@ -52,6 +52,12 @@ private:
         return m_window->findChild<T *>(name);
     }
     QAction *action(const QString &name) const { return child<QAction>(name); }
+    // The tool bar's button for the action of that name.
+    QToolButton *toolButton(const QString &actionName) const
+    {
+        return qobject_cast<QToolButton *>(
+            child<QToolBar>(QStringLiteral("tbMain"))->widgetForAction(action(actionName)));
+    }
     QTreeView *list() const { return m_window->styleList(); }
 
     void openNewDocument()
@@ -89,8 +95,8 @@ private:
                 action(QStringLiteral("mnuStyleWrite"))->isEnabled(),
                 action(QStringLiteral("mnuFileSave"))->isEnabled(),
                 action(QStringLiteral("mnuFileSaveAs"))->isEnabled(),
-                action(QStringLiteral("tbMainButton4"))->isEnabled(),
-                action(QStringLiteral("tbMainButton6"))->isEnabled()};
+                toolButton(QStringLiteral("mnuFileSave"))->isEnabled(),
+                toolButton(QStringLiteral("mnuStyleWrite"))->isEnabled()};
     }
     QList<bool> alwaysOnStates() const
     {
@@ -98,8 +104,8 @@ private:
                 action(QStringLiteral("mnuFileOpen"))->isEnabled(),
                 action(QStringLiteral("mnuFileExit"))->isEnabled(),
                 action(QStringLiteral("mnuHelpAbout"))->isEnabled(),
-                action(QStringLiteral("tbMainButton1"))->isEnabled(),
-                action(QStringLiteral("tbMainButton2"))->isEnabled()};
+                toolButton(QStringLiteral("mnuFileNew"))->isEnabled(),
+                toolButton(QStringLiteral("mnuFileOpen"))->isEnabled()};
     }
 
     // Answers the next modal dialog that opens by closing it, and records its caption.
@@ -385,14 +391,33 @@ private slots:
                               u"&Remove selected style"_s, u"-"_s,
                               u"&Write additional CSS info...."_s}));
         QCOMPARE(entries(bar[2]->menu()), QStringList{u"&About..."_s});
-        for (QAction *a : bar[0]->menu()->actions() + bar[1]->menu()->actions())
+        for (QAction *a : bar[0]->menu()->actions() + bar[1]->menu()->actions()) {
             QVERIFY(a->shortcut().isEmpty());
+            // The tool bar's images stay out of the menus.
+            QVERIFY(a->icon().isNull() || !a->isIconVisibleInMenu());
+        }
+        // Nor do they keep room for them: each is as wide as a menu of its texts alone.
+        for (QAction *title : bar) {
+            QMenu plain;
+            for (QAction *a : title->menu()->actions()) {
+                if (a->isSeparator())
+                    plain.addSeparator();
+                else
+                    plain.addAction(a->text());
+            }
+            QCOMPARE(title->menu()->sizeHint(), plain.sizeHint());
+        }
 
         auto *toolBar = child<QToolBar>(QStringLiteral("tbMain"));
         const QList<QAction *> buttons = toolBar->actions();
         QCOMPARE(buttons.size(), 6);
         QVERIFY(buttons[2]->isSeparator());
         QVERIFY(buttons[4]->isSeparator());
+        // The buttons are the menus' own actions.
+        QCOMPARE(buttons[0], action(u"mnuFileNew"_s));
+        QCOMPARE(buttons[1], action(u"mnuFileOpen"_s));
+        QCOMPARE(buttons[3], action(u"mnuFileSave"_s));
+        QCOMPARE(buttons[5], action(u"mnuStyleWrite"_s));
         const QStringList tips{u"New"_s,  u"Open"_s, QString(),
                                u"Save"_s, QString(), u"Write additional CSS info."_s};
         for (int k : {0, 1, 3, 5}) {
@@ -709,8 +734,7 @@ private slots:
         auto *toolBar = child<QToolBar>(QStringLiteral("tbMain"));
         // The tool bar keeps its band of 360 twips.
         QCOMPARE(toolBar->geometry(), Twips::toPixels(m_window.get(), QRect(0, 0, 6495, 360)));
-        for (const char *name :
-             {"tbMainButton1", "tbMainButton2", "tbMainButton4", "tbMainButton6"}) {
+        for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuStyleWrite"}) {
             QAction *button = action(QString::fromLatin1(name));
             auto *tool = qobject_cast<QToolButton *>(toolBar->widgetForAction(button));
             QVERIFY2(tool, name);
@@ -736,11 +760,11 @@ private slots:
         QTest::newRow("Write button, keypad Enter")
             << u"cmdWrite"_s << int(Qt::Key_Enter) << true << u"dialog"_s;
         QTest::newRow("tool bar New, Return")
-            << u"tbMainButton1"_s << int(Qt::Key_Return) << false << u"New"_s;
+            << u"mnuFileNew"_s << int(Qt::Key_Return) << false << u"New"_s;
         QTest::newRow("tool bar Open, keypad Enter")
-            << u"tbMainButton2"_s << int(Qt::Key_Enter) << true << u"Open"_s;
+            << u"mnuFileOpen"_s << int(Qt::Key_Enter) << true << u"Open"_s;
         QTest::newRow("tool bar Write, Return")
-            << u"tbMainButton6"_s << int(Qt::Key_Return) << false << u"dialog"_s;
+            << u"mnuStyleWrite"_s << int(Qt::Key_Return) << false << u"dialog"_s;
     }
     void enterOnAFocusedButton_pressesIt()
     {
@@ -752,7 +776,7 @@ private slots:
         const qsizetype choosers = m_windows->chooserRequests.size();
         QWidget *button = child<QPushButton>(buttonName);
         if (!button)
-            button = child<QToolBar>(QStringLiteral("tbMain"))->widgetForAction(action(buttonName));
+            button = toolButton(buttonName);
         QVERIFY(button);
         button->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), button);
@@ -813,13 +837,13 @@ private slots:
     void writeAndAbout_openTheirDialogs()
     {
         openNewDocument();
-        // The button, the menu entry and tool bar button 6 all show the one dialog.
+        // The button, the menu entry and the tool bar's Write button all show the one dialog.
         child<QPushButton>(QStringLiteral("cmdWrite"))->click();
         frmWrite *dialog = m_window->additionalTextDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         action(QStringLiteral("mnuStyleWrite"))->trigger();
-        action(QStringLiteral("tbMainButton6"))->trigger();
+        toolButton(QStringLiteral("mnuStyleWrite"))->click();
         QCOMPARE(m_window->additionalTextDialog(), dialog);
         QCOMPARE(m_window->findChildren<frmWrite *>().size(), 1);
 
@@ -833,17 +857,17 @@ private slots:
     {
         // New and Open ask for a file; Save writes it; the separators do nothing.
         m_windows->choices = {std::nullopt};
-        action(QStringLiteral("tbMainButton1"))->trigger();
+        toolButton(QStringLiteral("mnuFileNew"))->click();
         QCOMPARE(m_windows->chooserRequests.last().title, u"New"_s);
         m_windows->choices = {std::nullopt};
-        action(QStringLiteral("tbMainButton2"))->trigger();
+        toolButton(QStringLiteral("mnuFileOpen"))->click();
         QCOMPARE(m_windows->chooserRequests.last().title, u"Open"_s);
         openNewDocument();
-        action(QStringLiteral("tbMainButton4"))->trigger();
+        toolButton(QStringLiteral("mnuFileSave"))->click();
         QVERIFY(QFile::exists(m_doc->strFilePath));
         const qsizetype requests = m_windows->chooserRequests.size();
-        action(QStringLiteral("tbMainButton3"))->trigger();
-        action(QStringLiteral("tbMainButton5"))->trigger();
+        action(QStringLiteral("tbMainSeparator"))->trigger();
+        action(QStringLiteral("tbMainSeparator2"))->trigger();
         QCOMPARE(m_windows->chooserRequests.size(), requests);
         QVERIFY(m_windows->messages.isEmpty());
     }

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -214,7 +216,7 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("hadFocus");
         QTest::addColumn<QString>("getsFocus");
-        for (const char *command : {"mnuStyleWrite", "tbMainButton6", "cmdWrite"}) {
+        for (const char *command : {"mnuStyleWrite", "tool bar", "cmdWrite"}) {
             const QString c = QString::fromLatin1(command);
             QTest::addRow("%s, OK had it", command) << c << u"cmdOK"_s << u"cmdOK"_s;
             QTest::addRow("%s, Cancel had it", command) << c << u"cmdCancel"_s << u"cmdCancel"_s;
@@ -250,6 +252,11 @@ private slots:
         QVERIFY(!dialog->isAncestorOf(QApplication::focusWidget()));
         if (command == u"cmdWrite")
             m_window->findChild<QPushButton *>(command)->click();
+        else if (command == u"tool bar")
+            qobject_cast<QToolButton *>(
+                m_window->findChild<QToolBar *>(u"tbMain"_s)
+                    ->widgetForAction(m_window->findChild<QAction *>(u"mnuStyleWrite"_s)))
+                ->click();
         else
             m_window->findChild<QAction *>(command)->trigger();
         QCOMPARE(m_window->additionalTextDialog(), dialog);
