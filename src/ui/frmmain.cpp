@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -317,8 +316,24 @@ void frmMain::setUpStyleList()
     header->setStyle(headerStyle);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int logical) { sortByColumn(StyleListModel::columnOfSection(logical)); });
-    m_lstvwStyle->installEventFilter(this);
-    m_lstvwStyle->viewport()->installEventFilter(this);
+    // Enter or a double click on a row modifies it, Delete removes it, and the right button
+    // shows the Style menu at the pointer, over the row it has just selected.
+    auto *modifyKey = new QAction(m_lstvwStyle);
+    modifyKey->setObjectName(QStringLiteral("lstvwStyleModify"));
+    modifyKey->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    modifyKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(modifyKey, &QAction::triggered, this, &frmMain::modifyStyle);
+    auto *removeKey = new QAction(m_lstvwStyle);
+    removeKey->setObjectName(QStringLiteral("lstvwStyleRemove"));
+    removeKey->setShortcut(QKeySequence(Qt::Key_Delete));
+    removeKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(removeKey, &QAction::triggered, this, &frmMain::removeStyle);
+    m_lstvwStyle->addActions({modifyKey, removeKey});
+    connect(m_lstvwStyle, &QAbstractItemView::doubleClicked, this, &frmMain::modifyStyle);
+    m_lstvwStyle->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lstvwStyle, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        m_mnuStyle->popup(m_lstvwStyle->viewport()->mapToGlobal(at));
+    });
 
     connect(m_lstvwStyle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -622,37 +637,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         if (m_lstvwStyle->isEnabled())
             m_lstvwStyle->setFocus(Qt::MouseFocusReason);
         return false;
-    }
-    if (watched == m_lstvwStyle && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (m_table.Count() > 0) {
-            if (key->key() == Qt::Key_Delete) {
-                removeStyle();
-                return true;
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                modifyStyle();
-                return true;
-            }
-        }
-        return false;
-    }
-    if (watched == m_lstvwStyle->viewport()) {
-        if (event->type() == QEvent::MouseButtonDblClick && m_table.Count() > 0) {
-            modifyStyle();
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::RightButton) {
-                // The row under the pointer becomes the selected one, as a left click would.
-                const QModelIndex index = m_lstvwStyle->indexAt(mouse->position().toPoint());
-                if (index.isValid())
-                    m_table.selectRow(index.row());
-                m_mnuStyle->popup(mouse->globalPosition().toPoint());
-                return true;
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -60,6 +60,20 @@ private:
     }
     QTreeView *list() const { return m_window->styleList(); }
 
+    // Mouse input at a point of the list's rows, delivered through the window as the window
+    // system delivers it: Qt makes a double click of a second press, and a context menu
+    // event of a press of the right button, which input sent to a widget itself lacks.
+    void doubleClickRows(QPoint at) const
+    {
+        QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {},
+                           list()->viewport()->mapTo(m_window.get(), at));
+    }
+    void rightClickRows(QPoint at) const
+    {
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {},
+                          list()->viewport()->mapTo(m_window.get(), at));
+    }
+
     void openNewDocument()
     {
         const QString path = m_dir->filePath(QStringLiteral("doc.css"));
@@ -523,7 +537,7 @@ private slots:
     {
         openNewDocument();
         QTest::keyClick(list(), Qt::Key_Return);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        doubleClickRows(QPoint(20, 5));
         QTest::keyClick(list(), Qt::Key_Delete);
         QCOMPARE(m_doc->intStyleEditMode, 0);
         QVERIFY(m_windows->messages.isEmpty());
@@ -541,7 +555,7 @@ private slots:
         m_doc->intStyleEditMode = 0;
         const QRect row = list()->visualRect(list()->model()->index(0, 0));
         closeNextDialog(&editors);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row.center());
+        doubleClickRows(row.center());
         QCOMPARE(m_doc->intStyleEditMode, 2);
         closeNextDialog(&editors);
         action(QStringLiteral("mnuStyleAdd"))->trigger();
@@ -799,7 +813,7 @@ private slots:
         addRule(QStringLiteral("h1"), QStringLiteral("title"));
         action(QStringLiteral("mnuStyleModify"))->setEnabled(false);
         const QRect row = list()->visualRect(list()->model()->index(0, 0));
-        QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row.center());
+        rightClickRows(row.center());
         QMenu *menu = m_window->styleMenu();
         QTRY_VERIFY(menu->isVisible());
         QVERIFY(menu->geometry().contains(list()->viewport()->mapToGlobal(row.center())) ||
