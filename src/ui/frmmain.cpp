@@ -335,13 +335,18 @@ void frmMain::setUpStyleList()
         m_mnuStyle->popup(m_lstvwStyle->viewport()->mapToGlobal(at));
     });
 
-    connect(m_lstvwStyle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_syncingSelection)
-                    m_table.selectRow(current.isValid() ? current.row() : -1);
-            });
-    connect(&m_table, &StyleTable::selectionChanged, this, [this] { syncSelectionToView(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncSelectionToView(); });
+    // The style table owns the selection: the commands choose the selected row (Add the new
+    // one, Remove the one that moves into its place, New and Open none) and read it there.
+    // The view's selection model shows it. A click or a key in the list asks the table for
+    // the row the view has selected, and the table's choice selects that row in the view;
+    // each side does nothing when it already stands on the row it is given, so a change
+    // from either side comes back once and ends there.
+    connect(m_lstvwStyle->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_table.selectRow(rowSelectedInView()); });
+    connect(&m_table, &StyleTable::selectionChanged, this, &frmMain::showSelectedRow);
+    // A reset (New, Open) empties the view's selection without a word.
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { showSelectedRow(m_table.selectedIndex()); });
     // The sort indicator shows only while the rows stand in the order it names. A header
     // click shows it again after the sort (sortByColumn); the rows of a new or read file
     // stand in the file's order, and a row added or changed may stand out of the order.
@@ -601,21 +606,25 @@ void frmMain::checkSortIndicator(int first, int last)
         hideSortIndicator();
 }
 
-void frmMain::syncSelectionToView()
+int frmMain::rowSelectedInView() const
 {
-    m_syncingSelection = true;
-    const int row = m_table.selectedIndex();
+    const QModelIndexList rows = m_lstvwStyle->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void frmMain::showSelectedRow(int row)
+{
+    if (rowSelectedInView() == row)
+        return;
     QItemSelectionModel *selection = m_lstvwStyle->selectionModel();
     if (row < 0) {
-        selection->clearSelection();
-        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    } else {
-        const QModelIndex index = m_model->index(row, 0);
-        selection->setCurrentIndex(index,
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_lstvwStyle->scrollTo(index);
+        selection->clear();
+        return;
     }
-    m_syncingSelection = false;
+    const QModelIndex index = m_model->index(row, 0);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_lstvwStyle->scrollTo(index);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

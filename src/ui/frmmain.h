@@ -82,7 +82,10 @@ private:
     void createToolBar();
     void placeControls();
     void updateStyleMenu();
-    void syncSelectionToView();
+    // The row selected in the list, -1 for none.
+    int rowSelectedInView() const;
+    // Selects the table's selected row in the list, if the list does not show it already.
+    void showSelectedRow(int row);
     void hideSortIndicator();
     // Hides the sort indicator when the rows from first to last no longer stand in the order
     // it names.
@@ -93,7 +96,6 @@ private:
     WindowSystem &m_windows;
     FileCommands m_commands;
     bool m_ending = false;
-    bool m_syncingSelection = false;
     QPointer<frmWrite> m_write;
 
     StyleListModel *m_model = nullptr;

@@ -567,6 +567,73 @@ private slots:
         QCOMPARE(m_table->Count(), 1);
     }
 
+    // The table's selected row is the one the list shows selected, whichever side chose it.
+    void selection_isTheTablesRowShownInTheList()
+    {
+        openNewDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        addRule(u"c"_s, u"three"_s);
+        QItemSelectionModel *selection = list()->selectionModel();
+        auto shownRows = [selection] {
+            QList<int> rows;
+            for (const QModelIndex &index : selection->selectedRows())
+                rows.append(index.row());
+            return rows;
+        };
+        m_table->selectRow(2);
+        QCOMPARE(shownRows(), QList<int>{2});
+        QCOMPARE(list()->currentIndex().row(), 2);
+
+        const QPoint first = list()->visualRect(list()->model()->index(0, 0)).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(m_table->selectedIndex(), 0);
+        QCOMPARE(shownRows(), QList<int>{0});
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(m_table->selectedIndex(), 1);
+        QCOMPARE(shownRows(), QList<int>{1});
+
+        // A row the list no longer shows selected is no longer selected in the table, and
+        // Delete has nothing to remove.
+        const QPoint second = list()->visualRect(list()->model()->index(1, 0)).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+        QCOMPARE(shownRows(), QList<int>());
+        QCOMPARE(m_table->selectedIndex(), -1);
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(m_table->Count(), 3);
+
+        m_table->selectRow(0);
+        QCOMPARE(shownRows(), QList<int>{0});
+        m_table->selectRow(-1);
+        QCOMPARE(shownRows(), QList<int>());
+        QVERIFY(!list()->currentIndex().isValid());
+    }
+
+    // A sort moves the selected row under the list: the list keeps the rule as its selected
+    // and current row, and stays where it was scrolled to.
+    void sort_keepsTheSelectedRuleAndTheScrollPosition()
+    {
+        openNewDocument();
+        for (int k = 0; k < 200; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k, 3, 10, QChar(u'0')));
+        m_table->selectRow(150);
+        QScrollBar *bar = list()->verticalScrollBar();
+        QVERIFY(bar->value() > 100);
+        bar->setValue(20);
+        QHeaderView *header = list()->header();
+        // The first click on Style Name sorts descending: p.r150 moves to row 49, out of
+        // sight of rows 20 onwards.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QCOMPARE(list()->model()->index(0, 0).data().toString(), u"p.r199"_s);
+        QCOMPARE(m_table->selectedIndex(), 49);
+        QCOMPARE(list()->currentIndex().row(), 49);
+        QCOMPARE(list()->currentIndex().data().toString(), u"p.r150"_s);
+        QCOMPARE(list()->selectionModel()->selectedRows().value(0).row(), 49);
+        QCOMPARE(bar->value(), 20);
+    }
+
     void headerClicks_sortTheList()
     {
         openNewDocument();
