@@ -3,6 +3,7 @@
 #include "frmmain.h"
 #include "qtwindowsystem.h"
 #include "styletable.h"
+#include "usersettings.h"
 
 #include <QApplication>
 
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     DocumentState doc;
     StyleTable table;
     QtWindowSystem windows;
+    UserSettings settings;
     frmMain window(doc, table, windows);
+    window.commands().setUserSettings(settings);
     windows.setMainWindow(&window);
     window.load();
     window.show();

@@ -3,6 +3,7 @@
 #include "documentstate.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "usersettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -80,9 +81,12 @@ void FileCommands::Open()
     if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
     const std::optional<FileChoice> choice = chooseFile(openChooser());
-    if (!choice)
-        return;
+    if (choice)
+        loadFile(*choice);
+}
 
+void FileCommands::loadFile(const FileChoice &choice)
+{
     m_doc.blnFileOpened = false;
     m_doc.markSaved();
     EnableFileControls(m_doc.blnFileOpened);
@@ -97,11 +101,11 @@ void FileCommands::Open()
     LoadReport report;
     {
         const BusyPointer busy(m_windows);
-        loaded = LoadStyleSheet(choice->fileName, m_table, m_doc, &report);
+        loaded = LoadStyleSheet(choice.fileName, m_table, m_doc, &report);
     }
     if (loaded) {
-        m_doc.strFileTitle = choice->fileTitle;
-        m_doc.strFilePath = choice->fileName;
+        m_doc.strFileTitle = choice.fileTitle;
+        m_doc.strFilePath = choice.fileName;
         m_doc.blnFileOpened = true;
         m_doc.markSaved();
         EnableFileControls(m_doc.blnFileOpened);
@@ -116,12 +120,25 @@ void FileCommands::Open()
 
 std::optional<FileChoice> FileCommands::chooseFile(FileChooserRequest request)
 {
-    // Every use opens on the path that the previous one returned.
+    // Every use opens on the path that the previous one returned; the first use in a run on
+    // the folder of the last run, while it is still there.
     request.initialPath = m_chooserPath;
+    if (request.initialPath.isEmpty() && m_settings) {
+        const QString folder = m_settings->lastFolder();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            request.initialPath = folder;
+    }
     const std::optional<FileChoice> choice = m_windows.chooseFile(request);
     if (choice)
-        m_chooserPath = choice->fileName;
+        rememberChoice(choice->fileName);
     return choice;
+}
+
+void FileCommands::rememberChoice(const QString &path)
+{
+    m_chooserPath = path;
+    if (m_settings)
+        m_settings->setLastFolder(QFileInfo(path).absolutePath());
 }
 
 FileChooserRequest FileCommands::newChooser()

@@ -7,6 +7,7 @@
 
 class DocumentState;
 class StyleTable;
+class UserSettings;
 
 // The commands that act on the document as a whole, and the question that guards
 // unsaved changes. Every prompt goes through the window system, so a test can answer it.
@@ -34,6 +35,9 @@ public:
     bool closeRequest();
     void EnableFileControls(bool enabled);
     void startUp();
+    // The choosers start, the first time in a run, in the folder that the settings remember,
+    // and remember every folder they return a file from.
+    void setUserSettings(UserSettings &settings) { m_settings = &settings; }
 
     // Edits in the additional text dialog that OK has not confirmed: asks whether to keep
     // them. False when the command must stop.
@@ -41,6 +45,8 @@ public:
 
 private:
     std::optional<FileChoice> chooseFile(FileChooserRequest request);
+    void rememberChoice(const QString &path);
+    void loadFile(const FileChoice &choice);
     bool saveWithBusyPointer();
 
     DocumentState &m_doc;
@@ -48,6 +54,7 @@ private:
     WindowSystem &m_windows;
     // The one file chooser's state, shared by New, Open and Save As.
     QString m_chooserPath;
+    UserSettings *m_settings = nullptr;
 };
 
 // Whether the texts may go into the document. A Windows-1252 document that cannot store a

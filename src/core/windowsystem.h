@@ -41,7 +41,8 @@ struct FileChooserRequest
     bool fileMustExist = false;
     // The chooser asks before a file that exists is taken.
     bool confirmOverwrite = false;
-    // The full path the previous use returned; empty the first time.
+    // The full path the previous use returned; the first time in a run, the folder that
+    // the last run's choosers returned a file from, or empty.
     QString initialPath;
 
     // The flag number that describes these settings to a user of the old chooser: 2052 for

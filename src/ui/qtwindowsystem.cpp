@@ -173,8 +173,12 @@ std::optional<FileChoice> QtWindowSystem::chooseFile(const FileChooserRequest &r
     }
     if (!request.initialPath.isEmpty()) {
         const QFileInfo previous(request.initialPath);
-        dialog.setDirectory(previous.absolutePath());
-        dialog.selectFile(previous.fileName());
+        if (previous.isDir()) {
+            dialog.setDirectory(previous.absoluteFilePath());
+        } else {
+            dialog.setDirectory(previous.absolutePath());
+            dialog.selectFile(previous.fileName());
+        }
     }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

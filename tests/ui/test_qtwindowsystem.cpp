@@ -297,6 +297,38 @@ private slots:
         QCOMPARE(choice->fileTitle, u"site.css"_s);
     }
 
+    // The first chooser of a run starts in the folder the last run remembered, with no file
+    // named in it; later ones on the file the previous one returned.
+    void fileChooser_startsInARememberedFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new") << u"new"_s;
+        QTest::newRow("open") << u"open"_s;
+        QTest::newRow("save as") << u"save as"_s;
+    }
+    void fileChooser_startsInARememberedFolder()
+    {
+        QFETCH(QString, kind);
+        FileChooserRequest request = chooserFor(kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"styles"_s);
+        QVERIFY(QDir().mkpath(folder));
+        request.initialPath = folder;
+        QtWindowSystem windows;
+        QString directory;
+        QString typedName = u"<no name box>"_s;
+        whenShown<QFileDialog>(this, [&](QFileDialog *dialog) {
+            directory = dialog->directory().absolutePath();
+            if (const auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
+                typedName = name->text();
+            dialog->reject();
+        });
+        QVERIFY(!windows.chooseFile(request));
+        QCOMPARE(directory, QDir(folder).absolutePath());
+        // The folder's own name is not offered as a file name.
+        QCOMPARE(typedName, QString());
+    }
+
     // New and Save As take a name only in a folder that exists: the chooser says which
     // folder is missing and stays open, instead of a first Save that fails later.
     void fileChooser_refusesAFolderThatDoesNotExist_data()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the program remembers between runs, in the platform's standard place for a user's
+// settings (~/.config/orvanta/orvanta.conf on Linux). Created once at start and handed to
+// whoever needs it. A settings file that is missing or cannot be read is a first run: every
+// value reads as never set, and nothing reports it.
+class UserSettings
+{
+public:
+    // The user's settings in the platform's standard place.
+    UserSettings();
+    // The settings kept in this file (an INI file), for a test or a tool.
+    explicit UserSettings(const QString &fileName);
+    ~UserSettings();
+    UserSettings(const UserSettings &) = delete;
+    UserSettings &operator=(const UserSettings &) = delete;
+
+    // The folder the file choosers returned a file from last; empty when never set.
+    QString lastFolder() const;
+    void setLastFolder(const QString &folder);
+
+    // The specimen window's size and place, as QWidget::saveGeometry gives them; empty
+    // when never set.
+    QByteArray specimenGeometry() const;
+    void setSpecimenGeometry(const QByteArray &geometry);
+
+    // The text the preview shows its styles on; empty when never set, which differs from
+    // an empty text the user chose.
+    std::optional<QString> sampleText() const;
+    void setSampleText(const QString &text);
+
+    // Where the values are kept.
+    QString fileName() const;
+
+private:
+    QVariant value(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+
+    std::unique_ptr<QSettings> m_settings;
+    // The file was there but is not a settings file.
+    bool m_unparsable = false;
+};
