@@ -1,4 +1,5 @@
 #include "captionfont.h"
+#include "commandline.h"
 #include "documentstate.h"
 #include "frmmain.h"
 #include "qtwindowsystem.h"
@@ -6,12 +7,26 @@
 #include "usersettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     // Names the program's own folders, such as the cache that keeps copies of old files.
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
+    // The command line is read before any window system is reached, so that the help, the
+    // version and the commands that print work where there is no display.
+    CommandLine commandLine;
+    const CommandLine::Request request =
+        commandLine.parse(CommandLine::arguments(argc, argv), QDir::currentPath());
+    if (request.action != CommandLine::Action::OpenWindow) {
+        const QCoreApplication terminal(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return commandLine.finish(request, out, err);
+    }
+
+    QApplication app(argc, argv);
     useProgramFont();
     // Lets the desktop match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
@@ -24,5 +39,11 @@ int main(int argc, char *argv[])
     windows.setMainWindow(&window);
     window.load();
     window.show();
+    // The file of the command line opens once the window is up, as File > Open would.
+    if (!request.file.isEmpty()) {
+        QMetaObject::invokeMethod(
+            &window, [&window, &request] { window.commands().openFile(request.file); },
+            Qt::QueuedConnection);
+    }
     return app.exec();
 }

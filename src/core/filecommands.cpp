@@ -85,6 +85,17 @@ void FileCommands::Open()
         loadFile(*choice);
 }
 
+void FileCommands::openFile(const QString &path)
+{
+    if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
+        return;
+    const QFileInfo file(path);
+    const FileChoice choice{file.absoluteFilePath(), file.fileName()};
+    // The file counts as the chooser's answer: the next chooser starts beside it.
+    rememberChoice(choice.fileName);
+    loadFile(choice);
+}
+
 void FileCommands::loadFile(const FileChoice &choice)
 {
     m_doc.blnFileOpened = false;

@@ -27,6 +27,9 @@ public:
     MsgAnswer ConfirmSave();
     void New();
     void Open();
+    // Open with this file as the chooser's answer: the questions first, then the read and
+    // its messages. A relative path is taken from the current folder.
+    void openFile(const QString &path);
     void Save();
     void SaveAs();
     void Exit();

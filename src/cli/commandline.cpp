@@ -1,0 +1,138 @@
+#include "commandline.h"
+
+#include "version.h"
+
+#include <QDir>
+#include <QTextStream>
+
+QList<CommandLineCommand> CommandLine::standardCommands()
+{
+    // Each command of the program is one entry here.
+    return {};
+}
+
+CommandLine::CommandLine(QList<CommandLineCommand> commands)
+    : m_help({QStringLiteral("h"), QStringLiteral("help")}, tr("Show this help and exit.")),
+      m_version({QStringLiteral("v"), QStringLiteral("version")}, tr("Show the version and exit.")),
+      m_commands(std::move(commands))
+{
+    m_parser.setApplicationDescription(tr("Write the font styles of a CSS style sheet."));
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
+    for (const CommandLineCommand &command : std::as_const(m_commands)) {
+        m_parser.addOption(command.option);
+        for (const QCommandLineOption &own : command.ownOptions)
+            m_parser.addOption(own);
+    }
+    m_parser.addPositionalArgument(QStringLiteral("FILE"),
+                                   tr("A style sheet to open in the window, as File > Open would."),
+                                   QStringLiteral("[FILE]"));
+}
+
+QString CommandLine::optionName(const QCommandLineOption &option)
+{
+    return QStringLiteral("--") + option.names().constLast();
+}
+
+CommandLine::Request CommandLine::usageError(const QString &error) const
+{
+    Request request;
+    request.action = Action::UsageError;
+    request.error = error;
+    return request;
+}
+
+CommandLine::Request CommandLine::parse(const QStringList &arguments, const QString &currentFolder)
+{
+    if (!m_parser.parse(arguments))
+        return usageError(m_parser.errorText());
+    // Help and the version win over everything else on the line, as in other programs.
+    if (m_parser.isSet(m_help))
+        return Request{Action::PrintHelp, {}, -1, {}, {}};
+    if (m_parser.isSet(m_version))
+        return Request{Action::PrintVersion, {}, -1, {}, {}};
+
+    const QStringList positional = m_parser.positionalArguments();
+    qsizetype chosen = -1;
+    for (qsizetype k = 0; k < m_commands.size(); ++k) {
+        if (!m_parser.isSet(m_commands[k].option))
+            continue;
+        if (chosen >= 0)
+            return usageError(
+                tr("%1 and %2 cannot be used together.")
+                    .arg(optionName(m_commands[chosen].option), optionName(m_commands[k].option)));
+        chosen = k;
+    }
+    for (qsizetype k = 0; k < m_commands.size(); ++k) {
+        if (k == chosen)
+            continue;
+        for (const QCommandLineOption &own : m_commands[k].ownOptions) {
+            if (m_parser.isSet(own))
+                return usageError(tr("%1 is used only with %2.")
+                                      .arg(optionName(own), optionName(m_commands[k].option)));
+        }
+    }
+
+    if (chosen >= 0) {
+        const CommandLineCommand &command = m_commands[chosen];
+        const qsizetype count = positional.size();
+        if (count < command.minimumArguments ||
+            (command.maximumArguments >= 0 && count > command.maximumArguments))
+            return usageError(
+                tr("%1 takes %2.").arg(optionName(command.option), command.argumentNames));
+        if (command.checkOptions) {
+            const QString problem = command.checkOptions(m_parser);
+            if (!problem.isEmpty())
+                return usageError(problem);
+        }
+        return Request{Action::RunCommand, {}, chosen, positional, {}};
+    }
+
+    if (positional.size() > 1)
+        return usageError(tr("Only one file can be opened at a time."));
+    Request request;
+    if (!positional.isEmpty()) {
+        if (positional.first().isEmpty())
+            return usageError(tr("The file name is empty."));
+        request.file = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(positional.first()));
+    }
+    return request;
+}
+
+int CommandLine::finish(const Request &request, QTextStream &out, QTextStream &err)
+{
+    switch (request.action) {
+    case Action::PrintHelp:
+        out << helpText();
+        return 0;
+    case Action::PrintVersion:
+        out << versionText() << '\n';
+        return 0;
+    case Action::UsageError:
+        err << QStringLiteral("orvanta: ") << request.error << "\n\n" << helpText();
+        return usageErrorStatus;
+    case Action::RunCommand:
+        return m_commands[request.command].run(m_parser, request.arguments, out, err);
+    case Action::OpenWindow:
+        break;
+    }
+    return 0;
+}
+
+QString CommandLine::helpText() const
+{
+    return m_parser.helpText();
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("orvanta %1.%2").arg(Version::major).arg(Version::minor);
+}
+
+QStringList CommandLine::arguments(int argc, char *argv[])
+{
+    QStringList result;
+    for (int k = 0; k < argc; ++k)
+        result.append(QString::fromLocal8Bit(argv[k]));
+    return result;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTextStream;
+
+// A command that runs in place of the window: it prints to the terminal and ends the
+// program with its exit status. A new command is one more entry in
+// CommandLine::standardCommands(); the command line does the rest: its option and its own
+// options in the help, refusing its own options without it, two commands at once, or a
+// wrong number of arguments, and calling run.
+struct CommandLineCommand
+{
+    explicit CommandLineCommand(QCommandLineOption selecting) : option(std::move(selecting)) {}
+
+    // The option that selects the command, such as --check.
+    QCommandLineOption option;
+    // Options that only this command takes, such as the form of its report.
+    QList<QCommandLineOption> ownOptions;
+    // How many positional arguments it takes; -1 for no upper limit.
+    int minimumArguments = 0;
+    int maximumArguments = 0;
+    // The arguments as the help names them, such as "FILE..." or "FILE OUT.html".
+    QString argumentNames;
+    // Checks the values of its options; an empty text when they are fine, else what is wrong,
+    // which is a usage error. May be left empty.
+    std::function<QString(const QCommandLineParser &line)> checkOptions;
+    // Runs the command on the parsed line and its positional arguments; returns the exit
+    // status.
+    std::function<int(const QCommandLineParser &line, const QStringList &arguments,
+                      QTextStream &out, QTextStream &err)>
+        run;
+};
+
+// What the program's command line asks for: `orvanta [FILE]`, --help, --version, or one of
+// the commands that run without a window.
+class CommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
+    enum class Action { OpenWindow, PrintHelp, PrintVersion, RunCommand, UsageError };
+
+    struct Request
+    {
+        Action action = Action::OpenWindow;
+        // OpenWindow: the file to open after the start-up steps, an absolute path; empty
+        // for none.
+        QString file;
+        // RunCommand: the command's place in the list, and its positional arguments.
+        qsizetype command = -1;
+        QStringList arguments;
+        // UsageError: what is wrong, in one line.
+        QString error;
+    };
+
+    // The exit status of a command line that cannot be carried out.
+    static constexpr int usageErrorStatus = 2;
+
+    explicit CommandLine(QList<CommandLineCommand> commands = standardCommands());
+
+    // Every command the program has.
+    static QList<CommandLineCommand> standardCommands();
+
+    // Reads a command line, the program's name first. A relative file name is taken from
+    // currentFolder.
+    Request parse(const QStringList &arguments, const QString &currentFolder);
+
+    // Carries out what parse returned when it needs no window: prints the help or the
+    // version on out, or the error and the help on err, or runs the command. Returns the
+    // exit status.
+    int finish(const Request &request, QTextStream &out, QTextStream &err);
+
+    QString helpText() const;
+    static QString versionText();
+
+    // main()'s arguments as texts, before any application object exists.
+    static QStringList arguments(int argc, char *argv[]);
+
+private:
+    Request usageError(const QString &error) const;
+    static QString optionName(const QCommandLineOption &option);
+
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QList<CommandLineCommand> m_commands;
+};

@@ -1,0 +1,220 @@
+#include "commandline.h"
+#include "version.h"
+
+#include <QTest>
+#include <QTextStream>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+const QString folder = u"/home/ann/web"_s;
+
+// Two commands of the shapes the program's own take: one over any number of files with an
+// option of its own, one over exactly two arguments.
+QList<CommandLineCommand> testCommands()
+{
+    CommandLineCommand count(QCommandLineOption(u"count"_s, u"Count the files' lines."_s));
+    count.ownOptions = {QCommandLineOption(u"unit"_s, u"What to count."_s, u"lines|bytes"_s)};
+    count.minimumArguments = 1;
+    count.maximumArguments = -1;
+    count.argumentNames = u"FILE..."_s;
+    count.checkOptions = [](const QCommandLineParser &line) {
+        const QString unit = line.value(u"unit"_s);
+        return unit.isEmpty() || unit == u"lines" || unit == u"bytes"
+                   ? QString()
+                   : u"--unit takes lines or bytes."_s;
+    };
+    count.run = [](const QCommandLineParser &line, const QStringList &files, QTextStream &out,
+                   QTextStream &) {
+        out << line.value(u"unit"_s) << u':' << files.join(u',');
+        return 3;
+    };
+    CommandLineCommand pair(QCommandLineOption(u"pair"_s, u"Pair two files."_s));
+    pair.minimumArguments = 2;
+    pair.maximumArguments = 2;
+    pair.argumentNames = u"FILE OUT.html"_s;
+    pair.run = [](const QCommandLineParser &, const QStringList &, QTextStream &,
+                  QTextStream &err) {
+        err << "paired";
+        return 0;
+    };
+    return {count, pair};
+}
+
+} // namespace
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<QString>("file");
+        // A part of the error text; the whole of it where it is the program's own.
+        QTest::addColumn<QString>("error");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList{} << A::OpenWindow << QString() << QString();
+        QTest::newRow("relative file") << QStringList{u"site.css"_s} << A::OpenWindow
+                                       << u"/home/ann/web/site.css"_s << QString();
+        QTest::newRow("relative, with dots") << QStringList{u"../css/./site.css"_s} << A::OpenWindow
+                                             << u"/home/ann/css/site.css"_s << QString();
+        QTest::newRow("absolute file") << QStringList{u"/srv/www/a b.css"_s} << A::OpenWindow
+                                       << u"/srv/www/a b.css"_s << QString();
+        QTest::newRow("a name like an option, after --")
+            << QStringList{u"--"_s, u"-x.css"_s} << A::OpenWindow << u"/home/ann/web/-x.css"_s
+            << QString();
+        QTest::newRow("--help") << QStringList{u"--help"_s} << A::PrintHelp << QString()
+                                << QString();
+        QTest::newRow("-h") << QStringList{u"-h"_s} << A::PrintHelp << QString() << QString();
+        QTest::newRow("--help beside a file")
+            << QStringList{u"a.css"_s, u"--help"_s} << A::PrintHelp << QString() << QString();
+        QTest::newRow("--version")
+            << QStringList{u"--version"_s} << A::PrintVersion << QString() << QString();
+        QTest::newRow("-v") << QStringList{u"-v"_s} << A::PrintVersion << QString() << QString();
+        QTest::newRow("unknown long option")
+            << QStringList{u"--bogus"_s} << A::UsageError << QString() << u"bogus"_s;
+        QTest::newRow("unknown short option")
+            << QStringList{u"-x"_s, u"a.css"_s} << A::UsageError << QString() << u"'x'"_s;
+        QTest::newRow("unknown option beside --version")
+            << QStringList{u"--version"_s, u"--bogus"_s} << A::UsageError << QString()
+            << u"bogus"_s;
+        QTest::newRow("value given to --help")
+            << QStringList{u"--help=all"_s} << A::UsageError << QString() << u"help"_s;
+        // Qt's own window-system options are not taken; its environment variables are.
+        QTest::newRow("Qt option") << QStringList{u"-platform"_s, u"offscreen"_s} << A::UsageError
+                                   << QString() << u"Unknown option"_s;
+        QTest::newRow("second file") << QStringList{u"a.css"_s, u"b.css"_s} << A::UsageError
+                                     << QString() << u"Only one file can be opened at a time."_s;
+        QTest::newRow("empty file name")
+            << QStringList{u""_s} << A::UsageError << QString() << u"The file name is empty."_s;
+    }
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        CommandLine line;
+        const CommandLine::Request request =
+            line.parse(QStringList{u"orvanta"_s} + arguments, folder);
+        QCOMPARE(request.action, action);
+        QCOMPARE(request.file, file);
+        QVERIFY2(error.isEmpty() ? request.error.isEmpty() : request.error.contains(error),
+                 qPrintable(request.error));
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<qsizetype>("command");
+        QTest::addColumn<QStringList>("commandArguments");
+        QTest::addColumn<QString>("error");
+        using A = CommandLine::Action;
+        QTest::newRow("files") << QStringList{u"--count"_s, u"a.css"_s, u"b.css"_s} << A::RunCommand
+                               << qsizetype(0) << QStringList{u"a.css"_s, u"b.css"_s} << QString();
+        QTest::newRow("own option")
+            << QStringList{u"--count"_s, u"--unit"_s, u"bytes"_s, u"a.css"_s} << A::RunCommand
+            << qsizetype(0) << QStringList{u"a.css"_s} << QString();
+        QTest::newRow("exact count")
+            << QStringList{u"x.css"_s, u"--pair"_s, u"y.html"_s} << A::RunCommand << qsizetype(1)
+            << QStringList{u"x.css"_s, u"y.html"_s} << QString();
+        QTest::newRow("too few files")
+            << QStringList{u"--count"_s} << A::UsageError << qsizetype(-1) << QStringList{}
+            << u"--count takes FILE...."_s;
+        QTest::newRow("one short")
+            << QStringList{u"--pair"_s, u"x.css"_s} << A::UsageError << qsizetype(-1)
+            << QStringList{} << u"--pair takes FILE OUT.html."_s;
+        QTest::newRow("one over") << QStringList{u"--pair"_s, u"x"_s, u"y"_s, u"z"_s}
+                                  << A::UsageError << qsizetype(-1) << QStringList{}
+                                  << u"--pair takes FILE OUT.html."_s;
+        QTest::newRow("refused option value")
+            << QStringList{u"--count"_s, u"--unit=pages"_s, u"a.css"_s} << A::UsageError
+            << qsizetype(-1) << QStringList{} << u"--unit takes lines or bytes."_s;
+        QTest::newRow("own option without its command")
+            << QStringList{u"--unit"_s, u"lines"_s, u"a.css"_s} << A::UsageError << qsizetype(-1)
+            << QStringList{} << u"--unit is used only with --count."_s;
+        QTest::newRow("two commands")
+            << QStringList{u"--count"_s, u"--pair"_s, u"a"_s, u"b"_s} << A::UsageError
+            << qsizetype(-1) << QStringList{} << u"--count and --pair cannot be used together."_s;
+        QTest::newRow("help wins") << QStringList{u"--count"_s, u"--help"_s} << A::PrintHelp
+                                   << qsizetype(-1) << QStringList{} << QString();
+    }
+    void commands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(qsizetype, command);
+        QFETCH(QStringList, commandArguments);
+        QFETCH(QString, error);
+        CommandLine line(testCommands());
+        const CommandLine::Request request =
+            line.parse(QStringList{u"orvanta"_s} + arguments, folder);
+        QCOMPARE(request.action, action);
+        QCOMPARE(request.command, command);
+        QCOMPARE(request.arguments, commandArguments);
+        QCOMPARE(request.error, error);
+        QVERIFY(request.file.isEmpty());
+    }
+
+    // What is printed where, and the exit status.
+    void finish_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString help = CommandLine(testCommands()).helpText();
+        const QString version = u"orvanta %1.%2\n"_s.arg(Version::major).arg(Version::minor);
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << help << QString();
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << version << QString();
+        QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << 2 << QString()
+                                        << u"orvanta: Unknown option 'bogus'.\n\n"_s + help;
+        QTest::newRow("second file")
+            << QStringList{u"a.css"_s, u"b.css"_s} << 2 << QString()
+            << u"orvanta: Only one file can be opened at a time.\n\n"_s + help;
+        QTest::newRow("command") << QStringList{u"--count"_s, u"--unit=lines"_s, u"a"_s, u"b"_s}
+                                 << 3 << u"lines:a,b"_s << QString();
+        QTest::newRow("other command")
+            << QStringList{u"--pair"_s, u"a"_s, u"b"_s} << 0 << QString() << u"paired"_s;
+    }
+    void finish()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        CommandLine line(testCommands());
+        const CommandLine::Request request =
+            line.parse(QStringList{u"orvanta"_s} + arguments, folder);
+        QString printed, reported;
+        {
+            QTextStream outStream(&printed);
+            QTextStream errStream(&reported);
+            QCOMPARE(line.finish(request, outStream, errStream), status);
+        }
+        QCOMPARE(printed, out);
+        QCOMPARE(reported, err);
+    }
+
+    // The help names every option and command, with the file the window opens.
+    void help_namesEveryOption()
+    {
+        const QString help = CommandLine(testCommands()).helpText();
+        for (const QString &part :
+             {u"[FILE]"_s, u"--help"_s, u"--version"_s, u"--count"_s, u"Count the files' lines."_s,
+              u"--unit <lines|bytes>"_s, u"--pair"_s, u"File > Open"_s})
+            QVERIFY2(help.contains(part), qPrintable(part));
+        // Qt's options are not offered, since the program does not take them.
+        QVERIFY(!help.contains(u"--help-all"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "test_commandline.moc"
