@@ -25,7 +25,9 @@ done
 desktop-file-validate "$prefix/share/applications/org.orvanta.Orvanta.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.orvanta.Orvanta.metainfo.xml"
 
-# The desktop entry starts the installed program and shows the installed icon.
-grep -qx 'Exec=orvanta' "$prefix/share/applications/org.orvanta.Orvanta.desktop"
+# The desktop entry starts the installed program on the file it is given, is offered for
+# style sheets, and shows the installed icon.
+grep -qx 'Exec=orvanta %f' "$prefix/share/applications/org.orvanta.Orvanta.desktop"
+grep -qx 'MimeType=text/css;' "$prefix/share/applications/org.orvanta.Orvanta.desktop"
 grep -qx 'Icon=org.orvanta.Orvanta' "$prefix/share/applications/org.orvanta.Orvanta.desktop"
 echo "install layout and desktop files are valid"
