@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,12 +20,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionHeader>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -214,6 +218,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, Q
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Orvanta"));
     setWindowIcon(programIcon());
+    setAcceptDrops(true);
 
     createControls();
     createMenus();
@@ -664,4 +669,58 @@ void frmMain::discardAdditionalText()
 {
     if (m_write && m_write->isVisible())
         m_write->discardEdits();
+}
+
+// Drag and drop from the file manager. A drag is taken when everything it carries is a
+// local file; the drop opens one file as Open would, or says why several open none.
+
+namespace {
+
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+} // namespace
+
+Message frmMain::severalFilesDroppedMessage()
+{
+    return Message{tr("Orvanta opens one file at a time.\r\nDrop a single file to open it."),
+                   MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The questions and messages come once the drop is over, so that the file manager is
+    // not held while they wait for an answer.
+    QTimer::singleShot(0, this, [this, files] {
+        if (files.size() == 1)
+            m_commands.openFile(files.first());
+        else
+            m_windows.showMessage(severalFilesDroppedMessage());
+    });
 }

@@ -66,9 +66,16 @@ public:
     // True when every caption of the window is shown whole at its font.
     bool captionsFit() const;
 
+    // What a drop of several files says: none of them is opened.
+    static Message severalFilesDroppedMessage();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A file dropped from the file manager opens as File > Open would open it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Builds the controls from the layout table in these steps.
