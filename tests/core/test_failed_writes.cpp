@@ -429,7 +429,7 @@ private slots:
         if (limit == Limit::WholeFile) {
             QCOMPARE(outcome.sizeSignals, 0);
             QCOMPARE(outcome.messages, QStringList());
-            session.doc.blnFileSaved = true;
+            session.doc.markSaved();
             QCOMPARE(outcome.state, session.state());
             QVERIFY(readBytes(target) == newBytes);
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |

@@ -386,7 +386,7 @@ private slots:
         QFETCH(bool, savedBefore);
         makeChangedDocument(path(QStringLiteral("dir-target")));
         QVERIFY(QDir().mkpath(m_doc->strFilePath));
-        m_doc->blnFileSaved = savedBefore;
+        savedBefore ? m_doc->markSaved() : m_doc->markChanged();
         m_windows->answers = {MsgAnswer::Ok};
         m_commands->Save();
         QCOMPARE(withoutReasons(m_windows->messages), QList<Message>{saveFailureMessage()});

@@ -510,7 +510,7 @@ private slots:
         addRule(QStringLiteral("c"), QStringLiteral("three"));
         list()->setCurrentIndex(list()->model()->index(1, 0));
         QCOMPARE(m_table->selectedIndex(), 1);
-        m_doc->blnFileSaved = true;
+        m_doc->markSaved();
 
         const Message removal{QStringLiteral("Are you sure you want to remove the selected style?"),
                               MsgButtons::YesNo, MsgIcon::Question, MsgDefault::First,
@@ -786,7 +786,7 @@ private slots:
                     "a.x {font-family:Arial;} \r\n"
                     "/**End Orvanta*****************************************/\r\n");
             f.close();
-            m_doc->blnFileSaved = true;
+            m_doc->markSaved();
             m_windows->choices = {FileChoice{path, u"sorted.css"_s}};
             m_window->commands().Open();
             QCOMPARE(shownSelectors(), QStringList{u"a.x"_s});
@@ -1054,7 +1054,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Backspace);
         } else if (change == u"typed, then OK") {
             dialog->findChild<QPushButton *>(u"cmdOK"_s)->click();
-            m_doc->blnFileSaved = true;
+            m_doc->markSaved();
         } else if (change == u"typed, then Cancel") {
             dialog->findChild<QPushButton *>(u"cmdCancel"_s)->click();
         } else if (change == u"replaced") {

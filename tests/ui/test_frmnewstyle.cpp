@@ -194,7 +194,7 @@ private slots:
         m_windows = std::make_unique<FakeWindowSystem>();
         m_windows->fonts = {u"Arial"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
         m_doc->blnFileOpened = true;
-        m_doc->blnFileSaved = true;
+        m_doc->markSaved();
     }
 
     void cleanup()

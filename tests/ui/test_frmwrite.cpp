@@ -699,7 +699,7 @@ private slots:
             u"bad.css"_s, "/**Begin Orvanta*****************************************/\r\n\r\n");
         m_windows->choices = {FileChoice{bad, u"bad.css"_s}};
         m_windows->answers = {MsgAnswer::No};
-        m_doc->blnFileSaved = true;
+        m_doc->markSaved();
         m_window->commands().Open();
         QCOMPARE(dialog->bodyText(), QString());
         // Its OK can no longer carry one document's text into another.
