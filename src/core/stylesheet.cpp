@@ -77,26 +77,37 @@ QString versionLine()
 
 namespace {
 
-// Writes one rule line, without its terminator, to a QString or a FileEncoder.
-template <typename Out> void writeRuleLine(Out &out, const StyleRule &rule)
+// Hands each declaration of a rule, in file order, to visit(name, value, unit): the font
+// family as stored, then every optional property that is not blank, trimmed, with "pt" as
+// the unit of a numeric measure (an empty unit otherwise). The line writer and the list of
+// written declarations both take them from here.
+template <typename Visit> void visitDeclarations(const StyleRule &rule, Visit &&visit)
 {
-    out.append(rule.selector());
-    out.append(u" {font-family:");
-    out.append(rule.field(Field::FontFamily));
-    out.append(u";");
+    visit(propertyName(Field::FontFamily), rule.field(Field::FontFamily), QStringView());
     for (const Field field : orvanta::allFields) {
         if (field == Field::FontFamily || field == Field::Comment)
             continue;
         const QStringView value = trimSpaces(rule.field(field));
         if (value.isEmpty())
             continue;
-        out.append(propertyName(field));
+        const bool points = isMeasureField(field) && StyleTable::IsNumericText(value);
+        visit(propertyName(field), value, points ? QStringView(u"pt") : QStringView());
+    }
+}
+
+// Writes one rule line, without its terminator, to a QString or a FileEncoder.
+template <typename Out> void writeRuleLine(Out &out, const StyleRule &rule)
+{
+    out.append(rule.selector());
+    out.append(u" {");
+    visitDeclarations(rule, [&out](QStringView name, QStringView value, QStringView unit) {
+        out.append(name);
         out.append(u":");
         out.append(value);
-        if (isMeasureField(field) && StyleTable::IsNumericText(value))
-            out.append(u"pt");
+        if (!unit.isEmpty())
+            out.append(unit);
         out.append(u";");
-    }
+    });
     out.append(u"} ");
     const QStringView comment = trimSpaces(rule.field(Field::Comment));
     if (!comment.isEmpty()) {
@@ -293,6 +304,17 @@ QString ruleLine(const StyleRule &rule)
     QString line;
     writeRuleLine(line, rule);
     return line;
+}
+
+QList<CssDeclaration> declarations(const StyleRule &rule)
+{
+    QList<CssDeclaration> list;
+    list.reserve(orvanta::FieldCount - 1);
+    visitDeclarations(rule, [&list](QStringView name, QStringView value, QStringView unit) {
+        QString text = value + unit;
+        list.append(CssDeclaration{name.toString(), std::move(text)});
+    });
+    return list;
 }
 
 } // namespace StyleSheetFormat
@@ -604,6 +626,8 @@ struct ReadLines
     QString additional;
     int movedRules = 0;
     QString failure;
+    // The line of each row read, when asked for.
+    QList<int> *ruleLines = nullptr;
 };
 
 // The document's lines, decoded; fills the table and gives the additional text. False with
@@ -676,6 +700,8 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
                 repeated += line;
                 repeated += crlf;
                 ++read.movedRules;
+            } else if (read.ruleLines) {
+                read.ruleLines->append(int(lines.lineNumber()));
             }
         }
         while (!lines.atEnd())
@@ -765,6 +791,8 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
         return false;
     }
     ReadLines read;
+    if (report.ruleLines)
+        read.ruleLines = &*report.ruleLines;
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);
@@ -792,7 +820,10 @@ bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
 {
     LoadReport local;
     LoadReport &out = report ? *report : local;
+    const bool linesAsked = out.ruleLines.has_value();
     out = LoadReport{};
+    if (linesAsked)
+        out.ruleLines.emplace();
     try {
         return loadStyleSheet(path, table, doc, out);
     } catch (const std::bad_alloc &) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "cssdeclaration.h"
 #include "documentstate.h"
 #include "stylerule.h"
 #include "styletable.h"
 #include "windowsystem.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace StyleSheetFormat {
 inline const QString beginMarker =
@@ -18,6 +22,9 @@ QString versionLine();
 
 // One rule line without its terminator.
 QString ruleLine(const orvanta::StyleRule &rule);
+// The declarations that ruleLine writes for the rule, in the order it writes them, each
+// value as it stands in the line ("10" of a font size as "10pt").
+QList<CssDeclaration> declarations(const orvanta::StyleRule &rule);
 // The length of the head of an additional text: its leading @charset and @import
 // statements, with the comments and blank lines among them, in whole lines. A style sheet
 // must hold them before any rule, so they are written before the generated section.
@@ -59,6 +66,9 @@ struct LoadReport
     QString failure;
     // Rule lines whose selector repeats an earlier one: moved to the additional text.
     int movedRules = 0;
+    // Asked for by setting it to an empty list before the read: the 1-based line in the
+    // file of each row read, in table order.
+    std::optional<QList<int>> ruleLines;
 };
 
 // Reads the file at path into the table and the additional text. The caller has emptied

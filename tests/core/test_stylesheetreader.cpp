@@ -393,6 +393,31 @@ private slots:
         QCOMPARE(rowTexts(table.row(0)), row(QStringLiteral("p.a"), {QStringLiteral("First")}));
     }
 
+    // Asked for, the reader gives each row's line in the file, counted from 1 after a byte
+    // order mark and across the text before the section; a moved repeat has no row.
+    void ruleLines_areTheRowsLinesInTheFile()
+    {
+        StyleTable table;
+        DocumentState doc;
+        LoadReport report;
+        report.ruleLines.emplace();
+        QVERIFY(LoadStyleSheet(fileWith("\xEF\xBB\xBF@charset \"utf-8\";\r\n\r\n" + header +
+                                        "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\n"
+                                        "p.b {font-family:C;} \r\n" +
+                                        endLine + "\r\np.c {color:red}\r\n"),
+                               table, doc, &report));
+        QCOMPARE(::selectors(table), QStringList({u"p.a"_s, u"p.b"_s}));
+        QVERIFY(report.ruleLines);
+        QCOMPARE(*report.ruleLines, QList<int>({6, 8}));
+
+        // Not asked for, no list is made.
+        LoadReport plain;
+        StyleTable other;
+        QVERIFY(LoadStyleSheet(fileWith(header + "p.a {font-family:A;} \r\n" + endLine), other, doc,
+                               &plain));
+        QVERIFY(!plain.ruleLines);
+    }
+
     // The third rule line of the worked example reads the same whatever came before it.
     void ruleLine_startsBlank()
     {

@@ -18,6 +18,7 @@
 
 using orvanta::Field;
 using orvanta::StyleRule;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -224,6 +225,14 @@ private slots:
         QFETCH(QString, line);
         const StyleRule rule = withSelector(fields, selector);
         QCOMPARE(StyleSheetFormat::ruleLine(rule), line);
+
+        // The list of written declarations is the line's, in its order, with its values.
+        QString declared = selector + u" {"_s;
+        for (const CssDeclaration &d : StyleSheetFormat::declarations(rule))
+            declared += d.property + u':' + d.value + u';';
+        declared += u"} "_s;
+        QVERIFY2(line.startsWith(declared), qPrintable(declared));
+        QVERIFY(line.size() == declared.size() || line.sliced(declared.size()).startsWith(u"/* "));
 
         // The same line in a written file, between the section's lines. None of these
         // fields is changed by the table's numeric rule.

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// One declaration of a rule as it stands in the file: "property:value;".
+struct CssDeclaration
+{
+    QString property;
+    QString value;
+
+    bool operator==(const CssDeclaration &) const = default;
+};
