@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldconversions.h"
+#include "fontcatalogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,9 @@ public:
     virtual std::optional<ColorValue> chooseColor(ColorValue start) = 0;
     // The families of the installed screen fonts, as the platform names them.
     virtual QStringList screenFontFamilies() = 0;
+    // The installed fonts and the faces of the generic families, as a browser on this
+    // machine would find them; the same object for the window system's lifetime.
+    virtual const FontCatalogue &fontCatalogue() = 0;
     virtual void setBusy(bool busy) = 0;
     // Switches the main window's file-dependent controls, and moves the focus to the
     // list when it becomes enabled.

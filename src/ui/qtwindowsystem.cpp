@@ -206,6 +206,13 @@ QStringList QtWindowSystem::screenFontFamilies()
     return QFontDatabase::families();
 }
 
+const FontCatalogue &QtWindowSystem::fontCatalogue()
+{
+    if (!m_fonts)
+        m_fonts = std::make_unique<QtFontCatalogue>();
+    return *m_fonts;
+}
+
 void QtWindowSystem::setBusy(bool busy)
 {
     if (busy)

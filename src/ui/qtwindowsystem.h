@@ -1,9 +1,12 @@
 #pragma once
 
+#include "qtfontcatalogue.h"
 #include "windowsystem.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <memory>
 
 class frmMain;
 class QWidget;
@@ -22,6 +25,7 @@ public:
     std::optional<FileChoice> chooseFile(const FileChooserRequest &request) override;
     std::optional<ColorValue> chooseColor(ColorValue start) override;
     QStringList screenFontFamilies() override;
+    const FontCatalogue &fontCatalogue() override;
     void setBusy(bool busy) override;
     void setFileControlsEnabled(bool enabled) override;
     void showFileTitle(const QString &title) override;
@@ -40,4 +44,6 @@ private:
     QWidget *owner() const;
 
     QPointer<frmMain> m_mainWindow;
+    // Made at its first use: reading the font database takes a moment.
+    std::unique_ptr<QtFontCatalogue> m_fonts;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scriptedfontcatalogue.h"
 #include "windowsystem.h"
 
 #include <QList>
@@ -74,6 +75,10 @@ public:
     }
 
     QStringList screenFontFamilies() override { return fonts; }
+
+    // What the font catalogue reports: the test sets its families and generic faces.
+    ScriptedFontCatalogue catalogue;
+    const FontCatalogue &fontCatalogue() override { return catalogue; }
 
     void setBusy(bool busy) override
     {

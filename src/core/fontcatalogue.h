@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The screen fonts of this machine as a browser on it would find them: which families are
+// installed, and which face the platform uses for each generic family of CSS.
+class FontCatalogue
+{
+public:
+    virtual ~FontCatalogue();
+
+    // The platform's spelling of the installed family whose name equals name when letter
+    // case is ignored; empty when none is installed.
+    virtual QString installedFamily(QStringView name) const = 0;
+    // The face the platform uses for a generic family, named by its CSS keyword in lower
+    // case ("serif", "monospace", ...); empty when the platform gives none.
+    virtual QString genericFace(QStringView generic) const = 0;
+
+    // The generic family keywords of CSS, in lower case.
+    static const QStringList &genericFamilies();
+    // Whether keyword (in any letter case) is one of them.
+    static bool isGenericFamily(QStringView keyword);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "fontcatalogue.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// A font catalogue whose installed families and generic faces a test sets.
+class ScriptedFontCatalogue : public FontCatalogue
+{
+public:
+    // The installed families, spelled as the platform spells them.
+    QStringList installed;
+    // Generic keyword (lower case) -> the face the platform uses for it.
+    QHash<QString, QString> generics;
+
+    QString installedFamily(QStringView name) const override
+    {
+        for (const QString &family : installed) {
+            if (name.compare(family, Qt::CaseInsensitive) == 0)
+                return family;
+        }
+        return {};
+    }
+    QString genericFace(QStringView generic) const override
+    {
+        return generics.value(generic.toString());
+    }
+};
