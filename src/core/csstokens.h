@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+// The component values of a CSS declaration value, as a browser's tokenizer reads them.
+namespace CssTokens {
+
+struct Token
+{
+    enum class Kind {
+        Ident,      // text: the name, escapes undone in name
+        Number,     // number
+        Percentage, // number
+        Dimension,  // number, text: the unit
+        Hash,       // text: what follows "#"
+        String,     // name: the content, escapes undone
+        Function,   // text: the name; arguments: what stands between the brackets
+        Comma,
+        Slash,
+        Delim, // any other character, in text
+    };
+    Kind kind = Kind::Delim;
+    // The token as it stands in the value.
+    QStringView whole;
+    QStringView text;
+    QStringView arguments;
+    // The name of an identifier or the content of a string with its escapes undone.
+    QString name;
+    double number = 0;
+    // A number written without a fraction or an exponent.
+    bool integer = false;
+
+    bool isIdent(QStringView keyword) const
+    {
+        return kind == Kind::Ident && name.compare(keyword, Qt::CaseInsensitive) == 0;
+    }
+    bool isFunction(QStringView function) const
+    {
+        return kind == Kind::Function && text.compare(function, Qt::CaseInsensitive) == 0;
+    }
+};
+
+using Tokens = QVarLengthArray<Token, 8>;
+
+// Splits a value into tokens; comments and white space between them are left out. Returns
+// why a browser cannot read the text (an unclosed quote or bracket, a stray closing
+// bracket) as a translatable text of the context "RuleCheck", or nullptr.
+const char *tokenize(QStringView value, Tokens &out);
+
+// Whether the text is a CSS identifier (a name that may stand unquoted).
+bool isIdentifier(QStringView text);
+
+} // namespace CssTokens

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The grammars of the font properties that a style rule writes, as browsers apply them.
+namespace CssValues {
+
+// Why a browser drops the declaration property:value, as a translatable text of the
+// context "RuleCheck"; nullptr when it keeps it. A property the program does not write
+// is kept.
+const char *whyDropped(QStringView property, QStringView value);
+
+// The font size in pixels that a kept font-size value gives, with the browser default of
+// 16 px as the parent's size; nothing when the page decides it (a viewport unit, a
+// variable, a calculation).
+std::optional<double> fontSizePx(QStringView value);
+// The weight, 1 to 1000, that a kept font-weight value gives against the default 400.
+double fontWeight(QStringView value);
+
+struct FamilyEntry
+{
+    // Quoted names as they stand between the quotes; unquoted ones with their spaces
+    // joined to one.
+    QString name;
+    // An unquoted generic family keyword, in lower case in name.
+    bool generic = false;
+};
+
+// The entries of a font-family value, read as leniently as can be (also when a browser
+// would drop it).
+QList<FamilyEntry> fontFamilyEntries(QStringView value);
+
+// The value without a trailing "!important".
+QStringView withoutImportant(QStringView value);
+
+} // namespace CssValues

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "cssdeclaration.h"
+#include "fontcatalogue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace orvanta {
+class StyleRule;
+}
+
+// What a browser makes of one rule as Save writes it: which declarations it drops, the
+// size of its text, how its text colour contrasts with its background, and which of its
+// fonts this machine has.
+namespace RuleCheck {
+
+// One entry of the font list.
+struct FontEntry
+{
+    enum class Status { Installed, Missing, Generic };
+    // As the rule names it (a generic family in lower case).
+    QString name;
+    Status status = Status::Missing;
+    // The platform's spelling of an installed family, or the face of a generic one;
+    // empty for a missing font.
+    QString face;
+
+    bool operator==(const FontEntry &) const = default;
+};
+
+// The contrast of WCAG 2.2 between the text colour and the background colour.
+struct Contrast
+{
+    // The ratio cut to two decimals, never rounded up: the figure the verdicts use.
+    double ratio = 1;
+    // 24 px and above, or 18.66 px and above with a weight of 700 or more.
+    bool large = false;
+    bool aa = false;
+    bool aaa = false;
+    // The properties the rule leaves unset and whose browser default the ratio uses:
+    // "color" (black) and "background-color" (white).
+    QStringList assumed;
+
+    bool operator==(const Contrast &) const = default;
+};
+
+// Something the user should hear of: a declaration a browser drops, a font list that ends
+// on no font of this machine, or a contrast below AA.
+struct Finding
+{
+    QString property;
+    // The value as written; for a contrast finding, the text colour as written (empty when
+    // it is the default).
+    QString value;
+    QString message;
+
+    bool operator==(const Finding &) const = default;
+};
+
+struct Result
+{
+    QList<FontEntry> fonts;
+    // The face a browser on this machine draws with: the first installed or generic
+    // entry; the face of serif, the browsers' default, when none is.
+    QString used;
+    // Nothing when the page decides it (a viewport unit, a variable, a calculation).
+    std::optional<double> fontSizePx;
+    // Nothing when the rule sets neither colour or one of them is not known.
+    std::optional<Contrast> contrast;
+    QList<Finding> findings;
+};
+
+// The thresholds of WCAG 2.2.
+inline constexpr double largeTextPx = 24;
+inline constexpr double largeBoldTextPx = 18.66;
+inline constexpr double boldWeight = 700;
+
+// The rule whose declarations are given in file order, as Save writes them.
+Result check(QStringView selector, const QList<CssDeclaration> &declarations,
+             const FontCatalogue &fonts);
+// The same for a rule of the table: its declarations as Save writes them.
+Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts);
+
+// The contrast of a text colour with a background colour, either of them possibly unset
+// (empty), for text of the given size and weight; nothing when both are unset or one is
+// not known. A colour with alpha is drawn over what lies beneath it: the background over
+// the white page, the text over the background.
+std::optional<Contrast> contrast(QStringView color, QStringView background, double sizePx,
+                                 double weight);
+// A ratio cut to two decimals.
+double truncatedRatio(double ratio);
+
+} // namespace RuleCheck

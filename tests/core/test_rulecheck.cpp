@@ -1,0 +1,486 @@
+#include "cssvalues.h"
+#include "rulecheck.h"
+#include "scriptedfontcatalogue.h"
+#include "stylerules.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+using RuleCheck::Contrast;
+using RuleCheck::FontEntry;
+
+namespace {
+
+ScriptedFontCatalogue catalogue()
+{
+    ScriptedFontCatalogue fonts;
+    fonts.installed = {u"DejaVu Sans"_s, u"Liberation Serif"_s, u"Font Awesome 5 Free"_s};
+    fonts.generics = {{u"serif"_s, u"DejaVu Serif"_s},
+                      {u"sans-serif"_s, u"DejaVu Sans"_s},
+                      {u"monospace"_s, u"DejaVu Sans Mono"_s}};
+    return fonts;
+}
+
+RuleCheck::Result checkOne(const QString &property, const QString &value)
+{
+    return RuleCheck::check(u"p.x", {CssDeclaration{property, value}}, catalogue());
+}
+
+QString checkText(const char *text)
+{
+    return QCoreApplication::translate("RuleCheck", text);
+}
+
+} // namespace
+
+// What a browser makes of a rule as Save writes it.
+class RuleCheckTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each property's grammar: values a browser keeps and values it drops.
+    void validity_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("kept");
+        const auto rows = [](const char *property, std::initializer_list<const char *> kept,
+                             std::initializer_list<const char *> dropped) {
+            for (const char *v : kept)
+                QTest::addRow("%s: %s kept", property, v)
+                    << QString::fromUtf8(property) << QString::fromUtf8(v) << true;
+            for (const char *v : dropped)
+                QTest::addRow("%s: %s dropped", property, v)
+                    << QString::fromUtf8(property) << QString::fromUtf8(v) << false;
+        };
+        rows("font-family",
+             {"Arial", "Arial,Helvetica", "Times New Roman", "  Times   New Roman , serif",
+              "\"Font Awesome 5 Free\"", "'serif'", "sans-serif", "SERIF", "-moz-x", "_x",
+              "caf\u00e9", "Font\\ Awesome\\ 5", "\\35 x", "system-ui, ui-rounded, emoji",
+              "inherit", "Arial !important", "var(--font)"},
+             {"", "Font Awesome 5 Free", "3Dumb", "Arial,", ",Arial", "Arial,,serif", "Arial;x",
+              "serif Pro", "inherit, serif", "Default", "Arial \"Bold\"", "\"Arial", "Arial/2",
+              "#x", "12"});
+        rows("font-size",
+             {"10pt",
+              "16px",
+              "0",
+              "1.5em",
+              "2rem",
+              "120%",
+              "0%",
+              "xx-small",
+              "XXX-Large",
+              "medium",
+              "larger",
+              "smaller",
+              "math",
+              "1in",
+              "2cm",
+              "5mm",
+              "40Q",
+              "1pc",
+              "3ex",
+              "2ch",
+              "5vw",
+              "1e1px",
+              "calc(1em + 2px)",
+              "initial",
+              "12pt !important"},
+             {"10", "1.5", "-2pt", "-10%", "big", "12 pt", "12pt 14pt", "12deg", "1.5x", "",
+              "12pt !imp"});
+        rows("font-weight", {"normal", "bold", "Bolder", "lighter", "1", "700", "1000", "550.5"},
+             {"0", "1001", "-1", "700pt", "heavy", "bold 700", "100%"});
+        rows("font-style",
+             {"normal", "italic", "oblique", "oblique 10deg", "oblique -90deg", "oblique 0.25turn",
+              "OBLIQUE 1rad"},
+             {"slanted", "oblique 91deg", "oblique 10", "italic 10deg", "oblique 10px",
+              "normal italic"});
+        rows("text-decoration",
+             {"none", "underline", "underline overline", "line-through", "blink",
+              "underline dotted", "wavy underline red", "underline #f00 2px", "underline 10%",
+              "overline from-font", "underline auto solid", "dashed", "rgb(0 0 0)"},
+             {"none underline", "underline underline", "underline red overline", "solid dashed",
+              "red blue", "underline 2", "strike", "1px 2px"});
+        rows("line-height", {"normal", "1.5", "0", "2pt", "14pt", "120%", "1.2em", "3"},
+             {"-1", "-2pt", "-5%", "loose", "1.5 2", ""});
+        rows("letter-spacing", {"normal", "0", "2pt", "-1px", "0.1em", "-3pt"},
+             {"2", "-3", "10%", "wide", "1px 2px"});
+        rows("word-spacing", {"normal", "0", "2pt", "-0.5em"}, {"7", "50%", "tight"});
+        rows("color",
+             {"#000080", "#fff", "red", "transparent", "currentcolor", "Canvas", "rgb(0 0 0 / 50%)",
+              "hsl(120, 100%, 25%)", "oklch(0.5 0.1 30)", "inherit"},
+             {"000080", "#12", "redd", "rgb(0 0)", "8",
+              "#0000"
+              "8"});
+        rows("background-color", {"#ffffcc", "white", "lab(90 0 0)"}, {"ffffcc", "9", "none"});
+    }
+    void validity()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        QFETCH(bool, kept);
+        const char *why = CssValues::whyDropped(property, value);
+        QVERIFY2((why == nullptr) == kept, why ? why : "kept");
+        // The rule's check reports a dropped declaration as a finding with its value.
+        const RuleCheck::Result result = checkOne(property, value);
+        const bool reported =
+            !result.findings.isEmpty() &&
+            result.findings.first() == RuleCheck::Finding{property, value, checkText(why)};
+        QCOMPARE(reported, !kept);
+    }
+
+    // The reason a declaration is dropped, in the user's words.
+    void reasons_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unitless size")
+            << u"font-size"_s << u"12"_s
+            << checkText("A number other than 0 needs a unit, such as 12pt or 16px.");
+        QTest::newRow("unquoted digits")
+            << u"font-family"_s << u"Font Awesome 5 Free"_s
+            << checkText(
+                   "An unquoted font name must be made of CSS identifiers (no digit at the start "
+                   "of a word, no punctuation but \"-\" and \"_\"); put the name in quotes.");
+        QTest::newRow("empty") << u"font-family"_s << QString() << checkText("The value is empty.");
+        QTest::newRow("negative line height")
+            << u"line-height"_s << u"-2pt"_s << checkText("The value cannot be negative.");
+        QTest::newRow("quote") << u"font-family"_s << u"'Arial"_s
+                               << checkText("A quote is not closed.");
+    }
+    void reasons()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        const RuleCheck::Result result = checkOne(property, value);
+        QCOMPARE(result.findings.size(), 1);
+        QCOMPARE(result.findings.first(), (RuleCheck::Finding{property, value, message}));
+    }
+
+    // A rule of the table is checked as Save writes it: «10» is 10pt, «1.5» of a line height
+    // is what the table stores (2, so 2pt), other texts are written trimmed.
+    void measuresAsWritten()
+    {
+        StyleTable table;
+        using orvanta::Field;
+        QVERIFY(table.AddStyle(ruleOf(u"p", u"x",
+                                      {{Field::FontFamily, u"DejaVu Sans"_s},
+                                       {Field::FontSize, u"10"_s},
+                                       {Field::LineHeight, u"1.5"_s},
+                                       {Field::LetterSpacing, u" normal "_s},
+                                       {Field::FontColor, u"000080"_s}})));
+        const RuleCheck::Result result = RuleCheck::check(table.row(0), catalogue());
+        QVERIFY(result.fontSizePx);
+        QVERIFY(std::abs(*result.fontSizePx - 40.0 / 3) < 1e-9);
+        // Only the colour without "#" is dropped; 10pt and 2pt are lengths.
+        QCOMPARE(result.findings.size(), 1);
+        QCOMPARE(result.findings.first().property, u"color"_s);
+        QCOMPARE(result.findings.first().value, u"000080"_s);
+        QCOMPARE(StyleSheetFormat::declarations(table.row(0)).at(2),
+                 (CssDeclaration{u"line-height"_s, u"2pt"_s}));
+    }
+
+    void fontSizePx_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("px");
+        const auto row = [](const char *v, double px) {
+            QTest::newRow(v) << QString::fromUtf8(v) << px;
+        };
+        row("xx-small", 9);
+        row("x-small", 10);
+        row("small", 13);
+        row("medium", 16);
+        row("large", 18);
+        row("x-large", 24);
+        row("xx-large", 32);
+        row("xxx-large", 48);
+        row("larger", 19.2);
+        row("smaller", 16 / 1.2);
+        row("12pt", 16);
+        row("18pt", 24);
+        row("14pt", 56.0 / 3);
+        row("20px", 20);
+        row("1.5em", 24);
+        row("2rem", 32);
+        row("150%", 24);
+        row("1in", 96);
+        row("2.54cm", 96);
+        row("25.4mm", 96);
+        row("101.6q", 96);
+        row("1pc", 16);
+        row("0", 0);
+        row("inherit", 16);
+    }
+    void fontSizePx()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, px);
+        const RuleCheck::Result result = checkOne(u"font-size"_s, value);
+        QVERIFY(result.fontSizePx);
+        QVERIFY2(std::abs(*result.fontSizePx - px) < 1e-9,
+                 qPrintable(QString::number(*result.fontSizePx)));
+    }
+
+    // No font size is the browser default; a dropped one too; one the page decides is unknown.
+    void fontSizePx_unset()
+    {
+        QCOMPARE(RuleCheck::check(u"p.x", {}, catalogue()).fontSizePx, std::optional<double>(16));
+        QCOMPARE(checkOne(u"font-size"_s, u"12"_s).fontSizePx, std::optional<double>(16));
+        QVERIFY(!checkOne(u"font-size"_s, u"5vw"_s).fontSizePx);
+        QVERIFY(!checkOne(u"font-size"_s, u"calc(1em + 1px)"_s).fontSizePx);
+    }
+
+    // Contrast at and around each threshold of WCAG 2.2. On white (L = 1):
+    // #767676: c = 118/255 = 0.462745, ((c + 0.055) / 1.055)^2.4 = 0.181164,
+    //          ratio = 1.05 / (0.181164 + 0.05) = 4.5422 -> 4.54, passes AA;
+    // #777777: c = 119/255 = 0.466667 -> 0.184475, ratio = 1.05 / 0.234475 = 4.4781 -> 4.47;
+    // #a96800: 0.2126 * 0.396755 + 0.7152 * 0.138432 + 0 = 0.183356, ratio 4.49955 -> 4.49
+    //          (rounded it would show 4.50), fails AA;
+    // #949494: c = 148/255 -> 0.296138, ratio = 1.05 / 0.346138 = 3.0335 -> 3.03;
+    // #959595: c = 149/255 -> 0.300544, ratio = 1.05 / 0.350544 = 2.99534 -> 2.99;
+    // #595959: c = 89/255 -> 0.099899, ratio = 1.05 / 0.149899 = 7.0047 -> 7.00;
+    // #456200: 0.2126 * 0.059511 + 0.7152 * 0.122139 = 0.100006, ratio 6.99973 -> 6.99;
+    // black text on #767676: (0.181164 + 0.05) / (0 + 0.05) = 4.6233 -> 4.62.
+    void contrast_data()
+    {
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("aa");
+        QTest::addColumn<bool>("aaa");
+        QTest::addColumn<QStringList>("assumed");
+        const QStringList none;
+        const QStringList bg{u"background-color"_s};
+        const QStringList fg{u"color"_s};
+        QTest::newRow("black on white") << u"black"_s << u"white"_s << QString() << QString()
+                                        << 21.0 << false << true << true << none;
+        QTest::newRow("4.54 passes AA") << u"#767676"_s << QString() << QString() << QString()
+                                        << 4.54 << false << true << false << bg;
+        QTest::newRow("4.47 fails AA") << u"#777777"_s << u"#ffffff"_s << QString() << QString()
+                                       << 4.47 << false << false << false << none;
+        QTest::newRow("4.4995 is cut to 4.49")
+            << u"#a96800"_s << u"#fff"_s << QString() << QString() << 4.49 << false << false
+            << false << none;
+        QTest::newRow("default black text on the grey")
+            << QString() << u"#767676"_s << QString() << QString() << 4.62 << false << true << false
+            << fg;
+        QTest::newRow("large 3.03 passes AA") << u"#949494"_s << QString() << u"24px"_s << QString()
+                                              << 3.03 << true << true << false << bg;
+        QTest::newRow("large 2.99 fails AA") << u"#959595"_s << QString() << u"18pt"_s << QString()
+                                             << 2.99 << true << false << false << bg;
+        QTest::newRow("just under 24px is not large")
+            << u"#949494"_s << QString() << u"23.9px"_s << QString() << 3.03 << false << false
+            << false << bg;
+        QTest::newRow("bold 14pt is large") << u"#949494"_s << QString() << u"14pt"_s << u"bold"_s
+                                            << 3.03 << true << true << false << bg;
+        QTest::newRow("bold 18.66px is large") << u"#949494"_s << QString() << u"18.66px"_s
+                                               << u"700"_s << 3.03 << true << true << false << bg;
+        QTest::newRow("bold 18.65px is not") << u"#949494"_s << QString() << u"18.65px"_s
+                                             << u"700"_s << 3.03 << false << false << false << bg;
+        QTest::newRow("600 at 14pt is not") << u"#949494"_s << QString() << u"14pt"_s << u"600"_s
+                                            << 3.03 << false << false << false << bg;
+        QTest::newRow("7.00 passes AAA") << u"#595959"_s << QString() << QString() << QString()
+                                         << 7.0 << false << true << true << bg;
+        QTest::newRow("6.99 fails AAA") << u"#456200"_s << QString() << QString() << QString()
+                                        << 6.99 << false << true << false << bg;
+        QTest::newRow("large 4.54 passes AAA") << u"#767676"_s << QString() << u"x-large"_s
+                                               << QString() << 4.54 << true << true << true << bg;
+        QTest::newRow("large 4.47 fails AAA") << u"#777777"_s << QString() << u"x-large"_s
+                                              << QString() << 4.47 << true << true << false << bg;
+        // Half-transparent black over white is 0.5 in each channel: L = 0.214041, and
+        // 1.05 / 0.264041 = 3.9767 -> 3.97.
+        QTest::newRow("alpha text over the background")
+            << u"rgb(0 0 0 / 0.5)"_s << u"white"_s << QString() << QString() << 3.97 << false
+            << false << false << none;
+        // A transparent background shows the white page.
+        QTest::newRow("transparent background")
+            << u"#767676"_s << u"transparent"_s << QString() << QString() << 4.54 << false << true
+            << false << none;
+        QTest::newRow("currentcolor text is the default")
+            << u"currentcolor"_s << u"#767676"_s << QString() << QString() << 4.62 << false << true
+            << false << fg;
+    }
+    void contrast()
+    {
+        QFETCH(QString, color);
+        QFETCH(QString, background);
+        QFETCH(QString, size);
+        QFETCH(QString, weight);
+        QFETCH(double, ratio);
+        QFETCH(bool, large);
+        QFETCH(bool, aa);
+        QFETCH(bool, aaa);
+        QFETCH(QStringList, assumed);
+        QList<CssDeclaration> declarations{{u"font-family"_s, u"serif"_s}};
+        if (!size.isEmpty())
+            declarations.append({u"font-size"_s, size});
+        if (!weight.isEmpty())
+            declarations.append({u"font-weight"_s, weight});
+        if (!color.isEmpty())
+            declarations.append({u"color"_s, color});
+        if (!background.isEmpty())
+            declarations.append({u"background-color"_s, background});
+        const RuleCheck::Result result = RuleCheck::check(u"p.x", declarations, catalogue());
+        QVERIFY(result.contrast);
+        QCOMPARE(result.contrast->ratio, ratio);
+        QCOMPARE(result.contrast->large, large);
+        QCOMPARE(result.contrast->aa, aa);
+        QCOMPARE(result.contrast->aaa, aaa);
+        QCOMPARE(result.contrast->assumed, assumed);
+        // Below AA is a finding under color; nothing else of these rules is.
+        QCOMPARE(result.findings.size(), aa ? 0 : 1);
+        if (!aa) {
+            QCOMPARE(result.findings.first().property, u"color"_s);
+            QCOMPARE(result.findings.first().value, color);
+            QVERIFY(result.findings.first().message.contains(QString::number(ratio, 'f', 2)));
+        }
+    }
+
+    // No contrast where the rule sets neither colour or a colour is not known.
+    void contrast_none_data()
+    {
+        QTest::addColumn<QList<CssDeclaration>>("declarations");
+        QTest::newRow("neither") << QList<CssDeclaration>{{u"font-family"_s, u"serif"_s}};
+        QTest::newRow("invalid colour")
+            << QList<CssDeclaration>{{u"color"_s, u"000080"_s}, {u"background-color"_s, u"#fff"_s}};
+        QTest::newRow("invalid background")
+            << QList<CssDeclaration>{{u"background-color"_s, u"9"_s}};
+        QTest::newRow("system colour") << QList<CssDeclaration>{{u"color"_s, u"GrayText"_s}};
+        QTest::newRow("variable") << QList<CssDeclaration>{{u"color"_s, u"var(--ink)"_s}};
+    }
+    void contrast_none()
+    {
+        QFETCH(QList<CssDeclaration>, declarations);
+        const RuleCheck::Result result = RuleCheck::check(u"p.x", declarations, catalogue());
+        QVERIFY(!result.contrast);
+        for (const RuleCheck::Finding &f : result.findings)
+            QVERIFY(!f.message.contains(u"contrast"_s));
+    }
+
+    void truncatedRatio()
+    {
+        QCOMPARE(RuleCheck::truncatedRatio(4.499), 4.49);
+        QCOMPARE(RuleCheck::truncatedRatio(4.5), 4.5);
+        QCOMPARE(RuleCheck::truncatedRatio(4.4999999999), 4.5);
+        QCOMPARE(RuleCheck::truncatedRatio(20.999), 20.99);
+        QCOMPARE(RuleCheck::truncatedRatio(1.0), 1.0);
+    }
+
+    // The font chain through a scripted catalogue.
+    void fontChain_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QList<FontEntry>>("fonts");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<bool>("finding");
+        using S = FontEntry::Status;
+        QTest::newRow("installed first")
+            << u"DejaVu Sans, serif"_s
+            << QList<FontEntry>{{u"DejaVu Sans"_s, S::Installed, u"DejaVu Sans"_s},
+                                {u"serif"_s, S::Generic, u"DejaVu Serif"_s}}
+            << u"DejaVu Sans"_s << false;
+        QTest::newRow("missing, then installed in other letter case")
+            << u"Arial,liberation SERIF"_s
+            << QList<FontEntry>{{u"Arial"_s, S::Missing, {}},
+                                {u"liberation SERIF"_s, S::Installed, u"Liberation Serif"_s}}
+            << u"Liberation Serif"_s << false;
+        QTest::newRow("missing, then generic")
+            << u"Arial, Helvetica, MONOSPACE"_s
+            << QList<FontEntry>{{u"Arial"_s, S::Missing, {}},
+                                {u"Helvetica"_s, S::Missing, {}},
+                                {u"monospace"_s, S::Generic, u"DejaVu Sans Mono"_s}}
+            << u"DejaVu Sans Mono"_s << false;
+        QTest::newRow("nothing installed, no generic at the end")
+            << u"Arial, Helvetica"_s
+            << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"Helvetica"_s, S::Missing, {}}}
+            << u"DejaVu Serif"_s << true;
+        QTest::newRow("a quoted generic name is a family")
+            << u"\"serif\""_s << QList<FontEntry>{{u"serif"_s, S::Missing, {}}} << u"DejaVu Serif"_s
+            << true;
+        QTest::newRow("quoted name with digits")
+            << u"'Font Awesome 5 Free'"_s
+            << QList<FontEntry>{{u"Font Awesome 5 Free"_s, S::Installed, u"Font Awesome 5 Free"_s}}
+            << u"Font Awesome 5 Free"_s << false;
+        QTest::newRow("spaces of an unquoted name are joined")
+            << u"  dejavu    sans  "_s
+            << QList<FontEntry>{{u"dejavu sans"_s, S::Installed, u"DejaVu Sans"_s}}
+            << u"DejaVu Sans"_s << false;
+        QTest::newRow("generic without a face on this machine, nothing installed")
+            << u"Arial, cursive"_s
+            << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"cursive"_s, S::Generic, {}}}
+            << u"DejaVu Serif"_s << false;
+    }
+    void fontChain()
+    {
+        QFETCH(QString, family);
+        QFETCH(QList<FontEntry>, fonts);
+        QFETCH(QString, used);
+        QFETCH(bool, finding);
+        const RuleCheck::Result result = checkOne(u"font-family"_s, family);
+        QCOMPARE(result.fonts, fonts);
+        QCOMPARE(result.used, used);
+        QCOMPARE(result.findings.size(), finding ? 1 : 0);
+        if (finding)
+            QCOMPARE(
+                result.findings.first(),
+                (RuleCheck::Finding{u"font-family"_s, family,
+                                    checkText("None of these fonts is installed, and no generic "
+                                              "family (such as sans-serif) ends the list.")}));
+    }
+
+    // A dropped or empty font list is one finding, its validity; the browser's default face
+    // is used.
+    void fontChain_droppedList()
+    {
+        const RuleCheck::Result unquoted = checkOne(u"font-family"_s, u"Font Awesome 5 Free"_s);
+        QCOMPARE(unquoted.findings.size(), 1);
+        QCOMPARE(unquoted.used, u"DejaVu Serif"_s);
+        QCOMPARE(unquoted.fonts.size(), 1);
+        QCOMPARE(unquoted.fonts.first().status, FontEntry::Status::Installed);
+        const RuleCheck::Result empty = checkOne(u"font-family"_s, QString());
+        QCOMPARE(empty.findings.size(), 1);
+        QVERIFY(empty.fonts.isEmpty());
+        QCOMPARE(empty.used, u"DejaVu Serif"_s);
+    }
+
+    // A rule a browser takes whole, with its fonts and enough contrast, has no finding; every
+    // kind of finding is reported once, in declaration order, contrast last.
+    void findings_areExactlyTheDefinedOnes()
+    {
+        const QList<CssDeclaration> clean{{u"font-family"_s, u"Arial, sans-serif"_s},
+                                          {u"font-size"_s, u"10pt"_s},
+                                          {u"font-weight"_s, u"bold"_s},
+                                          {u"font-style"_s, u"italic"_s},
+                                          {u"text-decoration"_s, u"underline"_s},
+                                          {u"line-height"_s, u"14pt"_s},
+                                          {u"letter-spacing"_s, u"normal"_s},
+                                          {u"word-spacing"_s, u"2pt"_s},
+                                          {u"color"_s, u"#333333"_s},
+                                          {u"background-color"_s, u"#ffffcc"_s}};
+        QVERIFY(RuleCheck::check(u"p.note", clean, catalogue()).findings.isEmpty());
+
+        const QList<CssDeclaration> faulty{
+            {u"font-family"_s, u"Arial"_s}, {u"font-size"_s, u"12"_s}, {u"color"_s, u"#aaaaaa"_s}};
+        const RuleCheck::Result result = RuleCheck::check(u"p.x", faulty, catalogue());
+        QStringList properties;
+        for (const RuleCheck::Finding &f : result.findings)
+            properties.append(f.property);
+        QCOMPARE(properties, QStringList({u"font-size"_s, u"font-family"_s, u"color"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(RuleCheckTest)
+
+#include "test_rulecheck.moc"
