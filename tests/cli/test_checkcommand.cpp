@@ -1,0 +1,193 @@
+#include "checkcommand.h"
+#include "scriptedfontcatalogue.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString fixtures = QStringLiteral(ORVANTA_FIXTURES);
+
+QString fixture(const char *name)
+{
+    return fixtures + u'/' + QString::fromUtf8(name);
+}
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &files, CheckFormat format)
+{
+    ScriptedFontCatalogue fonts;
+    fonts.installed = {u"DejaVu Sans"_s};
+    fonts.generics = {{u"serif"_s, u"DejaVu Serif"_s}, {u"sans-serif"_s, u"DejaVu Sans"_s}};
+    Run result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = runCheck(files, format, fonts, out, err);
+    return result;
+}
+
+} // namespace
+
+// The --check command on small style sheets, in both formats, with its exit statuses.
+class CheckCommandTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void text_cleanFile()
+    {
+        const Run r = run({fixture("check-clean.css")}, CheckFormat::Text);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QString());
+    }
+
+    // One line per finding with the rule's line in the file, which has text before the
+    // section; the rule after the section is no rule of the table.
+    void text_findings()
+    {
+        const QString file = fixture("check-findings.css");
+        const Run r = run({file}, CheckFormat::Text);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, QString());
+        const QStringList expected{
+            file + u":7: p.icon: font-family: An unquoted font name must be made of CSS "
+                   u"identifiers (no digit at the start of a word, no punctuation but \"-\" and "
+                   u"\"_\"); put the name in quotes."_s,
+            file + u":7: p.icon: line-height: The value cannot be negative."_s,
+            file + u":8: p.pale: font-family: None of these fonts is installed, and no generic "
+                   u"family (such as sans-serif) ends the list."_s,
+            file + u":8: p.pale: color: The contrast 4.47:1 of text and background is below the "
+                   u"4.5:1 that AA asks of text of this size."_s,
+            file + u":9: td.small: color: Not a CSS colour: use a colour name, #rgb, #rrggbb or "
+                   u"a function such as rgb(), hsl() or oklch()."_s,
+        };
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
+    }
+
+    void json()
+    {
+        const QString clean = fixture("check-clean.css");
+        const QString findings = fixture("check-findings.css");
+        const Run r = run({clean, findings}, CheckFormat::Json);
+        QCOMPARE(r.status, 1);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonArray files = doc.array();
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0][u"file"_s].toString(), clean);
+        QCOMPARE(files[1][u"file"_s].toString(), findings);
+
+        const QJsonArray cleanRules = files[0][u"rules"_s].toArray();
+        QCOMPARE(cleanRules.size(), 2);
+        const QJsonObject title = cleanRules[0].toObject();
+        QCOMPARE(title.keys(), QStringList({u"contrast"_s, u"findings"_s, u"fontSizePx"_s,
+                                            u"fonts"_s, u"line"_s, u"selector"_s, u"used"_s}));
+        QCOMPARE(title[u"selector"_s].toString(), u"h1.title"_s);
+        QCOMPARE(title[u"line"_s].toInt(), 5);
+        QCOMPARE(title[u"fontSizePx"_s].toDouble(), 24.0);
+        QCOMPARE(title[u"used"_s].toString(), u"DejaVu Sans"_s);
+        QCOMPARE(title[u"fonts"_s].toArray(),
+                 QJsonArray({QJsonObject{{u"name"_s, u"DejaVu Sans"_s},
+                                         {u"status"_s, u"installed"_s},
+                                         {u"face"_s, u"DejaVu Sans"_s}},
+                             QJsonObject{{u"name"_s, u"sans-serif"_s},
+                                         {u"status"_s, u"generic"_s},
+                                         {u"face"_s, u"DejaVu Sans"_s}}}));
+        const QJsonObject contrast = title[u"contrast"_s].toObject();
+        QCOMPARE(contrast[u"ratio"_s].toDouble(), 16.0);
+        QCOMPARE(contrast[u"large"_s].toBool(), true);
+        QCOMPARE(contrast[u"aa"_s].toBool(), true);
+        QCOMPARE(contrast[u"aaa"_s].toBool(), true);
+        QCOMPARE(contrast[u"assumed"_s].toArray(), QJsonArray({u"background-color"_s}));
+        QCOMPARE(title[u"findings"_s].toArray(), QJsonArray());
+
+        const QJsonObject note = cleanRules[1].toObject();
+        QCOMPARE(note[u"line"_s].toInt(), 6);
+        QCOMPARE(note[u"fonts"_s][0][u"status"_s].toString(), u"missing"_s);
+        QVERIFY(note[u"fonts"_s][0][u"face"_s].isNull());
+        QCOMPARE(note[u"used"_s].toString(), u"DejaVu Serif"_s);
+        QCOMPARE(note[u"contrast"_s][u"assumed"_s].toArray(), QJsonArray());
+
+        const QJsonArray rules = files[1][u"rules"_s].toArray();
+        QCOMPARE(rules.size(), 4);
+        const QJsonObject icon = rules[1].toObject();
+        QCOMPARE(icon[u"line"_s].toInt(), 7);
+        QVERIFY(icon[u"contrast"_s].isNull());
+        // The stored 12 is written as 12pt; a line height of -2pt as read loses its "pt" and
+        // is written as -2pt again.
+        QCOMPARE(icon[u"fontSizePx"_s].toDouble(), 16.0);
+        const QJsonArray iconFindings = icon[u"findings"_s].toArray();
+        QCOMPARE(iconFindings.size(), 2);
+        QCOMPARE(iconFindings[1].toObject(),
+                 (QJsonObject{{u"property"_s, u"line-height"_s},
+                              {u"value"_s, u"-2pt"_s},
+                              {u"message"_s, u"The value cannot be negative."_s}}));
+        const QJsonObject pale = rules[2].toObject();
+        QCOMPARE(pale[u"contrast"_s][u"ratio"_s].toDouble(), 4.47);
+        QCOMPARE(pale[u"contrast"_s][u"aa"_s].toBool(), false);
+        QCOMPARE(rules[3][u"fontSizePx"_s].toDouble(), 10.0);
+    }
+
+    // A file that cannot be read is named on standard error; the others are still checked,
+    // and the status is 2 even where they have findings.
+    void unreadableAmongReadable_data()
+    {
+        QTest::addColumn<CheckFormat>("format");
+        QTest::newRow("text") << CheckFormat::Text;
+        QTest::newRow("json") << CheckFormat::Json;
+    }
+    void unreadableAmongReadable()
+    {
+        QFETCH(CheckFormat, format);
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(u"no-such-folder/none.css"_s);
+        const Run r =
+            run({fixture("check-findings.css"), missing, fixture("check-clean.css"), dir.path()},
+                format);
+        QCOMPARE(r.status, 2);
+        const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors[0].startsWith(missing + u": "_s));
+        QVERIFY(errors[0].contains(u"The file does not exist."_s));
+        QVERIFY(errors[1].startsWith(dir.path() + u": "_s));
+        QVERIFY(errors[1].contains(u"It is a folder, not a file."_s));
+        if (format == CheckFormat::Text) {
+            QCOMPARE(r.out.count(u'\n'), 5);
+        } else {
+            const QJsonArray files = QJsonDocument::fromJson(r.out.toUtf8()).array();
+            QCOMPARE(files.size(), 2);
+            QCOMPARE(files[1][u"file"_s].toString(), fixture("check-clean.css"));
+        }
+        // Unreadable alone is 2 as well; a malformed section cannot be read either.
+        QCOMPARE(run({missing}, format).status, 2);
+        QCOMPARE(run({fixture("fifth-rule-line-fails.css")}, format).status, 2);
+    }
+
+    void noFiles_isClean()
+    {
+        const Run text = run({}, CheckFormat::Text);
+        QCOMPARE(text.status, 0);
+        QCOMPARE(text.out, QString());
+        const Run json = run({}, CheckFormat::Json);
+        QCOMPARE(json.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array(), QJsonArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(CheckCommandTest)
+
+#include "test_checkcommand.moc"
