@@ -1,0 +1,127 @@
+// How long the check of a large style sheet takes against stylesheet-roundtrip on it:
+//   bench_check [--rules N] [--runs R]
+// check:     runCheck in text and in JSON of an N-rule file (32,767 unless given), with the
+//            font catalogue of Qt's font database (offscreen platform) made inside the
+//            measurement, output written to a file;
+// baseline:  the stylesheet-roundtrip tool run on the same file as a process, its output
+//            written to a file.
+// Each figure is the fastest of R runs (5 unless given). Target: at most 3 times the
+// baseline.
+#include "benchsheet.h"
+#include "checkcommand.h"
+#include "qtfontcatalogue.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "bench_check: %s\n", what);
+    std::exit(1);
+}
+
+double fastestMs(int runs, const std::function<void()> &measure)
+{
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        measure();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    int rules = 32767;
+    int runs = 5;
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        bool ok = false;
+        if (args[k] == u"--rules" && k + 1 < args.size())
+            rules = args[++k].toInt(&ok);
+        else if (args[k] == u"--runs" && k + 1 < args.size())
+            runs = args[++k].toInt(&ok);
+        if (!ok || rules < 1 || runs < 1) {
+            std::fprintf(stderr, "usage: bench_check [--rules N] [--runs R]\n");
+            return 64;
+        }
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("no temporary folder");
+    const QString path = dir.filePath(QStringLiteral("rules.css"));
+    {
+        QFile file(path);
+        const QByteArray bytes = makeStyleSheet(rules);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            fail("cannot write the generated file");
+    }
+    const QString outPath = dir.filePath(QStringLiteral("out.txt"));
+
+    int findings = 0;
+    const auto check = [&](CheckFormat format) {
+        return fastestMs(runs, [&] {
+            QFile outFile(outPath);
+            if (!outFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                fail("cannot write the output");
+            QTextStream out(&outFile);
+            QString errors;
+            QTextStream err(&errors);
+            const QtFontCatalogue fonts;
+            const int status = runCheck({path}, format, fonts, out, err);
+            if (status == 2)
+                fail("the check could not read the file");
+            findings = status;
+        });
+    };
+    const double text = check(CheckFormat::Text);
+    const qint64 textBytes = QFile(outPath).size();
+    const double json = check(CheckFormat::Json);
+    const qint64 jsonBytes = QFile(outPath).size();
+
+    const double roundTrip = fastestMs(runs, [&] {
+        QProcess tool;
+        tool.setStandardOutputFile(outPath);
+        tool.start(QStringLiteral(ROUNDTRIP_TOOL), {path});
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0)
+            fail("stylesheet-roundtrip failed");
+    });
+
+    QTextStream out(stdout);
+    out << QStringLiteral("rules: %1, fastest of %2 runs; text output %3 bytes, JSON %4 bytes, "
+                          "status %5\n\n")
+               .arg(rules)
+               .arg(runs)
+               .arg(textBytes)
+               .arg(jsonBytes)
+               .arg(findings);
+    const auto row = [&](const char *name, double ms) {
+        const double ratio = ms / roundTrip;
+        out << QStringLiteral("%1 %2 ms  roundtrip %3 ms  ratio %4  <= 3  %5\n")
+                   .arg(QString::fromLatin1(name), -22)
+                   .arg(ms, 9, 'f', 1)
+                   .arg(roundTrip, 8, 'f', 1)
+                   .arg(ratio, 5, 'f', 2)
+                   .arg(ratio <= 3 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    };
+    row("check, text", text);
+    row("check, JSON", json);
+    return 0;
+}
