@@ -6,9 +6,9 @@
 #include "styletable.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QList>
+#include <QLocale>
+#include <QStringView>
 
 namespace {
 
@@ -30,41 +30,226 @@ QString statusName(RuleCheck::FontEntry::Status status)
     return QStringLiteral("missing");
 }
 
-QJsonValue textOrNull(const QString &text)
+// Writes the report in JSON as it goes, rule by rule: building a document of objects
+// first costs several times the check itself on a large sheet.
+class JsonWriter
 {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
+public:
+    explicit JsonWriter(QTextStream &out) : m_stream(out) { m_out.reserve(bufferSize + 4096); }
+    ~JsonWriter() { flush(); }
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
 
-QJsonObject ruleObject(QStringView selector, int line, const RuleCheck::Result &r)
+    void beginArray() { open(u'['); }
+    void endArray() { close(u']'); }
+    void beginObject() { open(u'{'); }
+    void endObject()
+    {
+        close(u'}');
+        spill();
+    }
+
+    // The name of the next member of an object.
+    void key(QStringView name)
+    {
+        item();
+        string(name);
+        m_out += m_first.size() > linedDepth ? u":" : u": ";
+        m_afterKey = true;
+    }
+
+    void value(QStringView text)
+    {
+        item();
+        string(text);
+    }
+    void value(bool b)
+    {
+        item();
+        m_out += b ? u"true" : u"false";
+    }
+    void value(int n)
+    {
+        item();
+        m_out += QString::number(n);
+    }
+    void value(double d)
+    {
+        item();
+        m_out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    void null()
+    {
+        item();
+        m_out += u"null";
+    }
+    void textOrNull(const QString &text) { text.isEmpty() ? null() : value(QStringView(text)); }
+
+    // Ends the last line of the report and hands it all to the stream.
+    void finish()
+    {
+        m_out += u'\n';
+        flush();
+    }
+
+private:
+    // Starts a value: after a key it follows on the key's line, else on a line of its own.
+    void item()
+    {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (!m_first.isEmpty()) {
+            if (!m_first.last())
+                m_out += u',';
+            m_first.last() = false;
+            newLine();
+        }
+    }
+    void open(QChar bracket)
+    {
+        item();
+        m_out += bracket;
+        m_first.append(true);
+    }
+    void close(QChar bracket)
+    {
+        const bool empty = m_first.takeLast();
+        if (!empty && m_first.size() < linedDepth)
+            newLine();
+        m_out += bracket;
+    }
+    // The files and their rules stand on lines of their own; a rule's own members follow
+    // each other on its line, so that a report of many rules stays small and can be read
+    // one rule per line.
+    static constexpr qsizetype linedDepth = 3;
+
+    void newLine()
+    {
+        if (m_first.size() > linedDepth)
+            return;
+        m_out += u'\n';
+        for (qsizetype k = 0; k < m_first.size(); ++k)
+            m_out += u"    ";
+    }
+    void string(QStringView text)
+    {
+        m_out += u'"';
+        qsizetype plain = 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            if (c >= 0x20 && c != u'"' && c != u'\\')
+                continue;
+            m_out += text.sliced(plain, k - plain);
+            plain = k + 1;
+            switch (c) {
+            case u'"':
+                m_out += u"\\\"";
+                break;
+            case u'\\':
+                m_out += u"\\\\";
+                break;
+            case u'\n':
+                m_out += u"\\n";
+                break;
+            case u'\r':
+                m_out += u"\\r";
+                break;
+            case u'\t':
+                m_out += u"\\t";
+                break;
+            default:
+                m_out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+            }
+        }
+        m_out += text.sliced(plain);
+        m_out += u'"';
+    }
+
+    static constexpr qsizetype bufferSize = 1 << 16;
+
+    // Text goes to the stream in large pieces: a stream's every << costs more than the
+    // character it writes.
+    void flush()
+    {
+        m_stream << m_out;
+        m_out.clear();
+    }
+    void spill()
+    {
+        if (m_out.size() > bufferSize)
+            flush();
+    }
+
+    QTextStream &m_stream;
+    QString m_out;
+    // For each open array or object: whether it has no item yet.
+    QList<bool> m_first;
+    bool m_afterKey = false;
+};
+
+void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck::Result &r)
 {
-    QJsonArray fonts;
-    for (const RuleCheck::FontEntry &f : r.fonts)
-        fonts.append(QJsonObject{{QStringLiteral("name"), f.name},
-                                 {QStringLiteral("status"), statusName(f.status)},
-                                 {QStringLiteral("face"), textOrNull(f.face)}});
-    QJsonValue contrast(QJsonValue::Null);
-    if (r.contrast)
-        contrast = QJsonObject{
-            {QStringLiteral("ratio"), r.contrast->ratio},
-            {QStringLiteral("large"), r.contrast->large},
-            {QStringLiteral("aa"), r.contrast->aa},
-            {QStringLiteral("aaa"), r.contrast->aaa},
-            {QStringLiteral("assumed"), QJsonArray::fromStringList(r.contrast->assumed)}};
-    QJsonArray findings;
-    for (const RuleCheck::Finding &f : r.findings)
-        findings.append(QJsonObject{{QStringLiteral("property"), f.property},
-                                    {QStringLiteral("value"), f.value},
-                                    {QStringLiteral("message"), f.message}});
-    return QJsonObject{
-        {QStringLiteral("selector"), selector.toString()},
-        {QStringLiteral("line"), line},
-        {QStringLiteral("fonts"), fonts},
-        {QStringLiteral("used"), textOrNull(r.used)},
-        {QStringLiteral("fontSizePx"),
-         r.fontSizePx ? QJsonValue(*r.fontSizePx) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("contrast"), contrast},
-        {QStringLiteral("findings"), findings},
-    };
+    json.beginObject();
+    json.key(u"selector");
+    json.value(selector);
+    json.key(u"line");
+    json.value(line);
+    json.key(u"fonts");
+    json.beginArray();
+    for (const RuleCheck::FontEntry &f : r.fonts) {
+        json.beginObject();
+        json.key(u"name");
+        json.value(QStringView(f.name));
+        json.key(u"status");
+        json.value(QStringView(statusName(f.status)));
+        json.key(u"face");
+        json.textOrNull(f.face);
+        json.endObject();
+    }
+    json.endArray();
+    json.key(u"used");
+    json.textOrNull(r.used);
+    json.key(u"fontSizePx");
+    if (r.fontSizePx)
+        json.value(*r.fontSizePx);
+    else
+        json.null();
+    json.key(u"contrast");
+    if (r.contrast) {
+        json.beginObject();
+        json.key(u"ratio");
+        json.value(r.contrast->ratio);
+        json.key(u"large");
+        json.value(r.contrast->large);
+        json.key(u"aa");
+        json.value(r.contrast->aa);
+        json.key(u"aaa");
+        json.value(r.contrast->aaa);
+        json.key(u"assumed");
+        json.beginArray();
+        for (const QString &property : r.contrast->assumed)
+            json.value(QStringView(property));
+        json.endArray();
+        json.endObject();
+    } else {
+        json.null();
+    }
+    json.key(u"findings");
+    json.beginArray();
+    for (const RuleCheck::Finding &f : r.findings) {
+        json.beginObject();
+        json.key(u"property");
+        json.value(QStringView(f.property));
+        json.key(u"value");
+        json.value(QStringView(f.value));
+        json.key(u"message");
+        json.value(QStringView(f.message));
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
 }
 
 } // namespace
@@ -74,7 +259,9 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
 {
     bool unreadable = false;
     bool found = false;
-    QJsonArray documents;
+    JsonWriter json(out);
+    if (format == CheckFormat::Json)
+        json.beginArray();
     for (const QString &file : files) {
         StyleTable table;
         DocumentState doc;
@@ -85,26 +272,35 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             unreadable = true;
             continue;
         }
-        QJsonArray rules;
+        if (format == CheckFormat::Json) {
+            json.beginObject();
+            json.key(u"file");
+            json.value(QStringView(file));
+            json.key(u"rules");
+            json.beginArray();
+        }
         for (int k = 0; k < table.Count(); ++k) {
             const orvanta::StyleRule &rule = table.row(k);
             const int line = report.ruleLines->value(k);
             const RuleCheck::Result result = RuleCheck::check(rule, fonts);
             found = found || !result.findings.isEmpty();
             if (format == CheckFormat::Json) {
-                rules.append(ruleObject(rule.selector(), line, result));
+                writeRule(json, rule.selector(), line, result);
                 continue;
             }
             for (const RuleCheck::Finding &f : result.findings)
                 out << file << ':' << line << ": " << rule.selector() << ": " << f.property << ": "
                     << f.message << '\n';
         }
-        if (format == CheckFormat::Json)
-            documents.append(
-                QJsonObject{{QStringLiteral("file"), file}, {QStringLiteral("rules"), rules}});
+        if (format == CheckFormat::Json) {
+            json.endArray();
+            json.endObject();
+        }
     }
-    if (format == CheckFormat::Json)
-        out << QString::fromUtf8(QJsonDocument(documents).toJson(QJsonDocument::Indented));
+    if (format == CheckFormat::Json) {
+        json.endArray();
+        json.finish();
+    }
     out.flush();
     err.flush();
     if (unreadable)

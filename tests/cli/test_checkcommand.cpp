@@ -2,6 +2,7 @@
 #include "scriptedfontcatalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,6 +176,34 @@ private slots:
         // Unreadable alone is 2 as well; a malformed section cannot be read either.
         QCOMPARE(run({missing}, format).status, 2);
         QCOMPARE(run({fixture("fifth-rule-line-fails.css")}, format).status, 2);
+    }
+
+    // The JSON report carries every text as it stands: quotes, backslashes, a tab and letters
+    // beyond ASCII in a selector or a value come back unchanged from a JSON reader.
+    void json_keepsEveryCharacter()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"odd.css"_s);
+        const QString selector = u"p.caf\u00e9\U0001F600"_s;
+        const QString color = u"\"x\\y\"\tz"_s;
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write((u"/**Begin Orvanta*****************************************/\n"
+                   "/**1.1**/\n"
+                   "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\n"_s +
+                   selector + u" {font-family:serif;color:"_s + color +
+                   u";} \n/**End Orvanta*****************************************/\n"_s)
+                      .toUtf8());
+        out.close();
+        const Run r = run({file}, CheckFormat::Json);
+        QCOMPARE(r.err, QString());
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject rule = doc.array()[0][u"rules"_s][0].toObject();
+        QCOMPARE(rule[u"selector"_s].toString(), selector);
+        QCOMPARE(rule[u"findings"_s][0][u"property"_s].toString(), u"color"_s);
+        QCOMPARE(rule[u"findings"_s][0][u"value"_s].toString(), color);
     }
 
     void noFiles_isClean()
