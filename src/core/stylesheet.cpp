@@ -345,23 +345,36 @@ FileStamp stampOf(const QString &path)
 
 } // namespace
 
-WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
+namespace {
+
+// What a write put into its file, beside the result.
+struct WrittenForm
+{
+    FileEncoding encoding = FileEncoding::Utf8;
+    bool byteOrderMark = false;
+    size_t hash = 0;
+};
+
+// Writes the table and the additional text to path in the document's encoding and line
+// ends, as the document's own file would be written; the document is only read.
+WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
+                                const QString &additionalText, const QString &path,
+                                WrittenForm &form)
 {
     WriteResult result;
     FileEncoding encoding = doc.encoding;
     bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
     std::optional<TextCodec::FileEncoder> encoder;
     for (;;) {
-        FileReplacer file(doc.strFilePath);
+        FileReplacer file(path);
         QIODevice *device = file.begin();
         if (!device) {
             result.reason = file.errorString();
             return result;
         }
         encoder.emplace(encoding, mark,
-                        StyleSheetFormat::expectedDocumentSize(table, doc.strAdditionalCSS),
-                        device);
-        StyleSheetFormat::writeDocument(*encoder, table, doc.strAdditionalCSS, doc.lineEnd,
+                        StyleSheetFormat::expectedDocumentSize(table, additionalText), device);
+        StyleSheetFormat::writeDocument(*encoder, table, additionalText, doc.lineEnd,
                                         doc.finalLineBreak);
         const bool complete = encoder->finish();
         if (encoder->writeFailed()) {
@@ -395,12 +408,40 @@ WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
     if (encoding == FileEncoding::Windows1252 && encoder->census().multiByte() == 0 &&
         encoder->census().invalid() == 0)
         encoding = FileEncoding::Utf8;
-    doc.encoding = encoding;
-    doc.byteOrderMark = mark;
-    const FileStamp stamp = stampOf(doc.strFilePath);
-    doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, encoder->hash()};
+    form = WrittenForm{encoding, mark, encoder->hash()};
     result.written = true;
+    result.encoding = encoding;
+    result.byteOrderMark = mark;
     return result;
+}
+
+} // namespace
+
+WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
+{
+    WrittenForm form;
+    WriteResult result =
+        writeStyleSheetFile(table, doc, doc.strAdditionalCSS, doc.strFilePath, form);
+    if (!result.written)
+        return result;
+    doc.encoding = form.encoding;
+    doc.byteOrderMark = form.byteOrderMark;
+    const FileStamp stamp = stampOf(doc.strFilePath);
+    doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, form.hash};
+    return result;
+}
+
+WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                const QString &path)
+{
+    return WriteStyleSheetCopy(table, doc, path, doc.strAdditionalCSS);
+}
+
+WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                const QString &path, const QString &additionalText)
+{
+    WrittenForm form;
+    return writeStyleSheetFile(table, doc, additionalText, path, form);
 }
 
 bool changedOnDisk(const DocumentState &doc)

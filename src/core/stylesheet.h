@@ -41,12 +41,24 @@ struct WriteResult
     QString reason;
     // Where a copy of the old file is kept when a write into the file itself failed.
     QString keptCopy;
+    // The form the text was written in: the document's, unless its encoding could not
+    // hold the text.
+    FileEncoding encoding = FileEncoding::Utf8;
+    bool byteOrderMark = false;
 };
 
 // Writes the table and the additional text to doc.strFilePath, in the document's encoding
 // and line ends, and notes in doc what the file now holds. The file on disk changes only
 // once the whole text has been written. Shows and asks nothing.
 WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc);
+
+// Writes the bytes that WriteStyleSheet would write now into path instead: the document,
+// its file and what it notes of that file stay as they are.
+WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                const QString &path);
+// The same with additionalText in place of the document's additional text.
+WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                const QString &path, const QString &additionalText);
 
 // WriteStyleSheet with the user's word. Asks first when another program has changed the
 // file since it was read or written: 0 when the user keeps those changes. Returns 1 when

@@ -450,6 +450,107 @@ private slots:
                  QStringList{QStringLiteral("styles.css")});
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
     }
+
+    // A copy holds exactly the bytes a save would write now, in every form of the file,
+    // while the document, its file and what it notes of that file stay as they were.
+    void copy_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<int>("lineEnd");
+        QTest::addColumn<bool>("finalBreak");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<int>("writtenEncoding");
+        QTest::newRow("UTF-8, CR LF")
+            << int(FileEncoding::Utf8) << false << int(LineEnd::CrLf) << true
+            << QStringLiteral("\u00e9t\u00e9") << int(FileEncoding::Utf8);
+        QTest::newRow("Windows-1252, LF, no final break")
+            << int(FileEncoding::Windows1252) << false << int(LineEnd::Lf) << false
+            << QStringLiteral("caf\u00e9") << int(FileEncoding::Windows1252);
+        QTest::newRow("Windows-1252 that cannot hold the text")
+            << int(FileEncoding::Windows1252) << false << int(LineEnd::Cr) << true
+            << QStringLiteral("\u4e2d") << int(FileEncoding::Utf8);
+        QTest::newRow("UTF-16LE with its mark")
+            << int(FileEncoding::Utf16LE) << true << int(LineEnd::CrLf) << true
+            << QStringLiteral("\u00e9") << int(FileEncoding::Utf16LE);
+        QTest::newRow("UTF-8 with its mark")
+            << int(FileEncoding::Utf8) << true << int(LineEnd::Lf) << true << QStringLiteral("x")
+            << int(FileEncoding::Utf8);
+    }
+    void copy()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, mark);
+        QFETCH(int, lineEnd);
+        QFETCH(bool, finalBreak);
+        QFETCH(QString, comment);
+        QFETCH(int, writtenEncoding);
+        const auto fill = [&](StyleTable &table, DocumentState &doc, const QString &file) {
+            fillWorkedExample(table, doc);
+            QVERIFY(table.AddStyle(withSelector(fieldsOf({{Field::Comment, comment}}),
+                                                QStringLiteral("p"), QStringLiteral("x"))));
+            doc.strFilePath = file;
+            doc.encoding = FileEncoding(encoding);
+            doc.byteOrderMark = mark;
+            doc.lineEnd = LineEnd(lineEnd);
+            doc.finalLineBreak = finalBreak;
+        };
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+
+        // What a save of the same document writes.
+        StyleTable savedTable;
+        DocumentState saved;
+        fill(savedTable, saved, dir.filePath(QStringLiteral("saved.css")));
+        QVERIFY(WriteStyleSheet(savedTable, saved).written);
+
+        StyleTable table;
+        DocumentState doc;
+        fill(table, doc, dir.filePath(QStringLiteral("styles.css")));
+        const QByteArray old("/* the file as it was read */\r\n");
+        QVERIFY(writeBytes(doc.strFilePath, old));
+        doc.onDisk = DiskIdentity{true, 1, 2, 3};
+        doc.markChanged();
+        const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
+        const WriteResult result = WriteStyleSheetCopy(table, doc, copyPath);
+        QVERIFY(result.written);
+        QCOMPARE(readBytes(copyPath), readBytes(saved.strFilePath));
+        QCOMPARE(int(result.encoding), writtenEncoding);
+        QCOMPARE(result.byteOrderMark, saved.byteOrderMark);
+
+        QCOMPARE(readBytes(doc.strFilePath), old);
+        QCOMPARE(doc.strFilePath, dir.filePath(QStringLiteral("styles.css")));
+        QCOMPARE(int(doc.encoding), encoding);
+        QCOMPARE(doc.byteOrderMark, mark);
+        QVERIFY(!doc.blnFileSaved);
+        QCOMPARE(doc.onDisk.size, 1);
+        QCOMPARE(doc.onDisk.modifiedNs, 2);
+        QCOMPARE(doc.onDisk.hash, size_t(3));
+    }
+
+    // The copy with another additional text: what a save of the document would write if it
+    // held that text, while the document keeps its own.
+    void copy_withAnotherAdditionalText()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString other = QStringLiteral("@import 'b.css';\r\nbody {}");
+        StyleTable savedTable;
+        DocumentState saved;
+        fillWorkedExample(savedTable, saved);
+        saved.strAdditionalCSS = other;
+        const QByteArray expected = save(savedTable, saved, QStringLiteral("saved.css"));
+        QVERIFY(expected.startsWith(QByteArray(QByteArray("@import 'b.css';\r\n") + sectionStart)));
+
+        StyleTable table;
+        DocumentState doc;
+        fillWorkedExample(table, doc);
+        const QString own = doc.strAdditionalCSS;
+        const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
+        QVERIFY(WriteStyleSheetCopy(table, doc, copyPath, other).written);
+        QCOMPARE(readBytes(copyPath), expected);
+        QCOMPARE(doc.strAdditionalCSS, own);
+    }
 };
 
 QTEST_GUILESS_MAIN(StyleSheetWriterTest)
