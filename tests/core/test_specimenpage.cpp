@@ -1,0 +1,500 @@
+#include "csstext.h"
+#include "documentstate.h"
+#include "specimenpage.h"
+#include "stylerules.h"
+#include "stylesheet.h"
+#include "styletable.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The element names of the page around the samples.
+const QSet<QString> pageElements{u"html"_s,
+                                 u"head"_s,
+                                 u"meta"_s,
+                                 u"title"_s,
+                                 u"style"_s,
+                                 u"link"_s,
+                                 u"body"_s,
+                                 u"orvanta-specimen"_s,
+                                 u"orvanta-heading"_s,
+                                 u"orvanta-entry"_s,
+                                 u"orvanta-sample"_s,
+                                 u"orvanta-label"_s,
+                                 u"orvanta-selector"_s,
+                                 u"orvanta-comment"_s,
+                                 u"orvanta-note"_s,
+                                 u"orvanta-empty"_s};
+
+// Every element name that an opening or closing tag of the page names, the style element's
+// text left out.
+QSet<QString> tagNames(const QString &page)
+{
+    QString text = page;
+    const qsizetype styleOpen = text.indexOf(u"<style>");
+    const qsizetype styleClose = text.indexOf(u"</style>");
+    if (styleOpen >= 0 && styleClose > styleOpen)
+        text.remove(styleOpen + 7, styleClose - styleOpen - 7);
+    QSet<QString> names;
+    static const QRegularExpression tag(u"</?([A-Za-z][^\\s/>]*)"_s);
+    for (const QRegularExpressionMatch &m : tag.globalMatch(text))
+        names.insert(m.captured(1).toLower());
+    return names;
+}
+
+// Every attribute name in the tags of the page.
+QSet<QString> attributeNames(const QString &page)
+{
+    QSet<QString> names;
+    static const QRegularExpression tag(u"<[A-Za-z][^>]*>"_s);
+    static const QRegularExpression attribute(u"\\s([^\\s=>]+)(=\"[^\"]*\")?"_s);
+    for (const QRegularExpressionMatch &t : tag.globalMatch(page)) {
+        for (const QRegularExpressionMatch &a : attribute.globalMatch(t.captured(0)))
+            names.insert(a.captured(1).toLower());
+    }
+    return names;
+}
+
+QStringList dataSelectors(const QString &page)
+{
+    QStringList selectors;
+    static const QRegularExpression attribute(u" data-selector=\"([^\"]*)\""_s);
+    for (const QRegularExpressionMatch &m : attribute.globalMatch(page))
+        selectors.append(m.captured(1));
+    return selectors;
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+orvanta::StyleRule commentOnly(const QString &comment)
+{
+    return ruleOf(u"", u"", {{orvanta::Field::Comment, comment}});
+}
+
+} // namespace
+
+// The specimen page: the sample element of each selector, the escaping of every text, the
+// page's structure, and the addresses of the style sheet's copy.
+class SpecimenPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The sample of a selector, with the elements it needs around and inside it.
+    void sampleMarkup_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("markup");
+        const auto row = [](const char *name, const QString &selector, const QString &markup) {
+            QTest::newRow(name) << selector << markup;
+        };
+        row("tag and class", u"h1.title"_s,
+            u"<h1 class=\"title\" data-selector=\"h1.title\">T</h1>"_s);
+        row("class only", u".note"_s, u"<div class=\"note\" data-selector=\".note\">T</div>"_s);
+        row("universal", u"*.note"_s, u"<div class=\"note\" data-selector=\"*.note\">T</div>"_s);
+        row("two classes", u"div.box.wide"_s,
+            u"<div class=\"box wide\" data-selector=\"div.box.wide\">T</div>"_s);
+        row("tag in capitals, class kept", u"H2.Big"_s,
+            u"<h2 class=\"Big\" data-selector=\"H2.Big\">T</h2>"_s);
+        row("inline", u"span.x"_s, u"<span class=\"x\" data-selector=\"span.x\">T</span>"_s);
+        row("link", u"a.nav"_s, u"<a class=\"nav\" href=\"#\" data-selector=\"a.nav\">T</a>"_s);
+        row("cell", u"td.small"_s,
+            u"<table><tbody><tr><td class=\"small\" data-selector=\"td.small\">T</td></tr></tbody>"
+            "</table>"_s);
+        row("header cell", u"th.head"_s,
+            u"<table><tbody><tr><th class=\"head\" data-selector=\"th.head\">T</th></tr></tbody>"
+            "</table>"_s);
+        row("row", u"tr.odd"_s,
+            u"<table><tbody><tr class=\"odd\" data-selector=\"tr.odd\"><td>T</td></tr></tbody>"
+            "</table>"_s);
+        row("table head", u"thead.h"_s,
+            u"<table><thead class=\"h\" data-selector=\"thead.h\"><tr><td>T</td></tr></thead>"
+            "</table>"_s);
+        row("table foot", u"tfoot.f"_s,
+            u"<table><tfoot class=\"f\" data-selector=\"tfoot.f\"><tr><td>T</td></tr></tfoot>"
+            "</table>"_s);
+        row("table", u"table.grid"_s,
+            u"<table class=\"grid\" data-selector=\"table.grid\"><tbody><tr><td>T</td></tr>"
+            "</tbody></table>"_s);
+        row("caption", u"caption.c"_s,
+            u"<table><caption class=\"c\" data-selector=\"caption.c\">T</caption></table>"_s);
+        row("list item", u"li.item"_s,
+            u"<ul><li class=\"item\" data-selector=\"li.item\">T</li></ul>"_s);
+        row("list", u"ul.menu"_s,
+            u"<ul class=\"menu\" data-selector=\"ul.menu\"><li>T</li></ul>"_s);
+        row("numbered list", u"ol.steps"_s,
+            u"<ol class=\"steps\" data-selector=\"ol.steps\"><li>T</li></ol>"_s);
+        row("term", u"dt.term"_s,
+            u"<dl><dt class=\"term\" data-selector=\"dt.term\">T</dt></dl>"_s);
+        row("definition", u"dd.def"_s,
+            u"<dl><dd class=\"def\" data-selector=\"dd.def\">T</dd></dl>"_s);
+        row("definition list", u"dl.glossary"_s,
+            u"<dl class=\"glossary\" data-selector=\"dl.glossary\"><dt>T</dt></dl>"_s);
+        row("figure caption", u"figcaption.c"_s,
+            u"<figure><figcaption class=\"c\" data-selector=\"figcaption.c\">T</figcaption>"
+            "</figure>"_s);
+        row("legend", u"legend.l"_s,
+            u"<fieldset><legend class=\"l\" data-selector=\"legend.l\">T</legend></fieldset>"_s);
+        row("summary", u"summary.s"_s,
+            u"<details><summary class=\"s\" data-selector=\"summary.s\">T</summary></details>"_s);
+        row("details", u"details.d"_s,
+            u"<details class=\"d\" data-selector=\"details.d\"><summary>T</summary></details>"_s);
+        row("an escaped colon in the class", u"p.a\\:b"_s,
+            u"<p class=\"a:b\" data-selector=\"p.a\\:b\">T</p>"_s);
+        row("an escaped digit first", u"p.\\31 x"_s,
+            u"<p class=\"1x\" data-selector=\"p.\\31 x\">T</p>"_s);
+        row("a class of two dashes", u"p.--x"_s,
+            u"<p class=\"--x\" data-selector=\"p.--x\">T</p>"_s);
+        row("a pseudo-class after the class", u"a.nav:hover"_s,
+            u"<a class=\"nav\" href=\"#\" data-selector=\"a.nav:hover\">T</a>"_s);
+        row("no class after the dot", u"p."_s, u"<p data-selector=\"p.\">T</p>"_s);
+        // Elements that run, load, hide their text or take none become a div.
+        for (const char *tag :
+             {"script",   "style",     "iframe", "object", "embed",  "img",    "input",
+              "template", "head",      "html",   "body",   "title",  "meta",   "link",
+              "base",     "textarea",  "select", "option", "button", "svg",    "math",
+              "noscript", "frameset",  "br",     "hr",     "video",  "canvas", "dialog",
+              "marquee",  "my-widget", "1abc",   "\"><img"}) {
+            const QString selector = QString::fromLatin1(tag) + u".x"_s;
+            QTest::newRow(tag) << selector
+                               << u"<div class=\"x\" data-selector=\""_s +
+                                      SpecimenPage::escaped(selector) + u"\">T</div>"_s;
+        }
+    }
+    void sampleMarkup()
+    {
+        QFETCH(QString, selector);
+        QFETCH(QString, markup);
+        QCOMPARE(SpecimenPage::sampleMarkup(selector, u"T"), markup);
+    }
+
+    // Why a sample may not show its rule: the note beside it.
+    void sampleNote_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<int>("note");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QStringList>("classes");
+        using Note = SpecimenPage::Sample::Note;
+        QTest::newRow("plain") << u"h1.title"_s << int(Note::None) << QString()
+                               << QStringList{u"title"_s};
+        QTest::newRow("script") << u"script.x"_s << int(Note::NotContent) << QString()
+                                << QStringList{u"x"_s};
+        QTest::newRow("pseudo-class")
+            << u"a.nav:hover"_s << int(Note::NotClasses) << u":hover"_s << QStringList{u"nav"_s};
+        QTest::newRow("id") << u"p.x#main"_s << int(Note::NotClasses) << u"#main"_s
+                            << QStringList{u"x"_s};
+        QTest::newRow("digit first")
+            << u"p.1x"_s << int(Note::NotClasses) << u".1x"_s << QStringList{};
+        QTest::newRow("dash and digit")
+            << u"p.-1"_s << int(Note::NotClasses) << u".-1"_s << QStringList{};
+        QTest::newRow("two dots") << u"p.a..b"_s << int(Note::NotClasses) << u"..b"_s
+                                  << QStringList{u"a"_s};
+        QTest::newRow("markup in the class")
+            << u"p.\"><img src=x onerror=alert(1)>"_s << int(Note::NotClasses)
+            << u".\"><img src=x onerror=alert(1)>"_s << QStringList{};
+        QTest::newRow("not content and more")
+            << u"img.a:hover"_s << int(Note::NotContent) << u":hover"_s << QStringList{u"a"_s};
+    }
+    void sampleNote()
+    {
+        QFETCH(QString, selector);
+        QFETCH(int, note);
+        QFETCH(QString, rest);
+        QFETCH(QStringList, classes);
+        const SpecimenPage::Sample sample = SpecimenPage::sampleFor(selector);
+        QCOMPARE(int(sample.note), note);
+        QCOMPARE(sample.rest, rest);
+        QCOMPARE(sample.classes, classes);
+        QCOMPARE(SpecimenPage::noteText(sample).isEmpty(),
+                 note == int(SpecimenPage::Sample::Note::None));
+    }
+
+    void escaped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("markup characters") << u"<a href=\"x\" title='y'>&amp;</a>"_s
+                                           << u"&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;"
+                                              "&amp;amp;&lt;/a&gt;"_s;
+        QTest::newRow("plain") << u"Arial, 12pt; #fff"_s << u"Arial, 12pt; #fff"_s;
+        QTest::newRow("outside ASCII") << u"caf\u00e9 \u20ac"_s << u"caf&#xe9; &#x20ac;"_s;
+        QTest::newRow("outside the basic plane")
+            << QString::fromUcs4(U"\U0001F600") << u"&#x1f600;"_s;
+        QTest::newRow("a lone surrogate") << QString(QChar(0xd800)) + u'x' << u"&#xfffd;x"_s;
+        QTest::newRow("tab and line feed stay") << u"a\tb\nc"_s << u"a\tb\nc"_s;
+        QTest::newRow("controls") << QString(QChar(0)) + QChar(0x85) + QChar(0x7f) + u'\r'
+                                  << u"&#xfffd;&#xfffd;&#xfffd;&#xfffd;"_s;
+        QTest::newRow("a closing style tag")
+            << u"</style><script>"_s << u"&lt;/style&gt;&lt;script&gt;"_s;
+    }
+    void escaped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QCOMPARE(SpecimenPage::escaped(text), html);
+    }
+
+    // Every rule in list order, and nothing that the document's texts try to put in.
+    void page_holdsOnlyItsOwnMarkup()
+    {
+        StyleTable table;
+        QVERIFY(table.AddStyle(withSelector(commentOnly(u"Page title"_s), u"h1"_s, u"title"_s)));
+        QVERIFY(table.AddStyle(withSelector(commentOnly(u"</style><script>alert(1)</script>"_s),
+                                            u"script"_s, u"x"_s)));
+        QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"\"><img src=x onerror=alert(1)>"_s)));
+        QVERIFY(
+            table.AddStyle(withSelector(commentOnly(u"<!-- -->"_s), u"<iframe src=x>"_s, u"y"_s)));
+        QVERIFY(table.AddStyle(withSelector(commentOnly(u"\u00e9t\u00e9"_s), u"td"_s, u"small"_s)));
+        SpecimenPage::PageOptions options;
+        options.title = u"Specimen - <title>\"x.css"_s;
+        options.styleSheetName = u"a\"b c#d.css"_s;
+        options.sampleText = u"<b onclick=x>bold</b> \u20ac"_s;
+        const QString page = SpecimenPage::pageHtml(table, options);
+
+        QVERIFY(isAscii(page));
+        QVERIFY(page.startsWith(u"<!DOCTYPE html>\n"));
+        QSet<QString> expectedTags = pageElements;
+        expectedTags.remove(u"orvanta-empty"_s);
+        for (const QString &name :
+             {u"h1"_s, u"div"_s, u"p"_s, u"table"_s, u"tbody"_s, u"tr"_s, u"td"_s})
+            expectedTags.insert(name);
+        QCOMPARE(tagNames(page), expectedTags);
+        QCOMPARE(attributeNames(page),
+                 (QSet<QString>{u"charset"_s, u"name"_s, u"content"_s, u"rel"_s, u"href"_s,
+                                u"class"_s, u"data-selector"_s}));
+        QCOMPARE(page.count(u"<style>"), 1);
+        QCOMPARE(page.count(u"</style>"), 1);
+        QVERIFY(!page.contains(u"<script", Qt::CaseInsensitive));
+        QVERIFY(!page.contains(u"<!--"));
+        QCOMPARE(dataSelectors(page),
+                 (QStringList{u"h1.title"_s, u"script.x"_s,
+                              u"p.&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"_s,
+                              u"&lt;iframe src=x&gt;.y"_s, u"td.small"_s}));
+        QVERIFY(page.contains(u"<link rel=\"stylesheet\" href=\"a%22b%20c%23d.css\">"));
+        QVERIFY(page.contains(u"<title>Specimen - &lt;title&gt;&quot;x.css</title>"));
+        QCOMPARE(page.count(u"&lt;b onclick=x&gt;bold&lt;/b&gt; &#x20ac;"), 5);
+        QVERIFY(
+            page.contains(u"<orvanta-comment>&lt;/style&gt;&lt;script&gt;alert(1)&lt;/script&gt;"
+                          "</orvanta-comment>"));
+        QVERIFY(page.contains(u"<orvanta-comment>&#xe9;t&#xe9;</orvanta-comment>"));
+        // The page's own style stands before the sheet, which may then add rules of its own.
+        QVERIFY(page.indexOf(u"<style>") < page.indexOf(u"<link rel="));
+    }
+
+    // The page follows the list's order, also after a sort.
+    void page_followsTheListOrder()
+    {
+        StyleTable table;
+        QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"b"_s)));
+        QVERIFY(table.AddStyle(ruleOf(u"h1"_s, u"c"_s)));
+        QVERIFY(table.AddStyle(ruleOf(u"li"_s, u"a"_s)));
+        SpecimenPage::PageOptions options;
+        options.styleSheetName = u"s.css"_s;
+        QCOMPARE(dataSelectors(SpecimenPage::pageHtml(table, options)),
+                 (QStringList{u"p.b"_s, u"h1.c"_s, u"li.a"_s}));
+        // The first sort of a column is descending.
+        table.SortByColumn(1);
+        QCOMPARE(dataSelectors(SpecimenPage::pageHtml(table, options)),
+                 (QStringList{u"p.b"_s, u"li.a"_s, u"h1.c"_s}));
+    }
+
+    // A sheet without a mark or @charset is read in the page's encoding.
+    void page_declaresTheSheetsEncoding()
+    {
+        StyleTable table;
+        SpecimenPage::PageOptions options;
+        options.styleSheetEncoding = FileEncoding::Windows1252;
+        QVERIFY(
+            SpecimenPage::pageHtml(table, options).contains(u"<meta charset=\"windows-1252\">"));
+        options.styleSheetEncoding = FileEncoding::Utf8;
+        QVERIFY(SpecimenPage::pageHtml(table, options).contains(u"<meta charset=\"utf-8\">"));
+        QVERIFY(SpecimenPage::pageHtml(table, options).contains(u"The style sheet has no rules."));
+    }
+
+    void isRelativeAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("file name") << u"base.css"_s << true;
+        QTest::newRow("subfolder") << u"fonts/x.woff2"_s << true;
+        QTest::newRow("parent") << u"../img/a.png"_s << true;
+        QTest::newRow("dot") << u"./a.png"_s << true;
+        QTest::newRow("colon after a slash") << u"a/b:c.png"_s << true;
+        QTest::newRow("http") << u"http://example.org/a.css"_s << false;
+        QTest::newRow("data") << u"data:font/woff2;base64,AAAA"_s << false;
+        QTest::newRow("file") << u"file:///usr/share/a.css"_s << false;
+        QTest::newRow("root") << u"/fonts/x.woff2"_s << false;
+        QTest::newRow("host") << u"//cdn.example/a.css"_s << false;
+        QTest::newRow("fragment") << u"#shadow"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("spaces") << u"   "_s << false;
+    }
+    void isRelativeAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, relative);
+        QCOMPARE(CssText::isRelativeAddress(address), relative);
+    }
+
+    // Relative addresses become absolute ones of the document's folder; everything else
+    // stays as it is.
+    void withAbsoluteAddresses_data()
+    {
+        QTest::addColumn<QString>("css");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unquoted url")
+            << u"src: url(fonts/x.woff2);"_s << u"src: url(\"file:///site/css/fonts/x.woff2\");"_s;
+        QTest::newRow("quoted url")
+            << u"background:url( 'a b.png' ) no-repeat"_s
+            << u"background:url(\"file:///site/css/a%20b.png\") no-repeat"_s;
+        QTest::newRow("url in capitals") << u"URL(a.png)"_s << u"URL(\"file:///site/css/a.png\")"_s;
+        QTest::newRow("import string")
+            << u"@import \"base.css\";\r\n"_s << u"@import \"file:///site/css/base.css\";\r\n"_s;
+        QTest::newRow("import string with media")
+            << u"@IMPORT 'print.css' print;"_s
+            << u"@IMPORT \"file:///site/css/print.css\" print;"_s;
+        QTest::newRow("import url") << u"@import url(base.css) screen;"_s
+                                    << u"@import url(\"file:///site/css/base.css\") screen;"_s;
+        QTest::newRow("import after a comment")
+            << u"@import /* x */ \"a.css\";"_s << u"@import /* x */ \"file:///site/css/a.css\";"_s;
+        QTest::newRow("parent folder")
+            << u"url(../img/a.png)"_s << u"url(\"file:///site/img/a.png\")"_s;
+        QTest::newRow("query and fragment")
+            << u"url(a.svg?v=2#icon)"_s << u"url(\"file:///site/css/a.svg?v=2#icon\")"_s;
+        QTest::newRow("escaped parenthesis")
+            << u"url(a\\).png)"_s << u"url(\"file:///site/css/a).png\")"_s;
+        QTest::newRow("escaped code point")
+            << u"url(\\e9 t\\E9.png)"_s << u"url(\"file:///site/css/%C3%A9t%C3%A9.png\")"_s;
+        QTest::newRow("a quote in the address")
+            << u"url('a\"b.png')"_s << u"url(\"file:///site/css/a%22b.png\")"_s;
+        // Left as they are.
+        QTest::newRow("absolute") << u"url(http://example.org/a.png) url(/r.png) url(//h/x)"_s
+                                  << u"url(http://example.org/a.png) url(/r.png) url(//h/x)"_s;
+        QTest::newRow("data") << u"url(\"data:image/png;base64,AA==\")"_s
+                              << u"url(\"data:image/png;base64,AA==\")"_s;
+        QTest::newRow("fragment") << u"filter: url(#blur)"_s << u"filter: url(#blur)"_s;
+        QTest::newRow("in a comment")
+            << u"/* url(a.png) @import 'b.css'; */"_s << u"/* url(a.png) @import 'b.css'; */"_s;
+        QTest::newRow("in a string")
+            << u"content: \"url(a.png)\" 'x'"_s << u"content: \"url(a.png)\" 'x'"_s;
+        QTest::newRow("a string that is no import") << u"@font-face { font-family: \"a.css\" }"_s
+                                                    << u"@font-face { font-family: \"a.css\" }"_s;
+        QTest::newRow("a longer name")
+            << u"myurl(a.png) @imports \"a.css\";"_s << u"myurl(a.png) @imports \"a.css\";"_s;
+        QTest::newRow("escaped u") << u"\\url(a.png)"_s << u"\\url(a.png)"_s;
+        QTest::newRow("a space inside") << u"url(a b.png)"_s << u"url(a b.png)"_s;
+        QTest::newRow("unclosed") << u"url(a.png"_s << u"url(a.png"_s;
+        QTest::newRow("a string ended by a line")
+            << u"@import \"a.css\r\nurl(b.png)"_s
+            << u"@import \"a.css\r\nurl(\"file:///site/css/b.png\")"_s;
+        QTest::newRow("an unclosed comment") << u"/* url(a.png)"_s << u"/* url(a.png)"_s;
+        QTest::newRow("rules around it, byte for byte")
+            << u"body {margin:0;}\r\n\r\n@font-face{src:url(f.woff2)format(\"woff2\")}\r\n"_s
+            << u"body {margin:0;}\r\n\r\n@font-face{src:url(\"file:///site/css/f.woff2\")"
+               "format(\"woff2\")}\r\n"_s;
+    }
+    void withAbsoluteAddresses()
+    {
+        QFETCH(QString, css);
+        QFETCH(QString, expected);
+        QCOMPARE(CssText::withAbsoluteAddresses(css, QUrl(u"file:///site/css/"_s)), expected);
+    }
+
+    // A folder whose name needs percent signs.
+    void withAbsoluteAddresses_folderName()
+    {
+        const QUrl base = QUrl::fromLocalFile(u"/home/a b/#1 %/"_s);
+        QCOMPARE(CssText::withAbsoluteAddresses(u"url(x.png)", base),
+                 u"url(\"file:///home/a%20b/%231%20%25/x.png\")"_s);
+    }
+
+    // The sheet and the page written together: the page links the sheet by its name, the
+    // sheet is what Save would write with absolute addresses, the document stays as it was.
+    void writeSpecimen_writesBoth()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site"_s));
+        QVERIFY(QDir(dir.path()).mkpath(u"out"_s));
+        StyleTable table;
+        DocumentState doc;
+        QVERIFY(table.AddStyle(withSelector(commentOnly(u"T"_s), u"h1"_s, u"title"_s)));
+        doc.strFilePath = dir.filePath(u"site/styles.css"_s);
+        doc.strFileTitle = u"styles.css"_s;
+        doc.strAdditionalCSS = u"@import \"base.css\";\r\nbody {background:url(img/b.png)}"_s;
+        const QByteArray old("old");
+        QVERIFY(writeBytes(doc.strFilePath, old));
+        doc.markChanged();
+
+        const QString html = dir.filePath(u"out/page.html"_s);
+        const QString css = dir.filePath(u"out/page.css"_s);
+        const SpecimenPage::WriteOutcome outcome =
+            SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
+        QVERIFY2(outcome.written, qPrintable(outcome.reason));
+        const QString page = QString::fromLatin1(readBytes(html));
+        QVERIFY(page.contains(u"<link rel=\"stylesheet\" href=\"page.css\">"));
+        QVERIFY(page.contains(u"<title>Specimen - styles.css</title>"));
+        QVERIFY(page.contains(u">Sample</h1>"));
+
+        const QString folder =
+            QUrl::fromLocalFile(dir.filePath(u"site"_s)).toString(QUrl::FullyEncoded);
+        StyleTable expectedTable;
+        DocumentState expected;
+        QVERIFY(expectedTable.AddStyle(withSelector(commentOnly(u"T"_s), u"h1"_s, u"title"_s)));
+        expected.strAdditionalCSS = u"@import \""_s + folder +
+                                    u"/base.css\";\r\nbody {background:url(\""_s + folder +
+                                    u"/img/b.png\")}"_s;
+        expected.strFilePath = dir.filePath(u"expected.css"_s);
+        QVERIFY(WriteStyleSheet(expectedTable, expected).written);
+        QCOMPARE(readBytes(css), readBytes(expected.strFilePath));
+
+        QCOMPARE(readBytes(doc.strFilePath), old);
+        QVERIFY(!doc.blnFileSaved);
+        QCOMPARE(doc.strAdditionalCSS,
+                 u"@import \"base.css\";\r\nbody {background:url(img/b.png)}"_s);
+    }
+
+    void writeSpecimen_failures_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("css");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("the page's folder is missing")
+            << u"missing/page.html"_s << u"page.css"_s << u"page.html"_s;
+        QTest::newRow("the sheet's folder is missing")
+            << u"page.html"_s << u"missing/page.css"_s << u"page.css"_s;
+        QTest::newRow("the page is a folder") << u"folder"_s << u"page.css"_s << u"folder"_s;
+    }
+    void writeSpecimen_failures()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, css);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"folder"_s));
+        StyleTable table;
+        DocumentState doc;
+        const SpecimenPage::WriteOutcome outcome =
+            SpecimenPage::writeSpecimen(table, doc, dir.filePath(html), dir.filePath(css));
+        QVERIFY(!outcome.written);
+        QVERIFY2(outcome.reason.contains(named), qPrintable(outcome.reason));
+        QVERIFY(!QFile::exists(dir.filePath(u"page.html"_s)) || html != u"page.html");
+    }
+};
+
+QTEST_GUILESS_MAIN(SpecimenPageTest)
+#include "test_specimenpage.moc"
