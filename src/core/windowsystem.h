@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -88,6 +89,9 @@ public:
     virtual void showFileTitle(const QString &title) = 0;
     // Ends the program at once, closing every window.
     virtual void endProgram() = 0;
+    // Asks the desktop to open the address in its program for it: a page in the default
+    // browser.
+    virtual void openUrl(const QUrl &url) = 0;
 
     // Edits in the additional text dialog that its OK has not yet confirmed.
     virtual bool hasUnconfirmedAdditionalText() = 0;

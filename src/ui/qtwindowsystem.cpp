@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -238,6 +240,12 @@ void QtWindowSystem::endProgram()
     if (m_mainWindow)
         m_mainWindow->endProgram();
     QApplication::exit(0);
+}
+
+void QtWindowSystem::openUrl(const QUrl &url)
+{
+    if (!QDesktopServices::openUrl(url))
+        qWarning().noquote() << "The desktop could not open" << url.toString();
 }
 
 bool QtWindowSystem::hasUnconfirmedAdditionalText()

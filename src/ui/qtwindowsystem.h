@@ -30,6 +30,7 @@ public:
     void setFileControlsEnabled(bool enabled) override;
     void showFileTitle(const QString &title) override;
     void endProgram() override;
+    void openUrl(const QUrl &url) override;
     bool hasUnconfirmedAdditionalText() override;
     bool confirmAdditionalText() override;
     void discardAdditionalText() override;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -90,6 +91,9 @@ public:
     void setFileControlsEnabled(bool enabled) override { controlSwitches.append(enabled); }
     void showFileTitle(const QString &title) override { fileTitles.append(title); }
     void endProgram() override { ended = true; }
+    // The addresses the desktop was asked to open; nothing is opened.
+    QList<QUrl> openedUrls;
+    void openUrl(const QUrl &url) override { openedUrls.append(url); }
 
     // A scripted additional text dialog: whether it holds unconfirmed edits, and whether
     // its OK would accept them.

@@ -1,0 +1,44 @@
+#include "previewcommand.h"
+
+#include "previewfolder.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PreviewCommand", text);
+}
+
+} // namespace
+
+Message previewFailureMessage(const QString &reason)
+{
+    QString text = tr("Orvanta is unable to write the page for the browser.");
+    if (!reason.isEmpty())
+        text += u"\r\n"_s + reason;
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
+                   tr("Preview in Browser")};
+}
+
+bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,
+                      PreviewFolder &folder, const QString &sampleText)
+{
+    QString failure;
+    std::optional<QUrl> page;
+    {
+        const BusyPointer busy(windows);
+        page = folder.writePage(table, doc, sampleText, &failure);
+    }
+    if (!page) {
+        qWarning().noquote() << "Writing the preview page failed:" << failure;
+        windows.showMessage(previewFailureMessage(failure));
+        return false;
+    }
+    windows.openUrl(*page);
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "specimenpage.h"
+#include "windowsystem.h"
+
+#include <QString>
+
+class DocumentState;
+class PreviewFolder;
+class StyleTable;
+
+// Preview in Browser: writes the style sheet as Save would write it now (unsaved changes
+// included, the document's file untouched) and the specimen page that links it into the
+// preview folder, then asks the desktop to open the page. False after showing why the page
+// could not be written.
+bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,
+                      PreviewFolder &folder,
+                      const QString &sampleText = SpecimenPage::defaultSampleText());
+
+// What Preview in Browser says when the page cannot be written, with the reason on a line of
+// its own.
+Message previewFailureMessage(const QString &reason);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class DocumentState;
+class QTemporaryDir;
+class StyleTable;
+
+// The private folder of the browser preview: made at the first use, readable by the user
+// alone (mode 0700), and removed with everything in it when the object ends. The program
+// owns one for its life, so that every preview of a run writes into the same folder and
+// nothing stays behind after it.
+class PreviewFolder
+{
+public:
+    // The folder is made inside location: the system's folder for temporary files unless
+    // a test names another.
+    explicit PreviewFolder(QString location = QString());
+    ~PreviewFolder();
+    PreviewFolder(const PreviewFolder &) = delete;
+    PreviewFolder &operator=(const PreviewFolder &) = delete;
+
+    // Whether the folder has been made.
+    bool isMade() const { return bool(m_dir); }
+    // The folder's path; empty before it is made.
+    QString path() const;
+
+    // Writes the style sheet as Save would write it now and the page that links it into the
+    // folder, making the folder first when it is not yet made; the page's file: address, or
+    // nothing with the reason in failure.
+    std::optional<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
+                                  const QString &sampleText, QString *failure);
+
+    // The names of the two files in the folder.
+    static QString pageName();
+    static QString styleSheetName();
+
+private:
+    QString m_location;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
