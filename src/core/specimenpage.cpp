@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
@@ -407,6 +408,15 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
                            const QString &sampleText)
 {
     WriteOutcome outcome;
+    // The page is opened first, so that a page that cannot be written leaves no sheet behind.
+    QSaveFile page(htmlPath);
+    const auto pageFailed = [&] {
+        outcome.reason = QDir::toNativeSeparators(htmlPath) + u": "_s + page.errorString();
+        return outcome;
+    };
+    if (!page.open(QIODevice::WriteOnly))
+        return pageFailed();
+
     // A browser resolves the sheet's relative addresses against the copy's folder; made
     // absolute, they name the files beside the document, as they do for the document.
     QString additional = doc.strAdditionalCSS;
@@ -414,6 +424,7 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
         const QString folder = QFileInfo(doc.strFilePath).absolutePath();
         additional = CssText::withAbsoluteAddresses(additional, QUrl::fromLocalFile(folder + u'/'));
     }
+    const bool sheetExisted = QFileInfo::exists(cssPath);
     const WriteResult sheet = WriteStyleSheetCopy(table, doc, cssPath, additional);
     if (!sheet.written) {
         outcome.reason = QDir::toNativeSeparators(cssPath) + u": "_s + sheet.reason;
@@ -425,10 +436,10 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     options.sampleText = sampleText;
     options.styleSheetEncoding = sheet.encoding;
     const QByteArray bytes = pageHtml(table, options).toLatin1();
-    QSaveFile file(htmlPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        outcome.reason = QDir::toNativeSeparators(htmlPath) + u": "_s + file.errorString();
-        return outcome;
+    if (page.write(bytes) != bytes.size() || !page.commit()) {
+        if (!sheetExisted)
+            QFile::remove(cssPath);
+        return pageFailed();
     }
     outcome.written = true;
     return outcome;

@@ -1,0 +1,79 @@
+#include "specimencommand.h"
+
+#include "documentstate.h"
+#include "specimenpage.h"
+#include "stylesheet.h"
+#include "styletable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SpecimenCommand", text);
+}
+
+enum ExitStatus { Done = 0, Failed = 2 };
+
+// The same file when both name an existing one, else the same absolute path.
+bool isSameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+int fail(QTextStream &errors, const QString &message)
+{
+    errors << message << '\n';
+    errors.flush();
+    return Failed;
+}
+
+} // namespace
+
+QString specimenStyleSheetPath(const QString &out)
+{
+    const QFileInfo info(out);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A name that begins with its only dot has no extension.
+    const QString base = dot > 0 ? name.first(dot) : name;
+    const QString folder = out.first(out.size() - name.size());
+    return folder + base + u".css"_s;
+}
+
+int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors)
+{
+    const QString sheet = specimenStyleSheetPath(out);
+    if (isSameFile(out, sheet))
+        return fail(errors, tr("Cannot write %1: the page and its style sheet would be one file.")
+                                .arg(QDir::toNativeSeparators(out)));
+    if (isSameFile(file, out) || isSameFile(file, sheet))
+        return fail(errors, tr("Cannot write %1: it would replace %2.")
+                                .arg(QDir::toNativeSeparators(isSameFile(file, out) ? out : sheet),
+                                     QDir::toNativeSeparators(file)));
+
+    StyleTable table;
+    DocumentState doc;
+    LoadReport report;
+    if (!LoadStyleSheet(file, table, doc, &report))
+        return fail(errors,
+                    tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), report.failure));
+    doc.strFilePath = file;
+    doc.strFileTitle = QFileInfo(file).fileName();
+    doc.blnFileOpened = true;
+    doc.markSaved();
+
+    const SpecimenPage::WriteOutcome outcome = SpecimenPage::writeSpecimen(table, doc, out, sheet);
+    if (!outcome.written)
+        return fail(errors, tr("Cannot write the specimen: %1").arg(outcome.reason));
+    return Done;
+}

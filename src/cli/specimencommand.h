@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+// orvanta --specimen FILE OUT.html: reads FILE as Open does and writes the specimen page of
+// its rules to OUT.html and the style sheet it links, as Save would write it, beside it as
+// OUT.css. Returns the exit status: 0 when both are written, 2 after writing the reason to
+// errors when FILE cannot be read or OUT cannot be written.
+int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors);
+
+// The style sheet beside the page out: its name with the last extension replaced by ".css",
+// or with ".css" added when it has none.
+QString specimenStyleSheetPath(const QString &out);
