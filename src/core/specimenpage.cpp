@@ -27,6 +27,9 @@ struct ContentElement
     QStringView name;
     QStringView outer;
     QStringView inner;
+    // The outermost wrapper takes the line's width: a table of no cells would be as narrow
+    // as the longest word of its caption.
+    bool wide = false;
 };
 
 // Every element a sample may be. Anything else (script, style, embedded content, form
@@ -102,7 +105,7 @@ constexpr ContentElement contentElements[] = {
     {u"dd", u"dl", u""},
     // Tables: a cell needs its row, a row its table; a table shows text in a cell.
     {u"table", u"", u"tbody tr td"},
-    {u"caption", u"table", u""},
+    {u"caption", u"table", u"", true},
     {u"thead", u"table", u"tr td"},
     {u"tbody", u"table", u"tr td"},
     {u"tfoot", u"table", u"tr td"},
@@ -225,7 +228,7 @@ orvanta-entry {
   column-gap: 24px !important; align-items: start !important;
   padding: 10px 16px !important; border-bottom: 1px solid #d8d8d8 !important;
 }
-orvanta-sample { min-width: 0 !important; overflow-wrap: anywhere !important; }
+orvanta-sample { min-width: 0 !important; overflow-x: auto !important; }
 orvanta-label {
   padding: 4px 8px !important; background-color: #f4f4f4 !important;
   border-left: 3px solid #b0b0b0 !important;
@@ -260,6 +263,7 @@ Sample sampleFor(QStringView selector)
     } else if (const ContentElement *element = contentElement(tag)) {
         sample.element = element->name.toString();
         sample.outer = names(element->outer);
+        sample.wideOuter = element->wide;
         sample.inner = names(element->inner);
     } else {
         sample.element = u"div"_s;
@@ -340,8 +344,11 @@ QString sampleMarkup(QStringView selector, QStringView text)
     if (sample.element == u"a")
         open += u" href=\"#\""_s;
     open += u" data-selector=\""_s + escaped(selector) + u"\">"_s;
-    return openTags(sample.outer) + open + openTags(sample.inner) + escaped(text) +
-           closeTags(sample.inner) + u"</"_s + sample.element + u'>' + closeTags(sample.outer);
+    QString outer = openTags(sample.outer);
+    if (sample.wideOuter)
+        outer.insert(sample.outer.first().size() + 1, u" width=\"100%\""_s);
+    return outer + open + openTags(sample.inner) + escaped(text) + closeTags(sample.inner) +
+           u"</"_s + sample.element + u'>' + closeTags(sample.outer);
 }
 
 QString noteText(const Sample &sample)

@@ -33,6 +33,8 @@ struct Sample
     QStringList classes;
     // The elements around it, outermost first, that it needs to be drawn.
     QStringList outer;
+    // Whether the outermost of them is as wide as the line (width="100%").
+    bool wideOuter = false;
     // The elements inside it, outermost first, that hold the text.
     QStringList inner;
     Note note = Note::None;

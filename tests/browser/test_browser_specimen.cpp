@@ -413,8 +413,8 @@ private slots:
         // What the additional text and the sheets it imports give these samples.
         const QString folder = QUrl::fromLocalFile(fixtures).toString(QUrl::FullyEncoded);
         const QHash<QString, QHash<QString, QString>> elsewhere{
-            {u"span.imported-string"_s, {{u"color"_s, u"rgb(1, 2, 3)"_s}}},
-            {u"span.imported-url"_s, {{u"background-color"_s, u"rgb(4, 5, 6)"_s}}},
+            {u"span.imported-string"_s, {{u"color"_s, u"rgb(0, 100, 0)"_s}}},
+            {u"span.imported-url"_s, {{u"background-color"_s, u"rgb(220, 235, 250)"_s}}},
             {u"div.picture"_s,
              {{u"background-image"_s, u"url(\""_s + folder + u"/img/dot.png\")"_s}}},
         };

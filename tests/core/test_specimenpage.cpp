@@ -129,7 +129,8 @@ private slots:
             u"<table class=\"grid\" data-selector=\"table.grid\"><tbody><tr><td>T</td></tr>"
             "</tbody></table>"_s);
         row("caption", u"caption.c"_s,
-            u"<table><caption class=\"c\" data-selector=\"caption.c\">T</caption></table>"_s);
+            u"<table width=\"100%\"><caption class=\"c\" data-selector=\"caption.c\">T</caption>"
+            "</table>"_s);
         row("list item", u"li.item"_s,
             u"<ul><li class=\"item\" data-selector=\"li.item\">T</li></ul>"_s);
         row("list", u"ul.menu"_s,
