@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QColor>
+#include <QFlags>
+#include <QFont>
+#include <QFrame>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+// A rule's font style as a browser computes it, ready to draw: lengths in CSS pixels
+// (1/96 inch), colours as colours. A property left unset draws as a browser's default.
+struct SampleStyle
+{
+    enum class FontStyle { Normal, Italic, Oblique };
+    enum DecorationLine { NoLine = 0x0, Underline = 0x1, Overline = 0x2, LineThrough = 0x4 };
+    Q_DECLARE_FLAGS(DecorationLines, DecorationLine)
+    enum class DecorationStyle { Solid, Double, Dotted, Dashed, Wavy };
+
+    // The font list in the rule's order, each entry a family name; the generic families
+    // (serif, sans-serif, monospace, cursive, fantasy, system-ui, math, ...) by their keyword.
+    // An entry in double quotes is a family name even where it spells a keyword ("\"serif\""
+    // names a family called serif), as a quoted name does in CSS. Where no entry is installed,
+    // the text falls back to the browser's default face, serif, as it does in a browser.
+    QStringList families;
+    qreal pixelSize = 16;
+    int weight = 400; // 1 to 1000 as in CSS: 400 normal, 700 bold
+    FontStyle fontStyle = FontStyle::Normal;
+    DecorationLines decorationLines;
+    DecorationStyle decorationStyle = DecorationStyle::Solid;
+    QColor decorationColor;                   // unset (invalid): the text's colour
+    std::optional<qreal> decorationThickness; // unset: the font's own underline thickness
+    std::optional<qreal> lineHeight;          // unset: normal, from the font's metrics
+    qreal letterSpacing = 0;
+    qreal wordSpacing = 0;
+    QColor color;           // unset (invalid): black
+    QColor backgroundColor; // unset (invalid): transparent, the white page shows
+
+    bool operator==(const SampleStyle &other) const = default;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(SampleStyle::DecorationLines)
+
+// One style made ready for drawing: its font and metrics are built once, so that a list
+// of many rules builds one per style on screen and draws every row with it. The last text
+// laid out is kept, so that repainting the same text at the same width shapes nothing.
+//
+// A sample is drawn as a block of a browser's page: the block is filled with the page's
+// white and then the background colour; the text starts at the block's top left and wraps
+// at spaces as a browser wraps it in the block's width (a word longer than the width runs
+// past it and is cut off at the block's edge); runs of spaces, tabs and line breaks count as
+// one space, as in HTML. Every line box is the line height tall, with the text centred
+// in it as CSS centres it (half the leading above, half below).
+class SampleLayout
+{
+public:
+    explicit SampleLayout(const SampleStyle &style = {});
+
+    const SampleStyle &style() const { return m_style; }
+
+    // The height of one line box in pixels.
+    qreal lineBoxHeight() const { return m_lineBox; }
+
+    // The block the text takes at the given width: as wide as its widest line, as tall
+    // as its lines. An empty text still takes one line box, so that a row never vanishes.
+    QSizeF size(const QString &text, qreal width) const;
+
+    // Draws the text into the block rect, cut off at its edges. Coordinates are CSS pixels
+    // in the painter's coordinates, whatever the device's resolution: a painter scaled by
+    // dpi/96 draws at the browser's physical size (a PDF writer, a printer).
+    void paint(QPainter &painter, const QRectF &rect, const QString &text) const;
+
+private:
+    struct Lines;
+    std::shared_ptr<const Lines> linesFor(const QString &text, qreal width) const;
+    void paintDecoration(QPainter &painter, SampleStyle::DecorationLine line, qreal left,
+                         qreal right, qreal baseline, qreal ascent) const;
+
+    SampleStyle m_style;
+    QFont m_font;      // at a whole pixel size, as Qt's fonts take no fractions
+    qreal m_scale = 1; // from the font's pixel size to the style's
+    bool m_hasText = true;
+    qreal m_ascent = 0; // the first available font's, in pixels
+    qreal m_descent = 0;
+    qreal m_lineBox = 0;
+    qreal m_underlineOffset = 0; // below the baseline, to the line's top edge
+    qreal m_strikeOutOffset = 0; // above the baseline, to the line's middle
+    qreal m_thickness = 1;
+    mutable std::shared_ptr<const Lines> m_lines;
+};
+
+// The block of one sample, drawn and measured with a layout made for the call; to draw
+// the same style many times, keep a SampleLayout.
+void paintSample(QPainter &painter, const QRectF &rect, const SampleStyle &style,
+                 const QString &text);
+QSizeF sampleSize(const SampleStyle &style, const QString &text, qreal width);
+
+// Shows one sample as a browser would show it on a page of its own: the white page with
+// a browser's default margin of 8 pixels, and the sample's block in it.
+class StyleSampleView : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit StyleSampleView(QWidget *parent = nullptr);
+
+    static constexpr int pageMargin = 8;
+
+    const SampleStyle &sampleStyle() const { return m_layout.style(); }
+    void setSampleStyle(const SampleStyle &style);
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+
+    // The rectangle of the sample's block, in the widget's coordinates.
+    QRectF sampleRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SampleLayout m_layout;
+    QString m_text;
+};
