@@ -2,8 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -115,6 +115,41 @@ QStringList qtFamilies(const QStringList &families, QFont::StyleHint *hint)
     return out;
 }
 
+// A wavy line: a sine wave of the line's thickness t, about as high and as long as a
+// browser's; its half length is whole pixels so that its tiles join.
+qreal waveAmplitude(qreal t)
+{
+    return std::max(qreal(1), t) + 0.5;
+}
+
+qreal waveHalfLength(qreal t)
+{
+    return std::round(2 * waveAmplitude(t) + t);
+}
+
+qreal waveTileHeight(qreal t)
+{
+    return std::ceil(2 * waveAmplitude(t) + t) + 2;
+}
+
+// The wave from left to right around the middle, as a band of its thickness to fill: far
+// cheaper to draw than a stroked curve, and the same to the eye at these slopes.
+QPolygonF waveBand(qreal left, qreal right, qreal middle, qreal t)
+{
+    const qreal amplitude = waveAmplitude(t);
+    const qreal halfWave = waveHalfLength(t);
+    const qreal step = std::min(qreal(1), halfWave / 6);
+    const int points = int(std::ceil((right - left) / step)) + 1;
+    QPolygonF band(2 * points);
+    for (int i = 0; i < points; ++i) {
+        const qreal x = std::min(right, left + i * step);
+        const qreal y = middle - amplitude * std::sin(M_PI * (x - left) / halfWave);
+        band[i] = QPointF(x, y - t / 2);
+        band[2 * points - 1 - i] = QPointF(x, y + t / 2);
+    }
+    return band;
+}
+
 QColor textColour(const SampleStyle &style)
 {
     return style.color.isValid() ? style.color : QColor(Qt::black);
@@ -130,29 +165,68 @@ struct SampleLayout::Lines
     qreal widest = 0; // in pixels
 };
 
-SampleLayout::SampleLayout(const SampleStyle &style) : m_style(style)
+SampleFonts::SampleFonts(int capacity) : m_fonts(std::max(1, capacity)) {}
+
+SampleFonts::~SampleFonts() = default;
+
+SampleFonts::Font SampleFonts::make(const QStringList &families, QFont::StyleHint hint, int pixels,
+                                    int weight, QFont::Style style)
+{
+    Font made;
+    made.font.setFamilies(families);
+    made.font.setStyleHint(hint);
+    made.font.setPixelSize(pixels);
+    made.font.setWeight(QFont::Weight(weight));
+    made.font.setStyle(style);
+    const QFontMetricsF metrics(made.font);
+    made.ascent = metrics.ascent();
+    made.descent = metrics.descent();
+    made.leading = metrics.leading();
+    made.underlinePos = metrics.underlinePos();
+    made.strikeOutPos = metrics.strikeOutPos();
+    made.lineWidth = metrics.lineWidth();
+    return made;
+}
+
+SampleFonts::Font SampleFonts::font(const QStringList &families, QFont::StyleHint hint, int pixels,
+                                    int weight, QFont::Style style)
+{
+    QString key = families.join(u'\n');
+    key += u'\t' + QString::number(int(hint)) + u'\t' + QString::number(pixels) + u'\t' +
+           QString::number(weight) + u'\t' + QString::number(int(style));
+    if (const Font *known = m_fonts.object(key))
+        return *known;
+    Font *made = new Font(make(families, hint, pixels, weight, style));
+    const Font copy = *made;
+    m_fonts.insert(key, made);
+    return copy;
+}
+
+SampleLayout::SampleLayout(const SampleStyle &style, SampleFonts *fonts) : m_style(style)
 {
     QFont::StyleHint hint = QFont::AnyStyle;
-    m_font.setFamilies(qtFamilies(style.families, &hint));
-    m_font.setStyleHint(hint);
+    const QStringList families = qtFamilies(style.families, &hint);
     m_hasText = style.pixelSize > 0;
     const int fontPixels =
         std::clamp(int(std::lround(std::min(style.pixelSize, qreal(largestFontPixels)))), 1,
                    largestFontPixels);
-    m_font.setPixelSize(fontPixels);
     m_scale = m_hasText ? style.pixelSize / fontPixels : 0;
-    m_font.setWeight(QFont::Weight(std::clamp(style.weight, 1, 1000)));
+    const int weight = std::clamp(style.weight, 1, 1000);
+    QFont::Style slant = QFont::StyleNormal;
     switch (style.fontStyle) {
     case SampleStyle::FontStyle::Normal:
-        m_font.setStyle(QFont::StyleNormal);
         break;
     case SampleStyle::FontStyle::Italic:
-        m_font.setStyle(QFont::StyleItalic);
+        slant = QFont::StyleItalic;
         break;
     case SampleStyle::FontStyle::Oblique:
-        m_font.setStyle(QFont::StyleOblique);
+        slant = QFont::StyleOblique;
         break;
     }
+    const SampleFonts::Font font =
+        fonts ? fonts->font(families, hint, fontPixels, weight, slant)
+              : SampleFonts::make(families, hint, fontPixels, weight, slant);
+    m_font = font.font;
     if (m_hasText) {
         m_font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing / m_scale);
         m_font.setWordSpacing(style.wordSpacing / m_scale);
@@ -160,19 +234,18 @@ SampleLayout::SampleLayout(const SampleStyle &style) : m_style(style)
 
     // The metrics of the first available face, rounded to whole pixels as browsers
     // round them for the line box.
-    const QFontMetricsF metrics(m_font);
     if (m_hasText) {
-        m_ascent = std::round(metrics.ascent() * m_scale);
-        m_descent = std::round(metrics.descent() * m_scale);
+        m_ascent = std::round(font.ascent * m_scale);
+        m_descent = std::round(font.descent * m_scale);
     }
-    const qreal gap = m_hasText ? std::round(std::max(qreal(0), metrics.leading()) * m_scale) : 0;
+    const qreal gap = m_hasText ? std::round(std::max(qreal(0), font.leading) * m_scale) : 0;
     m_lineBox =
         style.lineHeight ? std::max(qreal(0), *style.lineHeight) : m_ascent + m_descent + gap;
-    m_underlineOffset = std::max(qreal(1), std::round(metrics.underlinePos() * m_scale));
-    m_strikeOutOffset = metrics.strikeOutPos() * m_scale;
+    m_underlineOffset = std::max(qreal(1), std::round(font.underlinePos * m_scale));
+    m_strikeOutOffset = font.strikeOutPos * m_scale;
     const qreal thickness = style.decorationThickness && *style.decorationThickness > 0
                                 ? *style.decorationThickness
-                                : metrics.lineWidth() * m_scale;
+                                : font.lineWidth * m_scale;
     m_thickness = std::max(qreal(1), std::round(thickness));
 }
 
@@ -316,27 +389,58 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
             painter.fillRect(QRectF(x, top, std::min(3 * t, right - x), t), colour);
         break;
     case SampleStyle::DecorationStyle::Wavy: {
-        const qreal amplitude = std::max(qreal(1), t) + 0.5;
-        const qreal halfWave = 2 * amplitude + t;
-        const qreal middle = which == SampleStyle::LineThrough ? top + t / 2 : top + amplitude;
-        QPainterPath path(QPointF(left, middle));
-        int n = 0;
-        for (qreal x = left; x < right; x += halfWave, ++n) {
-            const qreal crest = n % 2 == 0 ? middle - 2 * amplitude : middle + 2 * amplitude;
-            path.quadTo(QPointF(x + halfWave / 2, crest), QPointF(x + halfWave, middle));
+        // The band of the wave starts on a whole pixel, so that tiles and waves agree.
+        const qreal wanted =
+            which == SampleStyle::LineThrough ? top + t / 2 : top + waveAmplitude(t);
+        const qreal middle = std::round(wanted - waveTileHeight(t) / 2) + waveTileHeight(t) / 2;
+        const QRectF band(left, middle - waveTileHeight(t) / 2, right - left, waveTileHeight(t));
+        const QTransform device = painter.deviceTransform();
+        if (painter.paintEngine()->type() == QPaintEngine::Raster && !device.isRotating()) {
+            // On screen and in images, a tile of one wave repeated: drawing the wave itself
+            // costs a hundred times as much.
+            const qreal scale = std::max(qreal(1), std::abs(device.m22()));
+            const QImage &tile = waveTile(colour, scale);
+            QBrush brush(tile);
+            brush.setTransform(QTransform::fromScale(2 * waveHalfLength(t) / tile.width(),
+                                                     waveTileHeight(t) / tile.height()));
+            painter.save();
+            painter.setBrushOrigin(band.topLeft());
+            painter.fillRect(band, brush);
+            painter.restore();
+        } else {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawPolygon(waveBand(left, right, middle, t));
+            painter.restore();
         }
-        painter.save();
-        painter.setClipRect(
-            QRectF(left, middle - 2 * amplitude - t, right - left, 4 * amplitude + 2 * t),
-            Qt::IntersectClip);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colour, t, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-        painter.drawPath(path);
-        painter.restore();
         break;
     }
     }
+}
+
+const QImage &SampleLayout::waveTile(const QColor &colour, qreal scale) const
+{
+    if (!m_waveTile.isNull() && m_waveTileScale == scale && m_waveTileColour == colour)
+        return m_waveTile;
+    const qreal t = m_thickness;
+    const qreal length = 2 * waveHalfLength(t);
+    const qreal height = waveTileHeight(t);
+    m_waveTile = QImage(int(std::lround(length * scale)), int(std::ceil(height * scale)),
+                        QImage::Format_ARGB32_Premultiplied);
+    m_waveTile.fill(Qt::transparent);
+    QPainter painter(&m_waveTile);
+    painter.scale(m_waveTile.width() / length, m_waveTile.height() / height);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    // A little beyond both ends, so that the tiles join without a seam.
+    painter.drawPolygon(waveBand(-length, 2 * length, height / 2, t));
+    painter.end();
+    m_waveTileScale = scale;
+    m_waveTileColour = colour;
+    return m_waveTile;
 }
 
 void paintSample(QPainter &painter, const QRectF &rect, const SampleStyle &style,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
 #include <QFlags>
 #include <QFont>
 #include <QFrame>
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -46,6 +48,40 @@ struct SampleStyle
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(SampleStyle::DecorationLines)
 
+// The fonts of recently drawn samples, kept ready. Qt lets go of a font that nothing
+// holds once it has loaded a few hundred, and loading one again (its face, its glyphs)
+// costs far more than drawing with it: a list of many rules, whose styles share a site's
+// few hundred fonts, keeps one of these for all its rows. The least recently used font
+// goes first.
+class SampleFonts
+{
+public:
+    explicit SampleFonts(int capacity = 512);
+    ~SampleFonts();
+    SampleFonts(const SampleFonts &) = delete;
+    SampleFonts &operator=(const SampleFonts &) = delete;
+
+private:
+    friend class SampleLayout;
+    // A font at a whole pixel size and its metrics.
+    struct Font
+    {
+        QFont font;
+        qreal ascent = 0;
+        qreal descent = 0;
+        qreal leading = 0;
+        qreal underlinePos = 0;
+        qreal strikeOutPos = 0;
+        qreal lineWidth = 1;
+    };
+    static Font make(const QStringList &families, QFont::StyleHint hint, int pixels, int weight,
+                     QFont::Style style);
+    Font font(const QStringList &families, QFont::StyleHint hint, int pixels, int weight,
+              QFont::Style style);
+
+    QCache<QString, Font> m_fonts;
+};
+
 // One style made ready for drawing: its font and metrics are built once, so that a list
 // of many rules builds one per style on screen and draws every row with it. The last text
 // laid out is kept, so that repainting the same text at the same width shapes nothing.
@@ -59,7 +95,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SampleStyle::DecorationLines)
 class SampleLayout
 {
 public:
-    explicit SampleLayout(const SampleStyle &style = {});
+    // With fonts, the font comes from there and stays there for the next layouts.
+    explicit SampleLayout(const SampleStyle &style = {}, SampleFonts *fonts = nullptr);
 
     const SampleStyle &style() const { return m_style; }
 
@@ -80,6 +117,7 @@ private:
     std::shared_ptr<const Lines> linesFor(const QString &text, qreal width) const;
     void paintDecoration(QPainter &painter, SampleStyle::DecorationLine line, qreal left,
                          qreal right, qreal baseline, qreal ascent) const;
+    const QImage &waveTile(const QColor &colour, qreal scale) const;
 
     SampleStyle m_style;
     QFont m_font;      // at a whole pixel size, as Qt's fonts take no fractions
@@ -92,6 +130,9 @@ private:
     qreal m_strikeOutOffset = 0; // above the baseline, to the line's middle
     qreal m_thickness = 1;
     mutable std::shared_ptr<const Lines> m_lines;
+    mutable QImage m_waveTile; // one wave of a wavy line, drawn for the device's scale
+    mutable qreal m_waveTileScale = 0;
+    mutable QColor m_waveTileColour;
 };
 
 // The block of one sample, drawn and measured with a layout made for the call; to draw

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QTest>
 
 #include <algorithm>
@@ -552,6 +553,53 @@ private slots:
         QCOMPARE(longestRun(SampleStyle::DecorationStyle::Dashed), 6);
     }
 
+    void wavy_onScreenDrawsAsForPrint_data()
+    {
+        QTest::addColumn<qreal>("thickness");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("1px") << qreal(1) << qreal(1);
+        QTest::newRow("2px") << qreal(2) << qreal(1);
+        QTest::newRow("3px, twice the size") << qreal(3) << qreal(2);
+    }
+    void wavy_onScreenDrawsAsForPrint()
+    {
+        // On screen the wave is a tile repeated; a printer or a PDF gets the wave itself.
+        // A picture records the wave as a printer would get it; played into an image, it
+        // must look like the tiles.
+        QFETCH(qreal, thickness);
+        QFETCH(qreal, scale);
+        S style = sans(20);
+        style.lineHeight = 40;
+        style.decorationLines = S::Underline | S::LineThrough;
+        style.decorationStyle = S::DecorationStyle::Wavy;
+        style.decorationThickness = thickness;
+        style.decorationColor = QColor(Qt::blue);
+        const QString text = QString(30, QChar(0xa0));
+        const QSize size = (QSizeF(420, 60) * scale).toSize();
+        QImage screen(size, QImage::Format_RGB32);
+        screen.fill(outside);
+        QPainter painter(&screen);
+        painter.scale(scale, scale);
+        paintSample(painter, QRectF(10, 10, 400, 40), style, text);
+        painter.end();
+        QPicture picture;
+        QPainter recorder(&picture);
+        paintSample(recorder, QRectF(10, 10, 400, 40), style, text);
+        recorder.end();
+        QImage print(size, QImage::Format_RGB32);
+        print.fill(outside);
+        QPainter player(&print);
+        player.scale(scale, scale);
+        picture.play(&player);
+        player.end();
+        const auto wave = inkIn(screen, QRect(QPoint(10, 10) * scale, QSize(400, 40) * scale),
+                                qRgb(255, 255, 255));
+        QVERIFY2(wave.size() > 200 * scale * scale, qPrintable(QString::number(wave.size())));
+        const auto apart = differences(screen, print, 100);
+        QVERIFY2(apart.size() * 50 < wave.size(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(apart.size()).arg(wave.size())));
+    }
+
     void decorationThickness_setsTheLineWidth_data()
     {
         QTest::addColumn<qreal>("thickness");
@@ -813,6 +861,39 @@ private slots:
         // A copy draws the same.
         const SampleLayout copy = layout;
         QCOMPARE(copy.size(QStringLiteral("x"), 100), layout.size(QStringLiteral("x"), 100));
+    }
+
+    void fonts_keptDrawAsFreshOnes()
+    {
+        // Styles that share a font and differ in the rest, drawn through one SampleFonts in
+        // turns: each draws as it does with a font of its own.
+        std::vector<S> styles;
+        for (const qreal spacing : {0.0, 3.0, -1.0}) {
+            for (const qreal pixels : {16.0, 40.0 / 3, 16.4}) {
+                S style = sans(pixels);
+                style.letterSpacing = spacing;
+                style.wordSpacing = spacing * 2;
+                style.decorationLines = spacing > 0 ? S::Underline : S::LineThrough;
+                styles.push_back(style);
+            }
+        }
+        S serif;
+        serif.families = {QStringLiteral("DejaVu Serif")};
+        serif.fontStyle = S::FontStyle::Italic;
+        styles.push_back(serif);
+        SampleFonts fonts(2); // smaller than the styles' fonts: some are let go and made again
+        for (int round = 0; round < 2; ++round) {
+            for (const S &style : styles) {
+                QImage kept(QSize(420, 80), QImage::Format_RGB32);
+                kept.fill(outside);
+                QPainter painter(&kept);
+                const SampleLayout layout(style, &fonts);
+                layout.paint(painter, QRectF(10, 10, 400, 60), pangram);
+                painter.end();
+                QCOMPARE(kept, drawn(style, pangram, QSize(400, 60)));
+                QCOMPARE(layout.size(pangram, 400), sampleSize(style, pangram, 400));
+            }
+        }
     }
 
     void painter_scaledDrawsLarger()
