@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     // Names the program's own folders, such as the cache that keeps copies of old files.
@@ -20,7 +22,15 @@ int main(int argc, char *argv[])
     const CommandLine::Request request =
         commandLine.parse(CommandLine::arguments(argc, argv), QDir::currentPath());
     if (request.action != CommandLine::Action::OpenWindow) {
-        const QCoreApplication terminal(argc, argv);
+        std::unique_ptr<QCoreApplication> terminal;
+        if (commandLine.needsFonts(request)) {
+            // The fonts come from Qt's font database, which needs a platform: the offscreen
+            // one, which needs no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            terminal = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            terminal = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QTextStream out(stdout);
         QTextStream err(stderr);
         return commandLine.finish(request, out, err);

@@ -1,6 +1,7 @@
 #include "checkcommand.h"
 
 #include "documentstate.h"
+#include "qtfontcatalogue.h"
 #include "rulecheck.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -306,4 +307,36 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
     if (unreadable)
         return CheckUnreadable;
     return found ? CheckFindings : CheckClean;
+}
+
+CommandLineCommand checkCommandLine()
+{
+    CommandLineCommand command(QCommandLineOption(
+        QStringLiteral("check"),
+        tr("Check each FILE as Open reads it: the declarations a browser would drop, fonts "
+           "that this machine lacks, and text that is hard to read. Exit status 0 when no "
+           "rule has a finding, 1 when one has, 2 when a file cannot be read.")));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    tr("The form of the --check report: text (the default), one "
+                                       "line per finding, or json."),
+                                    QStringLiteral("text|json"), QStringLiteral("text"));
+    command.ownOptions = {format};
+    command.minimumArguments = 1;
+    command.maximumArguments = -1;
+    command.argumentNames = QStringLiteral("FILE...");
+    command.needsFonts = true;
+    command.checkOptions = [format](const QCommandLineParser &line) {
+        const QString value = line.value(format);
+        return value == u"text" || value == u"json"
+                   ? QString()
+                   : tr("--format takes text or json, not \"%1\".").arg(value);
+    };
+    command.run = [format](const QCommandLineParser &line, const QStringList &files,
+                           QTextStream &out, QTextStream &err) {
+        const QtFontCatalogue fonts;
+        return runCheck(files,
+                        line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
+                        fonts, out, err);
+    };
+    return command;
 }

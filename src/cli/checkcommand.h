@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandline.h"
 #include "fontcatalogue.h"
 
 #include <QStringList>
@@ -17,3 +18,6 @@ enum CheckStatus { CheckClean = 0, CheckFindings = 1, CheckUnreadable = 2 };
 // has a finding, else 0.
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
              QTextStream &out, QTextStream &err);
+
+// --check [--format text|json] FILE...: runCheck with the screen fonts.
+CommandLineCommand checkCommandLine();

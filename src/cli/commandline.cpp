@@ -1,5 +1,8 @@
 #include "commandline.h"
 
+#include "checkcommand.h"
+#include "specimencommand.h"
+
 #include "version.h"
 
 #include <QDir>
@@ -8,7 +11,7 @@
 QList<CommandLineCommand> CommandLine::standardCommands()
 {
     // Each command of the program is one entry here.
-    return {};
+    return {checkCommandLine(), specimenCommandLine()};
 }
 
 CommandLine::CommandLine(QList<CommandLineCommand> commands)
@@ -119,9 +122,25 @@ int CommandLine::finish(const Request &request, QTextStream &out, QTextStream &e
     return 0;
 }
 
+bool CommandLine::needsFonts(const Request &request) const
+{
+    return request.action == Action::RunCommand && m_commands[request.command].needsFonts;
+}
+
 QString CommandLine::helpText() const
 {
-    return m_parser.helpText();
+    QString text = m_parser.helpText();
+    if (m_commands.isEmpty())
+        return text;
+    // How each command is called, which the parser's own usage line cannot say.
+    text += u'\n' + tr("Commands:") + u'\n';
+    for (const CommandLineCommand &command : m_commands) {
+        QString usage = QStringLiteral("  orvanta ") + optionName(command.option);
+        for (const QCommandLineOption &own : command.ownOptions)
+            usage += QStringLiteral(" [") + optionName(own) + u' ' + own.valueName() + u']';
+        text += usage + u' ' + command.argumentNames + u'\n';
+    }
+    return text;
 }
 
 QString CommandLine::versionText()

@@ -32,6 +32,9 @@ struct CommandLineCommand
     // Checks the values of its options; an empty text when they are fine, else what is wrong,
     // which is a usage error. May be left empty.
     std::function<QString(const QCommandLineParser &line)> checkOptions;
+    // The command reads the screen fonts: it runs with Qt's offscreen platform, which needs
+    // no display, in place of a plain terminal program.
+    bool needsFonts = false;
     // Runs the command on the parsed line and its positional arguments; returns the exit
     // status.
     std::function<int(const QCommandLineParser &line, const QStringList &arguments,
@@ -77,6 +80,9 @@ public:
     // version on out, or the error and the help on err, or runs the command. Returns the
     // exit status.
     int finish(const Request &request, QTextStream &out, QTextStream &err);
+
+    // Whether the command that parse returned reads the screen fonts.
+    bool needsFonts(const Request &request) const;
 
     QString helpText() const;
     static QString versionText();

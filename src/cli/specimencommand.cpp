@@ -77,3 +77,20 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
         return fail(errors, tr("Cannot write the specimen: %1").arg(outcome.reason));
     return Done;
 }
+
+CommandLineCommand specimenCommandLine()
+{
+    CommandLineCommand command(QCommandLineOption(
+        QStringLiteral("specimen"),
+        tr("Write the specimen page of FILE to OUT.html, and the style sheet it links beside it "
+           "as OUT.css, as Preview in Browser shows it. Exit status 0, or 2 when FILE cannot "
+           "be read or OUT cannot be written.")));
+    command.minimumArguments = 2;
+    command.maximumArguments = 2;
+    command.argumentNames = QStringLiteral("FILE OUT.html");
+    command.run = [](const QCommandLineParser &, const QStringList &arguments, QTextStream &,
+                     QTextStream &err) {
+        return SpecimenCommand(arguments.at(0), arguments.at(1), err);
+    };
+    return command;
+}

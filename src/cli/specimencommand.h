@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commandline.h"
+
 #include <QString>
 #include <QTextStream>
 
@@ -12,3 +14,6 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 // The style sheet beside the page out: its name with the last extension replaced by ".css",
 // or with ".css" added when it has none.
 QString specimenStyleSheetPath(const QString &out);
+
+// --specimen FILE OUT.html: SpecimenCommand.
+CommandLineCommand specimenCommandLine();

@@ -3,7 +3,9 @@
 // a window.
 #include "version.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +82,78 @@ private slots:
         }
         if (arguments == QStringList{u"--version"_s})
             QCOMPARE(result.out, out.first());
+    }
+
+    // The commands that run without a window, as the program itself runs them: the check
+    // reads the screen fonts without a display, and both end with their statuses.
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("out");
+        QTest::addColumn<QStringList>("err");
+        const QString fixtures = QStringLiteral(ORVANTA_FIXTURES);
+        const QString clean = fixtures + u"/check-clean.css"_s;
+        const QString findings = fixtures + u"/check-findings.css"_s;
+        const QString missing = fixtures + u"/no-such-file.css"_s;
+        QTest::newRow("--check, clean")
+            << QStringList{u"--check"_s, clean} << 0 << QStringList{} << QStringList{};
+        QTest::newRow("--check, findings") << QStringList{u"--check"_s, findings} << 1
+                                           << QStringList{findings + u":7: p.icon: line-height: "_s,
+                                                          findings + u":9: td.small: color: "_s}
+                                           << QStringList{};
+        QTest::newRow("--check, json")
+            << QStringList{u"--check"_s, u"--format"_s, u"json"_s, clean} << 0
+            << QStringList{u"{\"selector\":\"h1.title\",\"line\":5,"_s} << QStringList{};
+        QTest::newRow("--check, a missing file among others")
+            << QStringList{u"--check"_s, clean, missing, findings} << 2
+            << QStringList{findings + u":7: "_s} << QStringList{missing + u": "_s};
+        QTest::newRow("--check without a file")
+            << QStringList{u"--check"_s} << 2 << QStringList{}
+            << QStringList{u"orvanta: --check takes FILE...."_s};
+        QTest::newRow("--format of another kind")
+            << QStringList{u"--check"_s, u"--format"_s, u"xml"_s, clean} << 2 << QStringList{}
+            << QStringList{u"--format takes text or json"_s};
+        QTest::newRow("--format without --check")
+            << QStringList{u"--format"_s, u"json"_s, clean} << 2 << QStringList{}
+            << QStringList{u"--format is used only with --check."_s};
+        QTest::newRow("--specimen of a missing file")
+            << QStringList{u"--specimen"_s, missing, u"/tmp/never-written.html"_s} << 2
+            << QStringList{} << QStringList{missing};
+        QTest::newRow("--check and --specimen at once")
+            << QStringList{u"--check"_s, u"--specimen"_s, clean, u"x.html"_s} << 2 << QStringList{}
+            << QStringList{u"cannot be used together"_s};
+    }
+    void commands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, out);
+        QFETCH(QStringList, err);
+        const Result result = run(arguments);
+        QCOMPARE(result.status, status);
+        if (out.isEmpty())
+            QCOMPARE(result.out, QString());
+        for (const QString &part : out)
+            QVERIFY2(result.out.contains(part), qPrintable(result.out));
+        for (const QString &part : err)
+            QVERIFY2(result.err.contains(part), qPrintable(result.err));
+    }
+
+    void specimen_writesThePageAndItsSheet()
+    {
+        QTemporaryDir dir;
+        const QString page = dir.filePath(u"page.html"_s);
+        const Result result =
+            run({u"--specimen"_s, QStringLiteral(ORVANTA_FIXTURES) + u"/check-clean.css"_s, page});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QString());
+        QFile html(page);
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QByteArray text = html.readAll();
+        QVERIFY(text.contains("data-selector=\"h1.title\""));
+        QVERIFY(text.contains("href=\"page.css\""));
+        QVERIFY(QFile::exists(dir.filePath(u"page.css"_s)));
     }
 };
 
