@@ -260,6 +260,14 @@ qsizetype headLength(QStringView text)
     return head;
 }
 
+QString writtenAdditionalText(const QString &additionalText)
+{
+    const qsizetype head = headLength(additionalText);
+    if (head > 0 && !QStringView(additionalText).first(head).endsWith(crlf))
+        return additionalText + crlf;
+    return additionalText;
+}
+
 template <typename Out>
 void writeDocument(Out &out, const StyleTable &table, const QString &additionalText, LineEnd style,
                    bool finalLineBreak)
@@ -426,6 +434,10 @@ WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
         return result;
     doc.encoding = form.encoding;
     doc.byteOrderMark = form.byteOrderMark;
+    // The document holds what the file now holds, as the next read gives it.
+    QString written = StyleSheetFormat::writtenAdditionalText(doc.strAdditionalCSS);
+    if (written.size() != doc.strAdditionalCSS.size())
+        doc.replaceAdditionalText(std::move(written));
     const FileStamp stamp = stampOf(doc.strFilePath);
     doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, form.hash};
     return result;

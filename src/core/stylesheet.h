@@ -29,6 +29,10 @@ QList<CssDeclaration> declarations(const orvanta::StyleRule &rule);
 // statements, with the comments and blank lines among them, in whole lines. A style sheet
 // must hold them before any rule, so they are written before the generated section.
 qsizetype headLength(QStringView additionalText);
+// The additional text as the file holds it once written: a text that is all head and ends
+// without a line break gains the line break that must stand before the section, so that a
+// read of the file gives it back as it was written.
+QString writtenAdditionalText(const QString &additionalText);
 } // namespace StyleSheetFormat
 
 // The largest file that the reader takes.

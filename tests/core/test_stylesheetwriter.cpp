@@ -363,6 +363,29 @@ private slots:
                  QByteArray("@charset \"utf-8\";\r\n") + sectionStart + sectionEnd + "body {}");
     }
 
+    // A text that is all head and ends without a line break gains the one the section needs,
+    // in the file and in the document alike, so that the document holds what a read of the
+    // file gives and the next save writes the same bytes.
+    void head_withoutLineBreak_documentHoldsWhatTheFileHolds()
+    {
+        StyleTable table;
+        DocumentState doc;
+        doc.strAdditionalCSS = QStringLiteral("@import 'a.css'; /* last */");
+        QString replaced;
+        connect(&doc, &DocumentState::additionalTextReplaced, this,
+                [&replaced](const QString &text) { replaced = text; });
+        const QByteArray first = save(table, doc, QStringLiteral("head-end.css"));
+        QCOMPARE(first, QByteArray("@import 'a.css'; /* last */\r\n") + sectionStart + sectionEnd);
+        QCOMPARE(doc.strAdditionalCSS, QStringLiteral("@import 'a.css'; /* last */\r\n"));
+        QCOMPARE(replaced, doc.strAdditionalCSS);
+
+        StyleTable readTable;
+        DocumentState readDoc;
+        QVERIFY(LoadStyleSheet(doc.strFilePath, readTable, readDoc));
+        QCOMPARE(readDoc.strAdditionalCSS, doc.strAdditionalCSS);
+        QCOMPARE(save(readTable, readDoc, QStringLiteral("head-end.css")), first);
+    }
+
     // A successful write replaces the whole old file, keeps its permissions and leaves no
     // other file behind.
     void write_replacesTheOldFile()
