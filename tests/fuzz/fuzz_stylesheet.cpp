@@ -152,9 +152,12 @@ struct ReadResult
 ReadResult readAsOpenDoes(const QString &path, StyleTable &table, DocumentState &doc)
 {
     ReadResult result;
-    QObject::connect(&doc, &DocumentState::additionalTextReplaced,
-                     [&result](const QString &text) { result.notifications.append(text); });
+    // Heard during the read alone: the document outlives the result.
+    const QMetaObject::Connection heard =
+        QObject::connect(&doc, &DocumentState::additionalTextReplaced,
+                         [&result](const QString &text) { result.notifications.append(text); });
     result.ok = LoadStyleSheet(path, table, doc);
+    QObject::disconnect(heard);
     if (result.ok) {
         require(result.notifications.size() == 1 &&
                     result.notifications.first() == doc.strAdditionalCSS,
