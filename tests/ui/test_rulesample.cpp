@@ -1,0 +1,264 @@
+#include "rulesample.h"
+
+#include "scriptedfontcatalogue.h"
+#include "stylerules.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using orvanta::Field;
+using S = SampleStyle;
+
+Q_DECLARE_METATYPE(orvanta::StyleRule)
+Q_DECLARE_METATYPE(SampleStyle)
+
+namespace {
+
+bool near(qreal a, qreal b)
+{
+    return std::abs(a - b) < 1e-6;
+}
+
+bool near(const std::optional<qreal> &a, const std::optional<qreal> &b)
+{
+    return a.has_value() == b.has_value() && (!a || near(*a, *b));
+}
+
+// The fields that differ, for the failure message; empty when none does.
+QString differences(const S &got, const S &want)
+{
+    QStringList out;
+    const auto colour = [](const QColor &c) {
+        return c.isValid() ? c.name(QColor::HexArgb) : QStringLiteral("unset");
+    };
+    const auto optional = [](const std::optional<qreal> &v) {
+        return v ? QString::number(*v) : QStringLiteral("unset");
+    };
+    if (got.families != want.families)
+        out << QStringLiteral("families %1, want %2")
+                   .arg(got.families.join(u'|'), want.families.join(u'|'));
+    if (!near(got.pixelSize, want.pixelSize))
+        out << QStringLiteral("pixelSize %1, want %2").arg(got.pixelSize).arg(want.pixelSize);
+    if (got.weight != want.weight)
+        out << QStringLiteral("weight %1, want %2").arg(got.weight).arg(want.weight);
+    if (got.fontStyle != want.fontStyle)
+        out << QStringLiteral("fontStyle %1, want %2")
+                   .arg(int(got.fontStyle))
+                   .arg(int(want.fontStyle));
+    if (got.decorationLines != want.decorationLines)
+        out << QStringLiteral("decorationLines %1, want %2")
+                   .arg(int(got.decorationLines))
+                   .arg(int(want.decorationLines));
+    if (got.decorationStyle != want.decorationStyle)
+        out << QStringLiteral("decorationStyle %1, want %2")
+                   .arg(int(got.decorationStyle))
+                   .arg(int(want.decorationStyle));
+    if (got.decorationColor != want.decorationColor)
+        out << QStringLiteral("decorationColor %1, want %2")
+                   .arg(colour(got.decorationColor), colour(want.decorationColor));
+    if (!near(got.decorationThickness, want.decorationThickness))
+        out << QStringLiteral("decorationThickness %1, want %2")
+                   .arg(optional(got.decorationThickness), optional(want.decorationThickness));
+    if (!near(got.lineHeight, want.lineHeight))
+        out << QStringLiteral("lineHeight %1, want %2")
+                   .arg(optional(got.lineHeight), optional(want.lineHeight));
+    if (!near(got.letterSpacing, want.letterSpacing))
+        out << QStringLiteral("letterSpacing %1, want %2")
+                   .arg(got.letterSpacing)
+                   .arg(want.letterSpacing);
+    if (!near(got.wordSpacing, want.wordSpacing))
+        out << QStringLiteral("wordSpacing %1, want %2").arg(got.wordSpacing).arg(want.wordSpacing);
+    if (got.color != want.color)
+        out << QStringLiteral("color %1, want %2").arg(colour(got.color), colour(want.color));
+    if (got.backgroundColor != want.backgroundColor)
+        out << QStringLiteral("backgroundColor %1, want %2")
+                   .arg(colour(got.backgroundColor), colour(want.backgroundColor));
+    return out.join(u"; ");
+}
+
+orvanta::StyleRule rule(std::initializer_list<std::pair<Field, QString>> fields)
+{
+    return ruleOf(u"p", u"x", fields);
+}
+
+template <typename Change> S styleWith(Change change)
+{
+    S style;
+    change(style);
+    return style;
+}
+
+QString str(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class TestRuleSample : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sampleStyle_data()
+    {
+        QTest::addColumn<orvanta::StyleRule>("rule");
+        QTest::addColumn<SampleStyle>("want");
+
+        QTest::newRow("nothing set: the browser's defaults") << rule({}) << S();
+
+        // Fonts: the entries a browser can use here, in the rule's order.
+        QTest::newRow("missing entries are passed over")
+            << rule({{Field::FontFamily, str("Arial, DejaVu Sans, serif")}}) << styleWith([](S &s) {
+                   s.families = {str("DejaVu Sans"), str("serif")};
+               });
+        QTest::newRow("letter case: the platform's spelling")
+            << rule({{Field::FontFamily, str("dejavu   SANS, MonoSpace")}}) << styleWith([](S &s) {
+                   s.families = {str("DejaVu Sans"), str("monospace")};
+               });
+        QTest::newRow("a quoted name stays quoted")
+            << rule({{Field::FontFamily, str("'liberation serif', sans-serif")}})
+            << styleWith([](S &s) {
+                   s.families = {str("\"Liberation Serif\""), str("sans-serif")};
+               });
+        QTest::newRow("a quoted keyword names a family")
+            << rule({{Field::FontFamily, str("\"serif\", \"Fantasy\", cursive")}})
+            << styleWith([](S &s) {
+                   s.families = {str("\"Fantasy\""), str("cursive")};
+               });
+        QTest::newRow("a dropped list draws in the default face")
+            << rule({{Field::FontFamily, str("Font Awesome 5 Free, DejaVu Sans")}}) << S();
+        QTest::newRow("nothing installed and no generic")
+            << rule({{Field::FontFamily, str("Arial, Helvetica")}}) << S();
+        QTest::newRow("inherit") << rule({{Field::FontFamily, str("inherit")}}) << S();
+
+        // Sizes as written: a number is points.
+        QTest::newRow("10 is 10pt") << rule({{Field::FontSize, str("10")}})
+                                    << styleWith([](S &s) { s.pixelSize = 10 * 4.0 / 3; });
+        QTest::newRow("10.5 is stored as 10pt")
+            << rule({{Field::FontSize, str("10.5")}})
+            << styleWith([](S &s) { s.pixelSize = 10 * 4.0 / 3; });
+        QTest::newRow("x-large") << rule({{Field::FontSize, str("x-large")}})
+                                 << styleWith([](S &s) { s.pixelSize = 24; });
+        QTest::newRow("smaller") << rule({{Field::FontSize, str("smaller")}})
+                                 << styleWith([](S &s) { s.pixelSize = 16 / 1.2; });
+        QTest::newRow("150%") << rule({{Field::FontSize, str("150%")}})
+                              << styleWith([](S &s) { s.pixelSize = 24; });
+        QTest::newRow("2em") << rule({{Field::FontSize, str("2em")}})
+                             << styleWith([](S &s) { s.pixelSize = 32; });
+        QTest::newRow("1in") << rule({{Field::FontSize, str("1in")}})
+                             << styleWith([](S &s) { s.pixelSize = 96; });
+        QTest::newRow("negative: dropped") << rule({{Field::FontSize, str("-3px")}}) << S();
+        QTest::newRow("viewport: the page decides") << rule({{Field::FontSize, str("5vw")}}) << S();
+
+        QTest::newRow("bold") << rule({{Field::FontWeight, str("bold")}})
+                              << styleWith([](S &s) { s.weight = 700; });
+        QTest::newRow("lighter") << rule({{Field::FontWeight, str("lighter")}})
+                                 << styleWith([](S &s) { s.weight = 100; });
+        QTest::newRow("950") << rule({{Field::FontWeight, str("950")}})
+                             << styleWith([](S &s) { s.weight = 950; });
+        QTest::newRow("1200: dropped") << rule({{Field::FontWeight, str("1200")}}) << S();
+
+        QTest::newRow("italic") << rule({{Field::FontStyle, str("italic")}}) << styleWith([](S &s) {
+            s.fontStyle = SampleStyle::FontStyle::Italic;
+        });
+        QTest::newRow("oblique 10deg")
+            << rule({{Field::FontStyle, str("oblique 10deg")}})
+            << styleWith([](S &s) { s.fontStyle = SampleStyle::FontStyle::Oblique; });
+        QTest::newRow("oblique 100deg: dropped")
+            << rule({{Field::FontStyle, str("oblique 100deg")}}) << S();
+
+        QTest::newRow("decoration: line, style, colour, thickness")
+            << rule({{Field::FontDecoration, str("underline dotted #ff000080 2px")}})
+            << styleWith([](S &s) {
+                   s.decorationLines = SampleStyle::Underline;
+                   s.decorationStyle = SampleStyle::DecorationStyle::Dotted;
+                   s.decorationColor = QColor(255, 0, 0, 128);
+                   s.decorationThickness = 2;
+               });
+        QTest::newRow("decoration: two lines, wavy, a percentage of the size")
+            << rule({{Field::FontSize, str("15")},
+                     {Field::FontDecoration, str("overline line-through wavy 10%")}})
+            << styleWith([](S &s) {
+                   s.pixelSize = 20;
+                   s.decorationLines = SampleStyle::Overline | SampleStyle::LineThrough;
+                   s.decorationStyle = SampleStyle::DecorationStyle::Wavy;
+                   s.decorationThickness = 2;
+               });
+        QTest::newRow("decoration: none") << rule({{Field::FontDecoration, str("none")}}) << S();
+        QTest::newRow("decoration: unitless thickness dropped")
+            << rule({{Field::FontDecoration, str("underline 3")}}) << S();
+
+        QTest::newRow("line height 1.5 is stored as 2pt")
+            << rule({{Field::LineHeight, str("1.5")}})
+            << styleWith([](S &s) { s.lineHeight = 2 * 4.0 / 3; });
+        QTest::newRow("line height 1.5em of 30px")
+            << rule({{Field::FontSize, str("30px")}, {Field::LineHeight, str("1.5em")}})
+            << styleWith([](S &s) {
+                   s.pixelSize = 30;
+                   s.lineHeight = 45;
+               });
+        QTest::newRow("line height 120% of 20px")
+            << rule({{Field::FontSize, str("20px")}, {Field::LineHeight, str("120%")}})
+            << styleWith([](S &s) {
+                   s.pixelSize = 20;
+                   s.lineHeight = 24;
+               });
+        QTest::newRow("line height 18px") << rule({{Field::LineHeight, str("18px")}})
+                                          << styleWith([](S &s) { s.lineHeight = 18; });
+        QTest::newRow("line height normal") << rule({{Field::LineHeight, str("normal")}}) << S();
+        QTest::newRow("line height negative: dropped")
+            << rule({{Field::LineHeight, str("-2px")}}) << S();
+
+        QTest::newRow("letter spacing 3 is 3pt") << rule({{Field::LetterSpacing, str("3")}})
+                                                 << styleWith([](S &s) { s.letterSpacing = 4; });
+        QTest::newRow("letter spacing -0.1em of 20px")
+            << rule({{Field::FontSize, str("20px")}, {Field::LetterSpacing, str("-0.1em")}})
+            << styleWith([](S &s) {
+                   s.pixelSize = 20;
+                   s.letterSpacing = -2;
+               });
+        QTest::newRow("word spacing 1rem") << rule({{Field::WordSpacing, str("1rem")}})
+                                           << styleWith([](S &s) { s.wordSpacing = 16; });
+        QTest::newRow("word spacing 5%: dropped") << rule({{Field::WordSpacing, str("5%")}}) << S();
+
+        QTest::newRow("colours with alpha")
+            << rule({{Field::FontColor, str("rgb(0 128 255 / 50%)")},
+                     {Field::BGColor, str("hsl(120deg 100% 25%)")}})
+            << styleWith([](S &s) {
+                   s.color = QColor::fromRgbF(0, 128 / 255.f, 1, 0.5f);
+                   s.backgroundColor = QColor::fromRgbF(0, 0.5f, 0);
+               });
+        QTest::newRow("named colour, important")
+            << rule({{Field::FontColor, str("navy !important")}})
+            << styleWith([](S &s) { s.color = QColor(0, 0, 128); });
+        QTest::newRow("background currentcolor is the text colour")
+            << rule({{Field::FontColor, str("#123456")}, {Field::BGColor, str("currentColor")}})
+            << styleWith([](S &s) {
+                   s.color = QColor(0x12, 0x34, 0x56);
+                   s.backgroundColor = QColor(0x12, 0x34, 0x56);
+               });
+        QTest::newRow("not a colour: dropped")
+            << rule({{Field::FontColor, str("#12345")}, {Field::BGColor, str("blurple")}}) << S();
+        QTest::newRow("a variable: the page decides")
+            << rule({{Field::FontColor, str("var(--ink)")}, {Field::FontSize, str("var(--s)")}})
+            << S();
+    }
+
+    void sampleStyle()
+    {
+        QFETCH(orvanta::StyleRule, rule);
+        QFETCH(SampleStyle, want);
+        ScriptedFontCatalogue fonts;
+        fonts.installed = {str("DejaVu Sans"), str("Liberation Serif"), str("Fantasy")};
+        fonts.generics = {{str("serif"), str("DejaVu Serif")},
+                          {str("sans-serif"), str("DejaVu Sans")}};
+        const S got = ruleSampleStyle(orvanta::StyleRuleView(rule), fonts);
+        const QString diff = differences(got, want);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRuleSample)
+#include "test_rulesample.moc"
