@@ -32,6 +32,14 @@ std::optional<QUrl> PreviewFolder::writePage(const StyleTable &table, const Docu
 {
     if (!m_dir) {
         const QString location = m_location.isEmpty() ? QDir::tempPath() : m_location;
+        // QDir::tempPath() is empty when the system's folder for temporary files is missing;
+        // the folder must not then be made at the top of the file system.
+        if (location.isEmpty()) {
+            *failure = QCoreApplication::translate("PreviewFolder",
+                                                   "The folder for temporary files is missing: %1")
+                           .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")));
+            return std::nullopt;
+        }
         // QTemporaryDir makes the folder with mode 0700 and removes it when it ends.
         auto dir = std::make_unique<QTemporaryDir>(location + u"/orvanta-preview-XXXXXX"_s);
         if (!dir->isValid()) {
