@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     QtWindowSystem windows;
     UserSettings settings;
     frmMain window(doc, table, windows);
-    window.commands().setUserSettings(settings);
+    window.setUserSettings(settings);
     windows.setMainWindow(&window);
     window.load();
     window.show();

@@ -5,8 +5,11 @@
 #include "frmabout.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
+#include "previewcommand.h"
+#include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
+#include "usersettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -394,6 +397,8 @@ void frmMain::createMenus()
                                             &frmMain::writeAdditionalText);
     connect(m_mnuStyle, &QMenu::aboutToShow, this, &frmMain::updateStyleMenu);
 
+    createViewMenu();
+
     m_mnuHelp = menuBar()->addMenu(tr("&Help"));
     m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     m_mnuHelpAbout = m_mnuHelp->addAction(tr("&About..."), this, &frmMain::showAbout);
@@ -410,8 +415,64 @@ void frmMain::createMenus()
 
     auto *menuStyle = new MenuStyle;
     menuStyle->setParent(menuBar());
-    for (QMenu *menu : {m_mnuFile, m_mnuStyle, m_mnuHelp})
+    for (QMenu *menu : {m_mnuFile, m_mnuStyle, m_mnuView, m_mnuHelp})
         menu->setStyle(menuStyle);
+}
+
+void frmMain::createViewMenu()
+{
+    m_mnuView = menuBar()->addMenu(tr("&View"));
+    m_mnuView->setObjectName(QStringLiteral("mnuView"));
+    m_mnuViewSpecimen = m_mnuView->addAction(tr("&Specimen"), this, &frmMain::showSpecimen);
+    m_mnuViewSpecimen->setObjectName(QStringLiteral("mnuViewSpecimen"));
+    m_mnuViewPreview =
+        m_mnuView->addAction(tr("Preview in &Browser"), this, &frmMain::previewInBrowser);
+    m_mnuViewPreview->setObjectName(QStringLiteral("mnuViewPreview"));
+}
+
+void frmMain::enableViewCommands(bool enabled)
+{
+    // Enabled exactly when the Style menu's Add is.
+    m_mnuViewSpecimen->setEnabled(enabled);
+    m_mnuViewPreview->setEnabled(enabled);
+    if (m_specimen)
+        m_specimen->setListEnabled(enabled);
+}
+
+void frmMain::setUserSettings(UserSettings &settings)
+{
+    m_settings = &settings;
+    m_commands.setUserSettings(settings);
+}
+
+QString frmMain::sampleText() const
+{
+    const std::optional<QString> text = m_settings ? m_settings->sampleText() : std::nullopt;
+    return text ? *text : SpecimenPage::defaultSampleText();
+}
+
+void frmMain::showSpecimen()
+{
+    if (m_specimen) {
+        m_specimen->show();
+        m_specimen->raise();
+        m_specimen->activateWindow();
+        return;
+    }
+    // A second view of the list: the same model, the same selection.
+    m_specimen = new frmSpecimen(m_doc, m_table, m_windows, *m_model,
+                                 m_lstvwStyle->selectionModel(), sampleText(), m_settings, this);
+    m_specimen->setAttribute(Qt::WA_DeleteOnClose);
+    m_specimen->setWindowIcon(windowIcon());
+    m_specimen->setListEnabled(m_lstvwStyle->isEnabled());
+    connect(m_specimen, &frmSpecimen::modifyRequested, this, &frmMain::modifyStyle);
+    m_specimen->show();
+    m_specimen->activateWindow();
+}
+
+void frmMain::previewInBrowser()
+{
+    PreviewInBrowser(m_table, m_doc, m_windows, m_previewFolder, sampleText());
 }
 
 void frmMain::createToolBar()
@@ -498,6 +559,7 @@ void frmMain::setFileControlsEnabled(bool enabled)
     m_mnuStyleWrite->setEnabled(enabled);
     m_mnuFileSave->setEnabled(enabled);
     m_mnuFileSaveAs->setEnabled(enabled);
+    enableViewCommands(enabled);
     // New and Open switch the controls: the rows that follow stand in the file's order.
     hideSortIndicator();
     if (m_lstvwStyle->isEnabled())
@@ -508,6 +570,8 @@ void frmMain::showFileTitle(const QString &title)
 {
     m_txtCurrentFileName->setText(title);
     m_txtCurrentFileName->setCursorPosition(0);
+    if (m_specimen)
+        m_specimen->showFileTitle();
 }
 
 void frmMain::endProgram()

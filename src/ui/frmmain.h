@@ -1,7 +1,9 @@
 #pragma once
 
 #include "filecommands.h"
+#include "frmspecimen.h"
 #include "frmwrite.h"
+#include "previewfolder.h"
 #include "windowlayout.h"
 
 #include <QMainWindow>
@@ -10,6 +12,7 @@
 class DocumentState;
 class StyleTable;
 class StyleListModel;
+class UserSettings;
 class QAction;
 class QFrame;
 class QLabel;
@@ -38,6 +41,9 @@ public:
     void load();
 
     FileCommands &commands() { return m_commands; }
+    // What the program remembers between runs: the file choosers' folder, the specimen's
+    // size and place, the preview's sample text.
+    void setUserSettings(UserSettings &settings);
 
     void setFileControlsEnabled(bool enabled);
     void showFileTitle(const QString &title);
@@ -56,12 +62,23 @@ public:
     void showAbout();
     void sortByColumn(int column);
 
+    // The commands of the View menu.
+    void showSpecimen();
+    void previewInBrowser();
+    // The text the specimen and the browser's page show each style on.
+    QString sampleText() const;
+
     // The Style menu, as the menu bar and the pop-up show it.
     QMenu *styleMenu() const { return m_mnuStyle; }
     QTreeView *styleList() const { return m_lstvwStyle; }
     // The additional text dialog while it is open.
     frmWrite *additionalTextDialog() const { return m_write; }
     StyleListModel *styleModel() const { return m_model; }
+    QMenu *viewMenu() const { return m_mnuView; }
+    // The specimen window while it is open.
+    frmSpecimen *specimenWindow() const { return m_specimen; }
+    // The private folder of the browser preview, removed with the window.
+    PreviewFolder &previewFolder() { return m_previewFolder; }
 
     // True when every caption of the window is shown whole at its font.
     bool captionsFit() const;
@@ -86,6 +103,9 @@ private:
     void setUpStyleList();
     void setUpWriteButton();
     void createMenus();
+    void createViewMenu();
+    // Switches the View menu's commands and the specimen's list with the file controls.
+    void enableViewCommands(bool enabled);
     void createToolBar();
     void placeControls();
     void updateStyleMenu();
@@ -104,6 +124,9 @@ private:
     FileCommands m_commands;
     bool m_ending = false;
     QPointer<frmWrite> m_write;
+    QPointer<frmSpecimen> m_specimen;
+    UserSettings *m_settings = nullptr;
+    PreviewFolder m_previewFolder;
 
     StyleListModel *m_model = nullptr;
     QToolBar *m_tbMain = nullptr;
@@ -117,6 +140,7 @@ private:
 
     QMenu *m_mnuFile = nullptr;
     QMenu *m_mnuStyle = nullptr;
+    QMenu *m_mnuView = nullptr;
     QMenu *m_mnuHelp = nullptr;
     // One action per command, shared by the menus and the tool bar.
     QAction *m_mnuFileNew = nullptr;
@@ -128,5 +152,7 @@ private:
     QAction *m_mnuStyleModify = nullptr;
     QAction *m_mnuStyleRemove = nullptr;
     QAction *m_mnuStyleWrite = nullptr;
+    QAction *m_mnuViewSpecimen = nullptr;
+    QAction *m_mnuViewPreview = nullptr;
     QAction *m_mnuHelpAbout = nullptr;
 };

@@ -109,6 +109,8 @@ private:
                 action(QStringLiteral("mnuStyleWrite"))->isEnabled(),
                 action(QStringLiteral("mnuFileSave"))->isEnabled(),
                 action(QStringLiteral("mnuFileSaveAs"))->isEnabled(),
+                action(QStringLiteral("mnuViewSpecimen"))->isEnabled(),
+                action(QStringLiteral("mnuViewPreview"))->isEnabled(),
                 toolButton(QStringLiteral("mnuFileSave"))->isEnabled(),
                 toolButton(QStringLiteral("mnuStyleWrite"))->isEnabled()};
     }
@@ -390,7 +392,7 @@ private slots:
         QStringList titles;
         for (QAction *a : bar)
             titles.append(a->text());
-        QCOMPARE(titles, (QStringList{u"&File"_s, u"&Style"_s, u"&Help"_s}));
+        QCOMPARE(titles, (QStringList{u"&File"_s, u"&Style"_s, u"&View"_s, u"&Help"_s}));
         auto entries = [](QMenu *menu) {
             QStringList texts;
             for (QAction *a : menu->actions())
@@ -404,8 +406,10 @@ private slots:
                  (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s,
                               u"&Remove selected style"_s, u"-"_s,
                               u"&Write additional CSS info...."_s}));
-        QCOMPARE(entries(bar[2]->menu()), QStringList{u"&About..."_s});
-        for (QAction *a : bar[0]->menu()->actions() + bar[1]->menu()->actions()) {
+        QCOMPARE(entries(bar[2]->menu()), (QStringList{u"&Specimen"_s, u"Preview in &Browser"_s}));
+        QCOMPARE(entries(bar[3]->menu()), QStringList{u"&About..."_s});
+        for (QAction *a :
+             bar[0]->menu()->actions() + bar[1]->menu()->actions() + bar[2]->menu()->actions()) {
             QVERIFY(a->shortcut().isEmpty());
             // The tool bar's images stay out of the menus.
             QVERIFY(a->icon().isNull() || !a->isIconVisibleInMenu());
@@ -444,8 +448,8 @@ private slots:
 
     void fileControls_followTheDocument()
     {
-        const QList<bool> off(11, false);
-        const QList<bool> on(11, true);
+        const QList<bool> off(13, false);
+        const QList<bool> on(13, true);
         QCOMPARE(fileControlStates(), off);
         QCOMPARE(alwaysOnStates(), QList<bool>(6, true));
 
@@ -492,7 +496,7 @@ private slots:
         m_window->commands().Open();
         QCOMPARE(m_windows->messages.size(), 1);
         QCOMPARE(m_windows->messages.first().title, QStringLiteral("Open"));
-        QCOMPARE(fileControlStates(), QList<bool>(11, false));
+        QCOMPARE(fileControlStates(), QList<bool>(13, false));
         QVERIFY(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->text().isEmpty());
         QCOMPARE(list()->model()->rowCount(), rowsLeft ? 1 : 0);
         // Modify and Remove follow the row count alone, even with no document open.

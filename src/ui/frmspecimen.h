@@ -1,0 +1,143 @@
+#pragma once
+
+#include "stylesample.h"
+#include "windowlayout.h"
+#include "windowsystem.h"
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class DocumentState;
+class FontCatalogue;
+class QItemSelectionModel;
+class QPushButton;
+class QTimer;
+class QTreeView;
+class StyleListModel;
+class StyleTable;
+class UserSettings;
+
+namespace orvanta {
+class StyleRule;
+}
+
+// Draws one line of the specimen: the selector in the program's face, the sample text in
+// the rule's style, and a warning mark when the check has something to say about the rule.
+// The rows are the table's own; nothing of them is copied. Every line's size is measured
+// when the view asks for it, which it does for the lines it shows.
+class SpecimenDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    SpecimenDelegate(const StyleTable &table, const FontCatalogue &fonts, QString sampleText,
+                     QObject *parent = nullptr);
+
+    const QString &sampleText() const { return m_sampleText; }
+
+    // The space above and below a line's contents, and between its columns, in pixels.
+    static constexpr int padding = 4;
+    // The width of the selector's column, in pixels; at most a third of the line.
+    static constexpr int selectorWidth = 160;
+    // The width of the warning mark's column, in pixels.
+    static constexpr int markWidth = 24;
+
+    // The check's findings about the rule, one text each; empty when there are none.
+    QStringList findings(const QModelIndex &index) const;
+
+    // The same line drawn and measured in a box of the given width, for the window and for a
+    // page; font is the program's face for the selector.
+    qreal lineHeight(const orvanta::StyleRule &rule, const QFont &font, qreal width) const;
+    void paintLine(QPainter &painter, const QRectF &rect, const orvanta::StyleRule &rule,
+                   const QFont &font, const QColor &selectorColour, bool marked,
+                   const QWidget *widget) const;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    struct Columns
+    {
+        QRectF selector;
+        QRectF sample;
+        QRectF mark;
+    };
+    Columns columns(const QRectF &line) const;
+
+    const StyleTable &m_table;
+    const FontCatalogue &m_catalogue;
+    QString m_sampleText;
+    // One font cache for every line of the window and of its pages.
+    mutable SampleFonts m_fonts;
+};
+
+// The specimen: every rule of the style sheet on a line of its own, in the list's order,
+// drawn in its style. A second view of the main window's list, over its model and sharing its
+// selection, so that it follows every change of the table and a row selected in either is
+// selected in both.
+class frmSpecimen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The view shows model and selects through selection, the main list's; settings, when
+    // given, keep the window's size and place between runs.
+    frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &windows, StyleListModel &model,
+                QItemSelectionModel *selection, const QString &sampleText, UserSettings *settings,
+                QWidget *parent = nullptr);
+    ~frmSpecimen() override;
+
+    // The client area's size when the settings remember none, in twips.
+    static constexpr int clientWidthTwips = 9600;
+    static constexpr int clientHeightTwips = 6600;
+    static const LayoutTable &layoutTable();
+
+    QTreeView *specimenList() const { return m_lstvwSpecimen; }
+    SpecimenDelegate *delegate() const { return m_delegate; }
+
+    // Shows the document's file title in the window's title.
+    void showFileTitle();
+    // Switches the list with the main window's.
+    void setListEnabled(bool enabled);
+
+    // Export PDF...: asks for the file, writes it, and says so when the write fails.
+    void exportPdf();
+    // Writes every rule, in the list's order, on as many pages as it takes; false with the
+    // reason when the file cannot be written.
+    bool writePdf(const QString &path, QString *failure) const;
+
+    static FileChooserRequest pdfChooser();
+    static Message pdfFailureMessage(const QString &reason);
+
+signals:
+    // Enter or a double click on a line: the main window modifies the selected rule.
+    void modifyRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setUpList(StyleListModel &model, QItemSelectionModel *selection);
+    void hideOtherColumns();
+    void placeControls();
+    void rememberGeometry();
+
+    DocumentState &m_doc;
+    StyleTable &m_table;
+    WindowSystem &m_windows;
+    UserSettings *m_settings;
+    QString m_lastPdf;
+
+    QTreeView *m_lstvwSpecimen = nullptr;
+    QPushButton *m_cmdExportPdf = nullptr;
+    SpecimenDelegate *m_delegate = nullptr;
+    // Lays the lines out again once the width they wrap at has settled.
+    QTimer *m_relayout = nullptr;
+    int m_laidOutWidth = -1;
+};

@@ -1,0 +1,607 @@
+#include "documentstate.h"
+#include "frmmain.h"
+#include "frmspecimen.h"
+#include "previewfolder.h"
+#include "stylelistmodel.h"
+#include "stylerules.h"
+#include "styletable.h"
+#include "usersettings.h"
+#include "windowtestsystem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+using orvanta::Field;
+
+class FrmSpecimenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<UserSettings> m_settings;
+    std::unique_ptr<DocumentState> m_doc;
+    std::unique_ptr<StyleTable> m_table;
+    std::unique_ptr<WindowTestSystem> m_windows;
+    std::unique_ptr<frmMain> m_window;
+
+    QString settingsFile() const { return m_dir->filePath(u"settings.conf"_s); }
+
+    void makeWindow()
+    {
+        m_doc = std::make_unique<DocumentState>();
+        m_table = std::make_unique<StyleTable>();
+        m_windows = std::make_unique<WindowTestSystem>();
+        m_windows->catalogue.installed = {u"Arial"_s};
+        m_windows->catalogue.generics = {{u"serif"_s, u"DejaVu Serif"_s},
+                                         {u"sans-serif"_s, u"DejaVu Sans"_s}};
+        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows);
+        m_window->setUserSettings(*m_settings);
+        m_windows->window = m_window.get();
+        m_window->load();
+        m_window->show();
+    }
+
+    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
+    QTreeView *list() const { return m_window->styleList(); }
+
+    frmSpecimen *openSpecimen()
+    {
+        action(u"mnuViewSpecimen"_s)->trigger();
+        frmSpecimen *specimen = m_window->specimenWindow();
+        // Its keys reach it once it is the active window.
+        return specimen && QTest::qWaitForWindowActive(specimen) ? specimen : nullptr;
+    }
+    QTreeView *lines() const { return m_window->specimenWindow()->specimenList(); }
+
+    void openDocument(const QString &name = u"doc.css"_s)
+    {
+        m_windows->choices = {FileChoice{m_dir->filePath(name), name}};
+        m_window->commands().New();
+        QVERIFY(m_doc->blnFileOpened);
+    }
+
+    void addRule(const QString &tag, const QString &name,
+                 std::initializer_list<std::pair<Field, QString>> fields = {
+                     {Field::FontFamily, u"Arial,sans-serif"_s}})
+    {
+        QVERIFY(m_table->AddStyle(ruleOf(tag, name, fields)));
+    }
+
+    // The selectors of the lines the specimen shows, top to bottom, as its layout places
+    // them; with each line's height.
+    QStringList shownLines(QList<int> *heights = nullptr) const
+    {
+        QTreeView *view = lines();
+        view->doItemsLayout();
+        QStringList selectors;
+        for (QModelIndex index = view->indexAt(QPoint(2, 2)); index.isValid();
+             index = view->indexBelow(index)) {
+            const QRect rect = view->visualRect(index);
+            if (rect.top() >= view->viewport()->height())
+                break;
+            selectors.append(index.siblingAtColumn(0).data().toString());
+            if (heights)
+                heights->append(rect.height());
+        }
+        return selectors;
+    }
+
+    QStringList listSelectors() const
+    {
+        QStringList result;
+        for (int row = 0; row < m_table->Count(); ++row)
+            result.append(m_table->row(row).selector().toString());
+        return result;
+    }
+
+    void writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // Answers the next modal dialog by closing it, and records its caption.
+    void closeNextDialog(QStringList *captions)
+    {
+        QTimer::singleShot(0, this, [this, captions] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                captions->append(dialog->windowTitle());
+                dialog->reject();
+            } else {
+                closeNextDialog(captions);
+            }
+        });
+    }
+
+    static int pdfPages(const QByteArray &pdf)
+    {
+        // Each page object is "/Type /Page"; the page tree is "/Type /Pages".
+        return int(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_settings = std::make_unique<UserSettings>(settingsFile());
+        makeWindow();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_windows.reset();
+        m_table.reset();
+        m_doc.reset();
+        m_settings.reset();
+        m_dir.reset();
+    }
+
+    void viewMenu_standsBetweenStyleAndHelp()
+    {
+        QMenu *view = m_window->viewMenu();
+        QVERIFY(view);
+        QCOMPARE(view->title(), u"&View"_s);
+        QCOMPARE(view->actions(),
+                 (QList<QAction *>{action(u"mnuViewSpecimen"_s), action(u"mnuViewPreview"_s)}));
+        // Enabled exactly when Add is, through every switch of the file controls.
+        for (bool open : {false, true, false, true}) {
+            m_window->setFileControlsEnabled(open);
+            const bool add = action(u"mnuStyleAdd"_s)->isEnabled();
+            QCOMPARE(add, open);
+            QCOMPARE(action(u"mnuViewSpecimen"_s)->isEnabled(), add);
+            QCOMPARE(action(u"mnuViewPreview"_s)->isEnabled(), add);
+        }
+    }
+
+    void specimen_showsEveryRuleInListOrder()
+    {
+        openDocument();
+        addRule(u"h1"_s, u"title"_s);
+        addRule(u"p"_s, u"note"_s);
+        addRule(u""_s, u"small"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QVERIFY(!specimen->isModal());
+        QVERIFY(specimen->isWindow());
+        QCOMPARE(shownLines(), (QStringList{u"h1.title"_s, u"p.note"_s, u".small"_s}));
+        // One column: the line itself.
+        for (int section = 1; section < StyleListModel::ColumnCount; ++section)
+            QVERIFY(lines()->header()->isSectionHidden(section));
+        // A second View > Specimen brings the same window forward.
+        QCOMPARE(openSpecimen(), specimen);
+    }
+
+    void specimen_linesTakeTheRulesSizes()
+    {
+        openDocument();
+        addRule(u"p"_s, u"small"_s, {{Field::FontSize, u"8"_s}});
+        addRule(u"p"_s, u"large"_s, {{Field::FontSize, u"40"_s}});
+        openSpecimen();
+        QList<int> heights;
+        QCOMPARE(shownLines(&heights), (QStringList{u"p.small"_s, u"p.large"_s}));
+        // 40pt is 53 pixels: the line is at least that tall, and taller than the 8pt one.
+        QVERIFY2(heights[1] >= 53, qPrintable(QString::number(heights[1])));
+        QVERIFY(heights[1] > heights[0] + 30);
+    }
+
+    void specimen_followsTheTable_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Add") << u"Add"_s
+                             << QStringList{u"b.two"_s, u"a.one"_s, u"c.three"_s, u"d.four"_s};
+        QTest::newRow("Modify") << u"Modify"_s
+                                << QStringList{u"b.two"_s, u"a.changed"_s, u"c.three"_s};
+        QTest::newRow("Remove") << u"Remove"_s << QStringList{u"b.two"_s, u"c.three"_s};
+        // The first click on a column sorts it descending, as in the main list.
+        QTest::newRow("sort") << u"sort"_s << QStringList{u"c.three"_s, u"b.two"_s, u"a.one"_s};
+        QTest::newRow("Open") << u"Open"_s << QStringList{u"x.read"_s, u"y.read"_s};
+        QTest::newRow("New") << u"New"_s << QStringList{};
+        QTest::newRow("failed Open") << u"failed Open"_s << QStringList{u"z.left"_s};
+    }
+    void specimen_followsTheTable()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        openDocument();
+        addRule(u"b"_s, u"two"_s);
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"c"_s, u"three"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QCOMPARE(shownLines(), (QStringList{u"b.two"_s, u"a.one"_s, u"c.three"_s}));
+        const QByteArray header = "/**Begin Orvanta*****************************************/\r\n"
+                                  "/**1.1**/\r\n"
+                                  "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n";
+        if (change == u"Add") {
+            addRule(u"d"_s, u"four"_s);
+        } else if (change == u"Modify") {
+            m_table->selectRow(1);
+            QVERIFY(m_table->ModifyStyle(ruleOf(u"a"_s, u"changed"_s)));
+        } else if (change == u"Remove") {
+            m_table->selectRow(1);
+            m_table->RemoveSelected();
+        } else if (change == u"sort") {
+            m_window->sortByColumn(1);
+        } else if (change == u"Open") {
+            writeFile(u"read.css"_s,
+                      header + "x.read {font-family:Arial;font-size:12pt;} \r\n"
+                               "y.read {font-family:Arial;} \r\n"
+                               "/**End Orvanta*****************************************/\r\n");
+            m_windows->answers = {MsgAnswer::No};
+            m_windows->choices = {FileChoice{m_dir->filePath(u"read.css"_s), u"read.css"_s}};
+            m_window->commands().Open();
+            QCOMPARE(m_doc->strFileTitle, u"read.css"_s);
+        } else if (change == u"New") {
+            m_windows->answers = {MsgAnswer::No};
+            openDocument(u"new.css"_s);
+        } else if (change == u"failed Open") {
+            writeFile(u"bad.css"_s, header + "z.left {font-family:Arial;} \r\nbroken\r\n");
+            m_windows->answers = {MsgAnswer::No, MsgAnswer::Ok};
+            m_windows->choices = {FileChoice{m_dir->filePath(u"bad.css"_s), u"bad.css"_s}};
+            m_window->commands().Open();
+            QVERIFY(!m_doc->blnFileOpened);
+        }
+        QCOMPARE(m_window->specimenWindow(), specimen);
+        QCOMPARE(shownLines(), expected);
+        for (int section = 1; section < StyleListModel::ColumnCount; ++section)
+            QVERIFY(lines()->header()->isSectionHidden(section));
+        // The list is usable exactly when the main list is.
+        QCOMPARE(lines()->isEnabled(), list()->isEnabled());
+        QCOMPARE(lines()->isEnabled(), m_doc->blnFileOpened);
+    }
+
+    void specimen_remeasuresAModifiedLine()
+    {
+        openDocument();
+        addRule(u"p"_s, u"x"_s, {{Field::FontSize, u"8"_s}});
+        openSpecimen();
+        QList<int> before;
+        shownLines(&before);
+        m_table->selectRow(0);
+        QVERIFY(m_table->ModifyStyle(ruleOf(u"p"_s, u"x"_s, {{Field::FontSize, u"48"_s}})));
+        QList<int> after;
+        shownLines(&after);
+        QVERIFY2(after[0] >= before[0] + 40,
+                 qPrintable(u"%1 -> %2"_s.arg(before[0]).arg(after[0])));
+    }
+
+    void selection_isSharedBothWays()
+    {
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        addRule(u"c"_s, u"three"_s);
+        openSpecimen();
+        QCOMPARE(lines()->selectionModel(), list()->selectionModel());
+
+        // Chosen in the main list: selected in the specimen.
+        list()->setCurrentIndex(list()->model()->index(2, 0));
+        QCOMPARE(m_table->selectedIndex(), 2);
+        QVERIFY(lines()->selectionModel()->isRowSelected(2, {}));
+        QCOMPARE(lines()->currentIndex().row(), 2);
+
+        // Clicked in the specimen: selected in the table and the main list.
+        const QRect first = lines()->visualRect(lines()->model()->index(0, 0));
+        QTest::mouseClick(lines()->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(m_table->selectedIndex(), 0);
+        QCOMPARE(list()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(list()->selectionModel()->selectedRows().first().row(), 0);
+
+        // A key in the specimen moves the table's row too.
+        QTest::keyClick(lines(), Qt::Key_Down);
+        QCOMPARE(m_table->selectedIndex(), 1);
+
+        // The table's own choice (Remove selects the next row) shows in both.
+        m_windows->answers = {MsgAnswer::Yes};
+        m_window->removeStyle();
+        QCOMPARE(m_table->selectedIndex(), 1);
+        QVERIFY(lines()->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(lines()->currentIndex().siblingAtColumn(0).data().toString(), u"c.three"_s);
+    }
+
+    void selection_survivesTheSpecimenClosing()
+    {
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        openSpecimen()->close();
+        QTRY_VERIFY(!m_window->specimenWindow());
+        // The main list keeps its selection model and goes on selecting.
+        list()->setCurrentIndex(list()->model()->index(1, 0));
+        QCOMPARE(m_table->selectedIndex(), 1);
+        QVERIFY(list()->selectionModel()->isRowSelected(1, {}));
+    }
+
+    void enterAndDoubleClick_modifyTheRule()
+    {
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        openSpecimen();
+        QStringList editors;
+        // Nothing selected: nothing to modify, as in the main list.
+        QTest::keyClick(lines(), Qt::Key_Return);
+        QCOMPARE(m_doc->intStyleEditMode, 0);
+
+        lines()->setCurrentIndex(lines()->model()->index(1, 0));
+        QCOMPARE(m_table->selectedIndex(), 1);
+        closeNextDialog(&editors);
+        QTest::keyClick(lines(), Qt::Key_Return);
+        QCOMPARE(m_doc->intStyleEditMode, 2);
+        m_doc->intStyleEditMode = 0;
+
+        const QRect row = lines()->visualRect(lines()->model()->index(0, 0));
+        closeNextDialog(&editors);
+        // Through the window, as the window system delivers it: Qt makes the double click of
+        // a second press.
+        frmSpecimen *specimen = m_window->specimenWindow();
+        QTest::mouseDClick(specimen->windowHandle(), Qt::LeftButton, {},
+                           lines()->viewport()->mapTo(specimen, row.center()));
+        QCOMPARE(m_doc->intStyleEditMode, 2);
+        QCOMPARE(m_table->selectedIndex(), 0);
+        QCOMPARE(editors, (QStringList{u"Modify Existing Style"_s, u"Modify Existing Style"_s}));
+    }
+
+    void warningMark_showsWhenTheRuleHasAFinding()
+    {
+        openDocument();
+        addRule(u"p"_s, u"clean"_s,
+                {{Field::FontFamily, u"Arial,sans-serif"_s}, {Field::FontColor, u"#000000"_s}});
+        // Grey on grey: a contrast below AA.
+        addRule(u"p"_s, u"faint"_s,
+                {{Field::FontFamily, u"Arial,sans-serif"_s},
+                 {Field::FontColor, u"#777777"_s},
+                 {Field::BGColor, u"#888888"_s}});
+        openSpecimen();
+        SpecimenDelegate *delegate = m_window->specimenWindow()->delegate();
+        QVERIFY(delegate->findings(lines()->model()->index(0, 0)).isEmpty());
+        QVERIFY(!delegate->findings(lines()->model()->index(1, 0)).isEmpty());
+
+        // The mark's column of each line: blank for the clean rule, drawn for the other.
+        shownLines();
+        // No selection and no current row: every line on the plain background.
+        lines()->selectionModel()->clear();
+        const QImage image = lines()->viewport()->grab().toImage();
+        auto inkIn = [&](int row) {
+            const QRect line = lines()->visualRect(lines()->model()->index(row, 0));
+            const QRect mark(line.right() - SpecimenDelegate::markWidth + 1, line.top(),
+                             SpecimenDelegate::markWidth, line.height());
+            const QRgb background = image.pixel(mark.topLeft());
+            int differing = 0;
+            for (int y = mark.top(); y <= mark.bottom(); ++y)
+                for (int x = mark.left(); x <= mark.right(); ++x)
+                    differing += image.pixel(x, y) != background;
+            return differing;
+        };
+        QCOMPARE(inkIn(0), 0);
+        QVERIFY(inkIn(1) > 20);
+    }
+
+    void title_followsTheFileTitle()
+    {
+        openDocument(u"first.css"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QCOMPARE(specimen->windowTitle(), u"Specimen - first.css"_s);
+        m_windows->answers = {MsgAnswer::No};
+        openDocument(u"second.css"_s);
+        QCOMPARE(specimen->windowTitle(), u"Specimen - second.css"_s);
+        // A failed Open leaves no file.
+        writeFile(u"bad.css"_s, "/**Begin Orvanta*****************************************/\r\n"
+                                "/**1.1**/\r\n"
+                                "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n"
+                                "broken\r\n");
+        m_windows->answers = {MsgAnswer::No, MsgAnswer::Ok};
+        m_windows->choices = {FileChoice{m_dir->filePath(u"bad.css"_s), u"bad.css"_s}};
+        m_window->commands().Open();
+        QVERIFY(!m_doc->blnFileOpened);
+        QCOMPARE(specimen->windowTitle(), u"Specimen - "_s);
+    }
+
+    void geometry_isRememberedInTheSettingsFile()
+    {
+        const QRect chosen(160, 110, 720, 430);
+        {
+            openDocument();
+            frmSpecimen *specimen = openSpecimen();
+            specimen->setGeometry(chosen);
+            QTRY_COMPARE(specimen->geometry(), chosen);
+            // Ending the program hides every window, the specimen with them.
+            m_window->endProgram();
+            m_window.reset();
+            m_settings.reset();
+        }
+        // The next run reads the same file.
+        m_settings = std::make_unique<UserSettings>(settingsFile());
+        QVERIFY(!m_settings->specimenGeometry().isEmpty());
+        makeWindow();
+        openDocument();
+        frmSpecimen *specimen = openSpecimen();
+        QTRY_COMPARE(specimen->geometry(), chosen);
+        // Resizable.
+        QVERIFY(specimen->minimumSize() != specimen->maximumSize());
+    }
+
+    void geometry_firstRunHasTheDefaultSize()
+    {
+        openDocument();
+        frmSpecimen *specimen = openSpecimen();
+        QCOMPARE(specimen->size(),
+                 QSize(Twips::toPixelsX(specimen, frmSpecimen::clientWidthTwips),
+                       Twips::toPixelsY(specimen, frmSpecimen::clientHeightTwips)));
+    }
+
+    void exportPdf_writesEveryRuleOnAsManyPagesAsItTakes_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<int>("pages");
+        // Lines of 300 pixels (225pt) on A4 less 15 mm margins (1009 pixels high): three to
+        // a page, the first page's heading above them.
+        QTest::newRow("one rule") << 1 << 1;
+        QTest::newRow("three rules") << 3 << 1;
+        QTest::newRow("four rules") << 4 << 2;
+        QTest::newRow("ten rules") << 10 << 4;
+    }
+    void exportPdf_writesEveryRuleOnAsManyPagesAsItTakes()
+    {
+        QFETCH(int, rules);
+        QFETCH(int, pages);
+        openDocument();
+        for (int k = 0; k < rules; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k),
+                    {{Field::FontFamily, u"Arial"_s},
+                     {Field::FontSize, u"12"_s},
+                     {Field::LineHeight, u"225"_s}});
+        frmSpecimen *specimen = openSpecimen();
+        const QString path = m_dir->filePath(u"out.pdf"_s);
+        m_windows->choices = {FileChoice{path, u"out.pdf"_s}};
+        m_windows->chooserRequests.clear();
+        specimen->findChild<QPushButton *>(u"cmdExportPdf"_s)->click();
+
+        QCOMPARE(m_windows->chooserRequests.size(), 1);
+        const FileChooserRequest &request = m_windows->chooserRequests.first();
+        QCOMPARE(request.mode, FileChooserRequest::Mode::Save);
+        QVERIFY(request.confirmOverwrite);
+        QVERIFY(request.filter.contains(u"*.pdf"_s));
+        QCOMPARE(request.defaultExtension, u"pdf"_s);
+        // Beside the document, named after it.
+        QCOMPARE(request.initialPath, m_dir->filePath(u"doc.pdf"_s));
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(m_windows->busyDepth, 0);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdfPages(pdf), pages);
+    }
+
+    void exportPdf_sheetOfManyRulesTakesManyPages()
+    {
+        openDocument();
+        for (int k = 0; k < 400; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontSize, QString::number(8 + k % 20)}});
+        const QString path = m_dir->filePath(u"many.pdf"_s);
+        QString failure;
+        QVERIFY2(openSpecimen()->writePdf(path, &failure), qPrintable(failure));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        // Lines of 8pt to 27pt: at least 16 pixels each, at most 63 to a page of 1009.
+        QVERIFY2(pdfPages(pdf) >= 7, qPrintable(QString::number(pdfPages(pdf))));
+        // The lines need the room of their size: not a page per line.
+        QVERIFY(pdfPages(pdf) < 60);
+    }
+
+    void exportPdf_failureIsReported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("folder that does not exist") << u"missing/out.pdf"_s;
+        QTest::newRow("a folder as the file") << u"folder"_s;
+    }
+    void exportPdf_failureIsReported()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_dir->path()).mkpath(u"folder"_s));
+        openDocument();
+        addRule(u"p"_s, u"x"_s);
+        frmSpecimen *specimen = openSpecimen();
+        const QString path = m_dir->filePath(target);
+        m_windows->choices = {FileChoice{path, QFileInfo(path).fileName()}};
+        m_windows->answers = {MsgAnswer::Ok};
+        specimen->exportPdf();
+        QCOMPARE(m_windows->messages.size(), 1);
+        const Message &message = m_windows->messages.first();
+        QCOMPARE(message.title, u"Export PDF"_s);
+        QCOMPARE(message.icon, MsgIcon::Critical);
+        QVERIFY(message.text.startsWith(u"Orvanta is unable to write the PDF file.\r\n"_s));
+        QVERIFY2(message.text.contains(QDir::toNativeSeparators(path)), qPrintable(message.text));
+        QCOMPARE(m_windows->busyDepth, 0);
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    void exportPdf_cancelWritesNothing()
+    {
+        openDocument();
+        addRule(u"p"_s, u"x"_s);
+        m_windows->choices = {std::nullopt};
+        openSpecimen()->exportPdf();
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(QDir(m_dir->path()).entryList({u"*.pdf"_s}, QDir::Files), QStringList());
+    }
+
+    void previewInBrowser_opensThePageOfThePreviewFolder()
+    {
+        openDocument();
+        addRule(u"h1"_s, u"title"_s);
+        m_settings->setSampleText(u"Sphinx of black quartz"_s);
+        action(u"mnuViewPreview"_s)->trigger();
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(m_windows->openedUrls.size(), 1);
+        PreviewFolder &folder = m_window->previewFolder();
+        QVERIFY(folder.isMade());
+        const QUrl page =
+            QUrl::fromLocalFile(QDir(folder.path()).filePath(PreviewFolder::pageName()));
+        QCOMPARE(m_windows->openedUrls.first(), page);
+        QFile html(page.toLocalFile());
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QByteArray text = html.readAll();
+        QVERIFY(text.contains("data-selector=\"h1.title\""));
+        // The user's sample text, not the default one.
+        QVERIFY(text.contains("Sphinx of black quartz"));
+        // The document's file is untouched: New made none.
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(u"doc.css"_s)));
+
+        // A second preview writes into the same folder; the folder goes with the program.
+        const QString made = folder.path();
+        action(u"mnuViewPreview"_s)->trigger();
+        QCOMPARE(m_windows->openedUrls.size(), 2);
+        QCOMPARE(m_windows->openedUrls.last(), page);
+        m_window.reset();
+        QVERIFY(!QFileInfo::exists(made));
+    }
+
+    void previewInBrowser_opensNothingOnFailure()
+    {
+        openDocument();
+        addRule(u"h1"_s, u"title"_s);
+        // The folder for temporary files is missing: no preview folder can be made.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(u"missing"_s)));
+        m_windows->answers = {MsgAnswer::Ok};
+        action(u"mnuViewPreview"_s)->trigger();
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        QVERIFY(m_windows->openedUrls.isEmpty());
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().title, u"Preview in Browser"_s);
+        QVERIFY(!m_window->previewFolder().isMade());
+
+        // Once it can be made, the preview works.
+        action(u"mnuViewPreview"_s)->trigger();
+        QCOMPARE(m_windows->openedUrls.size(), 1);
+    }
+};
+
+QTEST_MAIN(FrmSpecimenTest)
+#include "test_frmspecimen.moc"
