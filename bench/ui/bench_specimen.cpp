@@ -1,0 +1,195 @@
+// How the specimen window keeps up with a large style sheet:
+//   bench_specimen [--rules N] [--pages P]
+// An N-rule file (100,000 by default) of a realistic sheet: 6 font lists of a site, 17 sizes
+// (8pt to 24pt), bold or not, italic or not (408 distinct fonts), every rule with its own
+// colours, decorations, line height and spacing. The fonts are this machine's, through Qt's
+// font database, as in the program.
+// - Open: File > Open through the main window, the list laid out and drawn, first with the
+//   specimen closed, then with it open; and opening the specimen over the open file, laid
+//   out and drawn. Each is timed the same way, from the command to the end of its paint.
+// - Scrolling: P pages (200 by default) of the specimen drawn, each page a jump of the
+//   scroll bar across the whole list, then P pages down from the top a page at a time; the
+//   median, the 99th percentile and the slowest page.
+#include "benchoptions.h"
+#include "documentstate.h"
+#include "frmmain.h"
+#include "frmspecimen.h"
+#include "qtfontcatalogue.h"
+#include "styletable.h"
+#include "windowtestsystem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The scripted window system with the screen's own fonts.
+class BenchWindowSystem : public WindowTestSystem
+{
+public:
+    const FontCatalogue &fontCatalogue() override { return m_fonts; }
+
+private:
+    QtFontCatalogue m_fonts;
+};
+
+double msOf(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> times, int percent)
+{
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, times.size() * size_t(percent) / 100)];
+}
+
+bool writeStyleSheet(const QString &path, int rules)
+{
+    static const char *const lists[] = {
+        "Arial,Helvetica,sans-serif", "Times New Roman,serif", "Verdana,sans-serif",
+        "DejaVu Sans Mono,monospace", "Georgia,serif",         "Brand Font,DejaVu Serif"};
+    static const char *const decorations[] = {"none", "underline", "overline", "line-through",
+                                              "underline overline"};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("/**Begin Orvanta*****************************************/\r\n/**1.1**/\r\n"
+               "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
+    for (int i = 0; i < rules; ++i) {
+        QByteArray line = "p.rule" + QByteArray::number(i) + " {font-family:" + lists[i % 6] +
+                          ";font-size:" + QByteArray::number(8 + i / 6 % 17) + "pt;";
+        if (i / 102 % 2)
+            line += "font-weight:bold;";
+        if (i / 204 % 2)
+            line += "font-style:italic;";
+        line += QByteArray("text-decoration:") + decorations[i % 5] + ';';
+        if (i % 4 == 0)
+            line += "line-height:" + QByteArray::number(14 + i % 20) + "pt;";
+        line += "letter-spacing:" + QByteArray::number(i % 3) + "pt;";
+        line += "word-spacing:" + QByteArray::number(i % 5) + "pt;";
+        line += "color:#" +
+                QByteArray::number(uint(i) * 2654435761u % 0xffffffu, 16).rightJustified(6, '0') +
+                ';';
+        if (i % 3 == 0)
+            line += "background-color:#" +
+                    QByteArray::number(~(uint(i) * 40503u) & 0xffffffu, 16).rightJustified(6, '0') +
+                    ';';
+        line += "} /* rule " + QByteArray::number(i) + " */ \r\n";
+        file.write(line);
+    }
+    file.write("/**End Orvanta*****************************************/\r\n");
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rules = std::max(1, commandLineOption(args, "--rules", 100000));
+    const int pages = std::max(2, commandLineOption(args, "--pages", 200));
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.css"));
+    if (!writeStyleSheet(path, rules))
+        qFatal("the style sheet could not be written");
+
+    DocumentState doc;
+    StyleTable table;
+    BenchWindowSystem windows;
+    frmMain window(doc, table, windows);
+    windows.window = &window;
+    window.load();
+    window.show();
+    QApplication::processEvents();
+    QTreeView *list = window.styleList();
+
+    // File > Open as the user runs it, up to the list drawn; and the same with the specimen
+    // open, whose lines are laid out and drawn too.
+    const auto open = [&] {
+        return msOf([&] {
+            windows.choices = {FileChoice{path, QStringLiteral("large.css")}};
+            window.commands().Open();
+            list->doItemsLayout();
+            list->viewport()->repaint();
+            if (frmSpecimen *specimen = window.specimenWindow()) {
+                specimen->specimenList()->doItemsLayout();
+                specimen->specimenList()->viewport()->repaint();
+            }
+            QApplication::processEvents();
+        });
+    };
+    open(); // the first read warms the file cache and Qt's fonts
+    if (table.Count() != rules || !doc.blnFileOpened)
+        qFatal("the file did not open");
+    const double openAlone = open();
+
+    frmSpecimen *specimen = nullptr;
+    const double showSpecimen = msOf([&] {
+        window.showSpecimen();
+        specimen = window.specimenWindow();
+        specimen->specimenList()->doItemsLayout();
+        specimen->specimenList()->viewport()->repaint();
+        QApplication::processEvents();
+    });
+    const double openWithSpecimen = open();
+    if (table.Count() != rules)
+        qFatal("the file did not open again");
+
+    out << "rules: " << rules << " (408 distinct fonts)\n";
+    auto line = [&](const QString &step, double ms, const QString &note = QString()) {
+        out << QStringLiteral("%1 %2 ms %3\n").arg(step, -44).arg(ms, 9, 'f', 1).arg(note);
+    };
+    line(QStringLiteral("Open, main list drawn (specimen closed)"), openAlone);
+    line(QStringLiteral("Open, main list and specimen drawn"), openWithSpecimen,
+         QStringLiteral("(%1 x)").arg(openWithSpecimen / openAlone, 0, 'f', 2));
+    line(QStringLiteral("View > Specimen over the open file, drawn"), showSpecimen,
+         QStringLiteral("(%1 x Open)").arg(showSpecimen / openAlone, 0, 'f', 2));
+
+    QTreeView *lines = specimen->specimenList();
+    QScrollBar *bar = lines->verticalScrollBar();
+    const auto report = [&](const QString &what, const std::vector<double> &times) {
+        out << QStringLiteral("%1 median %2 ms, 99th percentile %3 ms, slowest %4 ms\n")
+                   .arg(what, -44)
+                   .arg(percentile(times, 50), 0, 'f', 2)
+                   .arg(percentile(times, 99), 0, 'f', 2)
+                   .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 2);
+    };
+    std::vector<double> jumps;
+    for (int k = 0; k < pages; ++k) {
+        jumps.push_back(msOf([&] {
+            bar->setValue(int(qint64(bar->maximum()) * k / (pages - 1)));
+            lines->viewport()->repaint();
+        }));
+    }
+    report(QStringLiteral("scroll, pages across the list"), jumps);
+    bar->setValue(0);
+    lines->viewport()->repaint();
+    std::vector<double> steps;
+    for (int k = 0; k < pages; ++k) {
+        steps.push_back(msOf([&] {
+            bar->setValue(bar->value() + bar->pageStep());
+            lines->viewport()->repaint();
+        }));
+    }
+    report(QStringLiteral("scroll, page down from the top"), steps);
+    out << "lines on a page: " << bar->pageStep() << ", specimen " << specimen->width() << " x "
+        << specimen->height() << " px\n";
+    return 0;
+}
