@@ -6,7 +6,9 @@
 #include "frmfontsel.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
+#include "frmspecimen.h"
 #include "frmwrite.h"
+#include "qtfontcatalogue.h"
 #include "stylerules.h"
 #include "styletable.h"
 #include "windowtestsystem.h"
@@ -28,6 +30,16 @@ bool save(QWidget *w, const QString &path)
     QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
     return ok;
 }
+
+// The scripted window system with the screen's own fonts, for the windows that draw styles.
+class ScreenFontsWindowSystem : public WindowTestSystem
+{
+public:
+    const FontCatalogue &fontCatalogue() override { return m_fonts; }
+
+private:
+    QtFontCatalogue m_fonts;
+};
 
 } // namespace
 
@@ -135,6 +147,59 @@ int main(int argc, char *argv[])
         version.executableName = QStringLiteral("orvanta");
         frmAbout about(version, windows);
         ok &= save(&about, outDir + QStringLiteral("/frmAbout.png"));
+    }
+    {
+        DocumentState doc;
+        StyleTable table;
+        ScreenFontsWindowSystem windows;
+        frmMain window(doc, table, windows);
+        windows.window = &window;
+        window.load();
+        const std::initializer_list<std::pair<Field, QString>> rules[] = {
+            {{Field::FontFamily, QStringLiteral("DejaVu Serif,Georgia,serif")},
+             {Field::FontSize, QStringLiteral("20")},
+             {Field::FontWeight, QStringLiteral("bold")},
+             {Field::FontColor, QStringLiteral("#000080")}},
+            {{Field::FontFamily, QStringLiteral("DejaVu Sans,Arial,sans-serif")},
+             {Field::FontSize, QStringLiteral("14")},
+             {Field::FontColor, QStringLiteral("#804000")},
+             {Field::FontDecoration, QStringLiteral("underline")}},
+            {{Field::FontFamily, QStringLiteral("DejaVu Serif,serif")},
+             {Field::FontSize, QStringLiteral("10")},
+             {Field::FontStyle, QStringLiteral("italic")},
+             {Field::LineHeight, QStringLiteral("16")},
+             {Field::FontColor, QStringLiteral("#333333")},
+             {Field::BGColor, QStringLiteral("#ffffcc")}},
+            {{Field::FontFamily, QStringLiteral("DejaVu Sans Mono,monospace")},
+             {Field::FontSize, QStringLiteral("10")},
+             {Field::LetterSpacing, QStringLiteral("1")},
+             {Field::BGColor, QStringLiteral("#eeeeee")}},
+            {{Field::FontFamily, QStringLiteral("Verdana,sans-serif")},
+             {Field::FontSize, QStringLiteral("x-small")},
+             {Field::FontColor, QStringLiteral("#999999")},
+             {Field::BGColor, QStringLiteral("#aaaaaa")}},
+            {{Field::FontFamily, QStringLiteral("DejaVu Sans,sans-serif")},
+             {Field::FontSize, QStringLiteral("12")},
+             {Field::FontWeight, QStringLiteral("bold")},
+             {Field::FontDecoration, QStringLiteral("line-through")},
+             {Field::FontColor, QStringLiteral("#c00000")}},
+        };
+        const std::pair<const char16_t *, const char16_t *> selectors[] = {
+            {u"h1", u"title"},    {u"a", u"link"},   {u"p", u"note"},
+            {u"code", u"sample"}, {u"td", u"small"}, {u"span", u"removed"}};
+        for (size_t k = 0; k < std::size(rules); ++k)
+            table.AddStyle(ruleOf(QString::fromUtf16(selectors[k].first),
+                                  QString::fromUtf16(selectors[k].second), rules[k]));
+        doc.strFileTitle = QStringLiteral("site.css");
+        doc.blnFileOpened = true;
+        window.setFileControlsEnabled(true);
+        window.showFileTitle(doc.strFileTitle);
+        window.show();
+        window.showSpecimen();
+        table.selectRow(2);
+        frmSpecimen *specimen = window.specimenWindow();
+        specimen->resize(Twips::toPixelsX(specimen, 9600), Twips::toPixelsY(specimen, 5400));
+        ok &= save(specimen, outDir + QStringLiteral("/frmSpecimen.png"));
     }
     return ok ? 0 : 1;
 }
