@@ -191,7 +191,7 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setMinimumSize(Twips::toPixelsX(this, 4000), Twips::toPixelsY(this, 2400));
     const QByteArray geometry = m_settings ? m_settings->specimenGeometry() : QByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        // The first time: beside the main window where the screen has room, else centred.
+        // The first time: centred on the screen, as the main window is.
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
