@@ -4,6 +4,7 @@
 // browser computed into the DOM, which --dump-dom hands back.
 #include "cssvalues.h"
 #include "documentstate.h"
+#include "specimenelements.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"
@@ -451,24 +452,9 @@ private slots:
         QSet<QString> elements;
         for (const QJsonValue name : result.value(u"elements").toArray())
             elements.insert(name.toString());
-        const QSet<QString> allowed{u"html"_s,
-                                    u"head"_s,
-                                    u"meta"_s,
-                                    u"title"_s,
-                                    u"style"_s,
-                                    u"link"_s,
-                                    u"body"_s,
-                                    u"orvanta-specimen"_s,
-                                    u"orvanta-heading"_s,
-                                    u"orvanta-entry"_s,
-                                    u"orvanta-sample"_s,
-                                    u"orvanta-label"_s,
-                                    u"orvanta-selector"_s,
-                                    u"orvanta-comment"_s,
-                                    u"orvanta-note"_s,
-                                    u"div"_s,
-                                    u"p"_s,
-                                    u"h2"_s};
+        // The page's own elements, and those that the fixture's samples become.
+        QSet<QString> allowed = specimenPageElements();
+        allowed.unite({u"div"_s, u"p"_s, u"h2"_s});
         QCOMPARE(elements - allowed, QSet<QString>{});
         QVERIFY(!elements.contains(u"script"_s));
         QVERIFY(!elements.contains(u"img"_s));

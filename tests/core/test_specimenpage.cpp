@@ -1,5 +1,6 @@
 #include "csstext.h"
 #include "documentstate.h"
+#include "specimenelements.h"
 #include "specimenpage.h"
 #include "stylerules.h"
 #include "stylesheet.h"
@@ -16,24 +17,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The element names of the page around the samples.
-const QSet<QString> pageElements{u"html"_s,
-                                 u"head"_s,
-                                 u"meta"_s,
-                                 u"title"_s,
-                                 u"style"_s,
-                                 u"link"_s,
-                                 u"body"_s,
-                                 u"orvanta-specimen"_s,
-                                 u"orvanta-heading"_s,
-                                 u"orvanta-entry"_s,
-                                 u"orvanta-sample"_s,
-                                 u"orvanta-label"_s,
-                                 u"orvanta-selector"_s,
-                                 u"orvanta-comment"_s,
-                                 u"orvanta-note"_s,
-                                 u"orvanta-empty"_s};
 
 // Every element name that an opening or closing tag of the page names, the style element's
 // text left out.
@@ -267,7 +250,7 @@ private slots:
 
         QVERIFY(isAscii(page));
         QVERIFY(page.startsWith(u"<!DOCTYPE html>\n"));
-        QSet<QString> expectedTags = pageElements;
+        QSet<QString> expectedTags = specimenPageElements();
         expectedTags.remove(u"orvanta-empty"_s);
         for (const QString &name :
              {u"h1"_s, u"div"_s, u"p"_s, u"table"_s, u"tbody"_s, u"tr"_s, u"td"_s})

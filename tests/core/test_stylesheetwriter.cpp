@@ -5,6 +5,7 @@
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"
+#include "workedexample.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,26 +51,7 @@ StyleRule withSelector(const StyleRule &rule, const QString &selector)
 // The worked example of the file format: three rules and two lines of additional text.
 void fillWorkedExample(StyleTable &table, DocumentState &doc)
 {
-    table.AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
-                          {{Field::FontFamily, QStringLiteral("Arial,Helvetica")},
-                           {Field::FontSize, QStringLiteral("18")},
-                           {Field::FontWeight, QStringLiteral("bold")},
-                           {Field::FontColor, QStringLiteral("#000080")},
-                           {Field::Comment, QStringLiteral("Page title")}}));
-    table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("note"),
-                          {{Field::FontFamily, QStringLiteral("Times New Roman")},
-                           {Field::FontSize, QStringLiteral("10")},
-                           {Field::FontStyle, QStringLiteral("italic")},
-                           {Field::FontDecoration, QStringLiteral("underline")},
-                           {Field::LineHeight, QStringLiteral("14")},
-                           {Field::LetterSpacing, QStringLiteral("normal")},
-                           {Field::WordSpacing, QStringLiteral("2")},
-                           {Field::FontColor, QStringLiteral("#333333")},
-                           {Field::BGColor, QStringLiteral("#ffffcc")}}));
-    table.AddStyle(ruleOf(QStringLiteral("td"), QStringLiteral("small"),
-                          {{Field::FontFamily, QStringLiteral("Verdana")},
-                           {Field::FontSize, QStringLiteral("x-small")},
-                           {Field::Comment, QStringLiteral("Table cells")}}));
+    addWorkedExampleRules(table);
     doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}");
 }
 

@@ -12,6 +12,7 @@
 #include "stylerules.h"
 #include "styletable.h"
 #include "windowtestsystem.h"
+#include "workedexample.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,26 +69,7 @@ int main(int argc, char *argv[])
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
-        table.AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
-                              {{Field::FontFamily, QStringLiteral("Arial,Helvetica")},
-                               {Field::FontSize, QStringLiteral("18")},
-                               {Field::FontWeight, QStringLiteral("bold")},
-                               {Field::FontColor, QStringLiteral("#000080")},
-                               {Field::Comment, QStringLiteral("Page title")}}));
-        table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("note"),
-                              {{Field::FontFamily, QStringLiteral("Times New Roman")},
-                               {Field::FontSize, QStringLiteral("10")},
-                               {Field::FontStyle, QStringLiteral("italic")},
-                               {Field::FontDecoration, QStringLiteral("underline")},
-                               {Field::LineHeight, QStringLiteral("14")},
-                               {Field::LetterSpacing, QStringLiteral("normal")},
-                               {Field::WordSpacing, QStringLiteral("2")},
-                               {Field::FontColor, QStringLiteral("#333333")},
-                               {Field::BGColor, QStringLiteral("#ffffcc")}}));
-        table.AddStyle(ruleOf(QStringLiteral("td"), QStringLiteral("small"),
-                              {{Field::FontFamily, QStringLiteral("Verdana")},
-                               {Field::FontSize, QStringLiteral("x-small")},
-                               {Field::Comment, QStringLiteral("Table cells")}}));
+        addWorkedExampleRules(table);
         doc.strFileTitle = QStringLiteral("site.css");
         doc.blnFileOpened = true;
         window.setFileControlsEnabled(true);
