@@ -41,6 +41,8 @@ public:
     // The choosers start, the first time in a run, in the folder that the settings remember,
     // and remember every folder they return a file from.
     void setUserSettings(UserSettings &settings) { m_settings = &settings; }
+    // The settings handed on, for the windows that remember something too; null when none.
+    UserSettings *userSettings() const { return m_settings; }
 
     // Edits in the additional text dialog that OK has not confirmed: asks whether to keep
     // them. False when the command must stop.

@@ -605,6 +605,8 @@ void frmMain::addStyle()
 {
     m_doc.intStyleEditMode = 1;
     frmNewStyle editor(m_doc, m_table, m_windows, this);
+    if (UserSettings *settings = m_commands.userSettings())
+        editor.setUserSettings(*settings);
     editor.exec();
 }
 
@@ -615,6 +617,8 @@ void frmMain::modifyStyle()
         return;
     m_doc.intStyleEditMode = 2;
     frmNewStyle editor(m_doc, m_table, m_windows, this);
+    if (UserSettings *settings = m_commands.userSettings())
+        editor.setUserSettings(*settings);
     editor.exec();
 }
 

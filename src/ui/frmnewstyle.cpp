@@ -5,8 +5,13 @@
 #include "documentstate.h"
 #include "filecommands.h"
 #include "frmfontsel.h"
+#include "rulecheck.h"
+#include "rulesample.h"
+#include "specimenpage.h"
+#include "stylesample.h"
 #include "styletable.h"
 #include "textutil.h"
+#include "usersettings.h"
 #include "windowsystem.h"
 
 #include <QCheckBox>
@@ -14,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -83,6 +89,76 @@ QColor namedColor(const QString &text)
     return QColor::fromString(name);
 }
 
+// The places of the preview panel's controls that the layout table has no kind for: the
+// drawn sample, and the texts that follow the rule (a label of the table shows a fixed
+// caption). In twips, as the table's places.
+const QRect previewTwips(4320, 960, 3975, 1800);
+const QRect fontChainTwips(4320, 3120, 3975, 495);
+const QRect contrastTwips(4320, 3960, 3975, 495);
+const QRect findingsTwips(4320, 4800, 3975, 855);
+
+QString fontChainText(const RuleCheck::Result &check)
+{
+    using Status = RuleCheck::FontEntry::Status;
+    QStringList entries;
+    for (const RuleCheck::FontEntry &font : check.fonts) {
+        switch (font.status) {
+        case Status::Installed:
+            entries << frmNewStyle::tr("\u2713 %1").arg(font.name);
+            break;
+        case Status::Missing:
+            entries << frmNewStyle::tr("\u2717 %1").arg(font.name);
+            break;
+        case Status::Generic:
+            entries << (font.face.isEmpty()
+                            ? frmNewStyle::tr("%1 \u2192 no face").arg(font.name)
+                            : frmNewStyle::tr("%1 \u2192 %2").arg(font.name, font.face));
+            break;
+        }
+    }
+    const QString used = frmNewStyle::tr("Drawn in %1.").arg(check.used);
+    if (entries.isEmpty())
+        return frmNewStyle::tr("No font set.") + u' ' + used;
+    return entries.join(QStringLiteral("   ")) + u'\n' + used;
+}
+
+QString contrastText(const RuleCheck::Result &check, const StyleRule &rule)
+{
+    if (!check.contrast) {
+        if (isBlank(rule.field(Field::FontColor)) && isBlank(rule.field(Field::BGColor)))
+            return frmNewStyle::tr("No colour set: black text on a white page.");
+        return frmNewStyle::tr("None: a colour is one that only the page or the browser "
+                               "decides, or one a browser drops.");
+    }
+    const RuleCheck::Contrast &c = *check.contrast;
+    const QString pass = frmNewStyle::tr("passes");
+    const QString fail = frmNewStyle::tr("fails");
+    QString text =
+        frmNewStyle::tr("%1:1   AA %2   AAA %3")
+            .arg(QString::number(c.ratio, 'f', 2), c.aa ? pass : fail, c.aaa ? pass : fail);
+    text += u'\n';
+    text += c.large ? frmNewStyle::tr("Large text.") : frmNewStyle::tr("Normal text.");
+    if (c.assumed.contains(QStringLiteral("color")))
+        text += u' ' + frmNewStyle::tr("Text colour assumed black.");
+    if (c.assumed.contains(QStringLiteral("background-color")))
+        text += u' ' + frmNewStyle::tr("Background assumed white.");
+    return text;
+}
+
+QString findingsText(const RuleCheck::Result &check)
+{
+    if (check.findings.isEmpty())
+        return frmNewStyle::tr("None: a browser takes the rule as it stands.");
+    QStringList lines;
+    for (const RuleCheck::Finding &finding : check.findings) {
+        lines << (finding.value.isEmpty()
+                      ? frmNewStyle::tr("%1: %2").arg(finding.property, finding.message)
+                      : frmNewStyle::tr("%1 \"%2\": %3")
+                            .arg(finding.property, finding.value, finding.message));
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 const LayoutTable &frmNewStyle::layoutTable()
@@ -150,6 +226,17 @@ const LayoutTable &frmNewStyle::layoutTable()
         {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(1320, 5280, 1335, 375)},
         {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
          QRect(2760, 5280, 1335, 375)},
+        // The preview panel.
+        {ControlKind::Label, QStringLiteral("Label14"), tr("Sample &Text"),
+         QRect(4320, 120, 3975, 255)},
+        {ControlKind::TextBox, QStringLiteral("txtSampleText"), QString(),
+         QRect(4320, 360, 3975, 285)},
+        {ControlKind::Label, QStringLiteral("Label15"), tr("Preview"), QRect(4320, 720, 3975, 255)},
+        {ControlKind::Label, QStringLiteral("Label16"), tr("Fonts"), QRect(4320, 2880, 3975, 255)},
+        {ControlKind::Label, QStringLiteral("Label17"), tr("Contrast"),
+         QRect(4320, 3720, 3975, 255)},
+        {ControlKind::Label, QStringLiteral("Label18"), tr("Findings"),
+         QRect(4320, 4560, 3975, 255)},
     };
     return table;
 }
@@ -193,9 +280,24 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
                  Twips::toPixelsY(this, clientHeightTwips));
     load();
+    m_txtSampleText->setText(SpecimenPage::defaultSampleText());
+    m_txtSampleText->setCursorPosition(0);
+    m_picPreview->setText(m_txtSampleText->text());
+    connectPreview();
+    updatePreview();
 }
 
-frmNewStyle::~frmNewStyle() = default;
+frmNewStyle::~frmNewStyle()
+{
+    // The controls go after this part of the editor; what they signal as they go (the font
+    // list empties its model) must not reach the preview.
+    const QList<QObject *> senders{
+        m_txtFontSize,    m_txtLineHeight,          m_txtLetterSpacing,  m_txtWordSpacing,
+        m_cboFontWeight,  m_cboFontStyle,           m_cboFontDecoration, m_foreground.box,
+        m_background.box, m_lstFontFamily->model(), m_txtSampleText};
+    for (QObject *sender : senders)
+        disconnect(sender, nullptr, this, nullptr);
+}
 
 void frmNewStyle::createControls()
 {
@@ -203,6 +305,7 @@ void frmNewStyle::createControls()
     findControls();
     setUpControls();
     setBuddies();
+    setUpPreview();
     setTabOrders();
     connectControls();
 }
@@ -230,6 +333,7 @@ void frmNewStyle::findControls()
     m_txtComment = WindowLayout::control<QLineEdit>(this, u"txtComment");
     m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
     m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
+    m_txtSampleText = WindowLayout::control<QLineEdit>(this, u"txtSampleText");
 }
 
 void frmNewStyle::setUpControls()
@@ -253,7 +357,7 @@ void frmNewStyle::setBuddies()
         {u"Label3", m_cboFontStyle},      {u"Label6", m_cboFontDecoration},
         {u"Label4", m_txtFontSize},       {u"Label10", m_txtLineHeight},
         {u"Label11", m_txtLetterSpacing}, {u"Label13", m_txtWordSpacing},
-        {u"Label8", m_txtComment},
+        {u"Label8", m_txtComment},        {u"Label14", m_txtSampleText},
     };
     for (const auto &[label, buddy] : buddies)
         WindowLayout::control<QLabel>(this, label)->setBuddy(buddy);
@@ -261,13 +365,13 @@ void frmNewStyle::setBuddies()
 
 void frmNewStyle::setTabOrders()
 {
-    const QList<QWidget *> order{m_txtHTMLTag,        m_txtStyleName,   m_lstFontFamily,
-                                 m_cmdAddFont,        m_cmdRemoveFont,  m_cmdFontFamilyUp,
-                                 m_cmdFontFamilyDown, m_cboFontWeight,  m_cboFontStyle,
-                                 m_cboFontDecoration, m_txtFontSize,    m_txtLineHeight,
-                                 m_txtLetterSpacing,  m_txtWordSpacing, m_foreground.box,
-                                 m_foreground.swatch, m_background.box, m_background.swatch,
-                                 m_txtComment,        m_cmdOK,          m_cmdCancel};
+    const QList<QWidget *> order{
+        m_txtHTMLTag,       m_txtStyleName,      m_lstFontFamily,     m_cmdAddFont,
+        m_cmdRemoveFont,    m_cmdFontFamilyUp,   m_cmdFontFamilyDown, m_cboFontWeight,
+        m_cboFontStyle,     m_cboFontDecoration, m_txtFontSize,       m_txtLineHeight,
+        m_txtLetterSpacing, m_txtWordSpacing,    m_foreground.box,    m_foreground.swatch,
+        m_background.box,   m_background.swatch, m_txtComment,        m_cmdOK,
+        m_cmdCancel,        m_txtSampleText,     m_txtFindings};
     for (qsizetype k = 0; k + 1 < order.size(); ++k)
         setTabOrder(order[k], order[k + 1]);
 }
@@ -291,6 +395,103 @@ void frmNewStyle::connectControls()
         connect(controls->swatch, &ColorSwatch::clicked, this,
                 [this, controls] { pickColor(*controls); });
     }
+}
+
+void frmNewStyle::setUpPreview()
+{
+    m_picPreview = new StyleSampleView(this);
+    m_picPreview->setObjectName(QStringLiteral("picPreview"));
+    m_picPreview->setGeometry(Twips::toPixels(this, previewTwips));
+    const auto makeLabel = [this](const QString &name, const QRect &twips) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setGeometry(Twips::toPixels(this, twips));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    m_lblFontChain = makeLabel(QStringLiteral("lblFontChain"), fontChainTwips);
+    m_lblContrast = makeLabel(QStringLiteral("lblContrast"), contrastTwips);
+    m_txtFindings = new QPlainTextEdit(this);
+    m_txtFindings->setObjectName(QStringLiteral("txtFindings"));
+    m_txtFindings->setGeometry(Twips::toPixels(this, findingsTwips));
+    m_txtFindings->setReadOnly(true);
+    m_txtFindings->setTabChangesFocus(true);
+    m_txtFindings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    WindowLayout::control<QLabel>(this, u"Label18")->setBuddy(m_txtFindings);
+}
+
+void frmNewStyle::connectPreview()
+{
+    for (QLineEdit *box : {m_txtFontSize, m_txtLineHeight, m_txtLetterSpacing, m_txtWordSpacing})
+        connect(box, &QLineEdit::textChanged, this, &frmNewStyle::updatePreview);
+    for (QComboBox *list : {m_cboFontWeight, m_cboFontStyle, m_cboFontDecoration})
+        connect(list, &QComboBox::currentTextChanged, this, &frmNewStyle::updatePreview);
+    for (QCheckBox *box : {m_foreground.box, m_background.box})
+        connect(box, &QCheckBox::toggled, this, &frmNewStyle::updatePreview);
+    QAbstractItemModel *fonts = m_lstFontFamily->model();
+    connect(fonts, &QAbstractItemModel::rowsInserted, this, &frmNewStyle::updatePreview);
+    connect(fonts, &QAbstractItemModel::rowsRemoved, this, &frmNewStyle::updatePreview);
+    connect(fonts, &QAbstractItemModel::rowsMoved, this, &frmNewStyle::updatePreview);
+    connect(fonts, &QAbstractItemModel::dataChanged, this, &frmNewStyle::updatePreview);
+    connect(fonts, &QAbstractItemModel::modelReset, this, &frmNewStyle::updatePreview);
+    connect(m_txtSampleText, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_picPreview->setText(text);
+        if (m_settings)
+            m_settings->setSampleText(text);
+    });
+}
+
+void frmNewStyle::setUserSettings(UserSettings &settings)
+{
+    m_settings = nullptr;
+    if (const std::optional<QString> text = settings.sampleText()) {
+        m_txtSampleText->setText(*text);
+        m_txtSampleText->setCursorPosition(0);
+    }
+    m_settings = &settings;
+}
+
+StyleRule frmNewStyle::currentRule() const
+{
+    QStringList fonts;
+    for (int k = 0; k < m_lstFontFamily->count(); ++k)
+        fonts.append(m_lstFontFamily->item(k)->text());
+    const QString tag = trimmed(m_txtHTMLTag->text());
+    const QString name = trimmed(m_txtStyleName->text());
+    const std::pair<Field, QString> fields[] = {
+        {Field::FontFamily, JoinFontFamily(fonts)},
+        {Field::FontSize, trimmed(m_txtFontSize->text())},
+        {Field::FontWeight, trimmed(m_cboFontWeight->currentText())},
+        {Field::FontStyle, trimmed(m_cboFontStyle->currentText())},
+        {Field::FontDecoration, trimmed(m_cboFontDecoration->currentText())},
+        {Field::LineHeight, trimmed(m_txtLineHeight->text())},
+        {Field::LetterSpacing, trimmed(m_txtLetterSpacing->text())},
+        {Field::WordSpacing, trimmed(m_txtWordSpacing->text())},
+        {Field::FontColor, colorText(m_foreground)},
+        {Field::BGColor, colorText(m_background)},
+    };
+    StyleRuleView view(tag, name);
+    for (const auto &[field, text] : fields)
+        view.setField(field, text);
+    return savedRule(view);
+}
+
+void frmNewStyle::updatePreview()
+{
+    const StyleRule rule = currentRule();
+    const FontCatalogue &catalogue = m_windows.fontCatalogue();
+    m_picPreview->setSampleStyle(ruleSampleStyle(StyleRuleView(rule), catalogue));
+    const RuleCheck::Result check = RuleCheck::check(rule, catalogue);
+    const QString fonts = fontChainText(check);
+    m_lblFontChain->setText(fonts);
+    m_lblFontChain->setToolTip(fonts);
+    m_lblContrast->setText(contrastText(check, rule));
+    const QString findings = findingsText(check);
+    if (m_txtFindings->toPlainText() != findings)
+        m_txtFindings->setPlainText(findings);
 }
 
 bool frmNewStyle::captionsFit() const
@@ -430,6 +631,7 @@ void frmNewStyle::pickColor(ColorControls &controls)
     m_chooserColor = *chosen;
     controls.keptText.reset();
     controls.swatch->setColorValue(*chosen);
+    updatePreview();
 }
 
 void frmNewStyle::addFont()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldconversions.h"
+#include "stylerule.h"
 #include "windowlayout.h"
 
 #include <QDialog>
@@ -9,16 +10,22 @@
 
 class ColorSwatch;
 class DocumentState;
+class StyleSampleView;
 class StyleTable;
+class UserSettings;
 class WindowSystem;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 
 // The style editor: adds a rule (edit mode 1) or changes the selected one (edit mode 2).
+// A preview panel at its right shows the rule as the controls hold it at each moment, as
+// a browser on this machine draws it, with its fonts, its contrast and what a browser
+// would drop of it; none of that ever stops OK.
 class frmNewStyle : public QDialog
 {
     Q_OBJECT
@@ -28,7 +35,7 @@ public:
                 QWidget *parent = nullptr);
     ~frmNewStyle() override;
 
-    static constexpr int clientWidthTwips = 4215;
+    static constexpr int clientWidthTwips = 8415;
     static constexpr int clientHeightTwips = 5895;
     static const LayoutTable &layoutTable();
     static const QStringList &fontWeights();
@@ -36,6 +43,11 @@ public:
     static const QStringList &fontDecorations();
 
     QListWidget *fontFamilyList() const { return m_lstFontFamily; }
+    StyleSampleView *preview() const { return m_picPreview; }
+
+    // The preview's sample text comes from the settings, and every change of it goes there.
+    // Without settings it starts as the specimen's default text and is not remembered.
+    void setUserSettings(UserSettings &settings);
     bool captionsFit() const;
 
     // The message that refuses a font name the style sheet file could not keep unchanged,
@@ -69,6 +81,11 @@ private:
     void setTabOrders();
     void connectControls();
     void load();
+    void setUpPreview();
+    void connectPreview();
+    // The rule as the controls hold it, before OK normalises it.
+    orvanta::StyleRule currentRule() const;
+    void updatePreview();
     void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
     void setColor(ColorControls &controls, const QString &text, ColorValue defaultValue);
     QString colorText(const ColorControls &controls) const;
@@ -106,6 +123,12 @@ private:
     QLineEdit *m_txtComment = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    QLineEdit *m_txtSampleText = nullptr;
+    StyleSampleView *m_picPreview = nullptr;
+    QLabel *m_lblFontChain = nullptr;
+    QLabel *m_lblContrast = nullptr;
+    QPlainTextEdit *m_txtFindings = nullptr;
+    UserSettings *m_settings = nullptr;
 
     struct ColorControls
     {

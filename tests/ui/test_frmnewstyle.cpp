@@ -6,7 +6,9 @@
 #include "frmnewstyle.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
+#include "stylesample.h"
 #include "styletable.h"
+#include "usersettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -88,7 +92,41 @@ QString repeated(const QString &piece, qsizetype length)
     return text;
 }
 
+// What a change of the editor's controls does in the preview tests.
+enum class Change { Type, Choose, Tick, Untick, Pick, Remove, MoveDown, Add };
+
+// One property of a drawn style as a test compares it.
+QString described(const SampleStyle &style, const QString &property)
+{
+    const auto colour = [](const QColor &c) {
+        return c.isValid() ? c.name(QColor::HexArgb) : u"unset"_s;
+    };
+    if (property == u"families")
+        return style.families.join(u'|');
+    if (property == u"pixelSize")
+        return QString::number(style.pixelSize);
+    if (property == u"weight")
+        return QString::number(style.weight);
+    if (property == u"fontStyle")
+        return QString::number(int(style.fontStyle));
+    if (property == u"decoration")
+        return QString::number(int(style.decorationLines));
+    if (property == u"lineHeight")
+        return style.lineHeight ? QString::number(*style.lineHeight) : u"unset"_s;
+    if (property == u"letterSpacing")
+        return QString::number(style.letterSpacing);
+    if (property == u"wordSpacing")
+        return QString::number(style.wordSpacing);
+    if (property == u"color")
+        return colour(style.color);
+    if (property == u"background")
+        return colour(style.backgroundColor);
+    qFatal("no property %s", qPrintable(property));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class FrmNewStyleTest : public QObject
 {
@@ -207,7 +245,7 @@ private slots:
     void layout_followsTheTable()
     {
         openEditor(1);
-        QCOMPARE(m_editor->size(), QSize(Twips::toPixelsX(m_editor.get(), 4215),
+        QCOMPARE(m_editor->size(), QSize(Twips::toPixelsX(m_editor.get(), 8415),
                                          Twips::toPixelsY(m_editor.get(), 5895)));
         QCOMPARE(m_editor->minimumSize(), m_editor->maximumSize());
         QVERIFY(!(m_editor->windowFlags() &
@@ -225,7 +263,7 @@ private slots:
         // Worked out by hand from the table, 15 twips to the pixel.
         QCOMPARE(m_editor->logicalDpiX(), 96);
         QCOMPARE(m_editor->logicalDpiY(), 96);
-        QCOMPARE(m_editor->size(), QSize(281, 393));
+        QCOMPARE(m_editor->size(), QSize(561, 393));
         QCOMPARE(child<QWidget>(u"txtStyleName"_s)->geometry(), QRect(80, 24, 193, 19));
         QCOMPARE(child<QWidget>(u"lstFontFamily"_s)->geometry(), QRect(8, 64, 169, 82));
         QCOMPARE(child<QWidget>(u"cboFontDecoration"_s)->geometry(), QRect(192, 168, 81, 21));
@@ -1149,6 +1187,234 @@ private slots:
 
     // Enter on a focused button presses that button; in a text box or the list it presses
     // OK, the default button.
+    // The panel's controls stand at the right of the others, worked out by hand from their
+    // places in twips, 15 to the pixel.
+    void previewPanel_standsRightOfTheControls()
+    {
+        openEditor(1);
+        QCOMPARE(m_editor->logicalDpiX(), 96);
+        QCOMPARE(child<QWidget>(u"Label14"_s)->geometry(), QRect(288, 8, 265, 17));
+        QCOMPARE(child<QWidget>(u"txtSampleText"_s)->geometry(), QRect(288, 24, 265, 19));
+        QCOMPARE(child<QWidget>(u"Label15"_s)->geometry(), QRect(288, 48, 265, 17));
+        QCOMPARE(child<QWidget>(u"picPreview"_s)->geometry(), QRect(288, 64, 265, 120));
+        QCOMPARE(child<QWidget>(u"Label16"_s)->geometry(), QRect(288, 192, 265, 17));
+        QCOMPARE(child<QWidget>(u"lblFontChain"_s)->geometry(), QRect(288, 208, 265, 33));
+        QCOMPARE(child<QWidget>(u"Label17"_s)->geometry(), QRect(288, 248, 265, 17));
+        QCOMPARE(child<QWidget>(u"lblContrast"_s)->geometry(), QRect(288, 264, 265, 33));
+        QCOMPARE(child<QWidget>(u"Label18"_s)->geometry(), QRect(288, 304, 265, 17));
+        QCOMPARE(child<QWidget>(u"txtFindings"_s)->geometry(), QRect(288, 320, 265, 57));
+        QCOMPARE(child<QLabel>(u"Label14"_s)->buddy(), child<QWidget>(u"txtSampleText"_s));
+        // Inside the window, clear of its right edge.
+        QVERIFY(m_editor->rect().contains(child<QWidget>(u"txtFindings"_s)->geometry()));
+    }
+
+    void tabOrder_panelFollowsCancel()
+    {
+        openEditor(1);
+        const QStringList order{u"cmdCancel"_s, u"txtSampleText"_s, u"txtFindings"_s,
+                                u"txtHTMLTag"_s};
+        QWidget *w = child<QWidget>(order.first());
+        for (qsizetype k = 1; k < order.size(); ++k) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty());
+            QCOMPARE(w->objectName(), order[k]);
+        }
+    }
+
+    // Each kind of control change shows in the preview at once.
+    void preview_followsEachControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("font size: points")
+            << u"txtFontSize"_s << Change::Type << u"15"_s << u"pixelSize"_s << u"16"_s << u"20"_s;
+        QTest::newRow("font size: a keyword") << u"txtFontSize"_s << Change::Type << u"x-large"_s
+                                              << u"pixelSize"_s << u"16"_s << u"24"_s;
+        QTest::newRow("line height") << u"txtLineHeight"_s << Change::Type << u"30px"_s
+                                     << u"lineHeight"_s << u"unset"_s << u"30"_s;
+        QTest::newRow("letter spacing") << u"txtLetterSpacing"_s << Change::Type << u"3"_s
+                                        << u"letterSpacing"_s << u"0"_s << u"4"_s;
+        QTest::newRow("word spacing") << u"txtWordSpacing"_s << Change::Type << u"1em"_s
+                                      << u"wordSpacing"_s << u"0"_s << u"16"_s;
+        QTest::newRow("weight") << u"cboFontWeight"_s << Change::Choose << u"bold"_s << u"weight"_s
+                                << u"400"_s << u"700"_s;
+        QTest::newRow("style") << u"cboFontStyle"_s << Change::Choose << u"oblique"_s
+                               << u"fontStyle"_s << u"0"_s << u"2"_s;
+        QTest::newRow("decoration") << u"cboFontDecoration"_s << Change::Choose << u"underline"_s
+                                    << u"decoration"_s << u"0"_s << u"1"_s;
+        QTest::newRow("foreground ticked") << u"chkForeground"_s << Change::Tick << QString()
+                                           << u"color"_s << u"unset"_s << u"#ff000000"_s;
+        QTest::newRow("background unticked") << u"chkBackground"_s << Change::Untick << QString()
+                                             << u"background"_s << u"#ff102030"_s << u"unset"_s;
+        QTest::newRow("background colour picked")
+            << u"picBGColor"_s << Change::Pick << QString() << u"background"_s << u"#ff102030"_s
+            << u"#ff996633"_s;
+        QTest::newRow("font removed") << u"lstFontFamily"_s << Change::Remove << QString()
+                                      << u"families"_s << u"Arial|Verdana"_s << u"Verdana"_s;
+        QTest::newRow("font moved") << u"lstFontFamily"_s << Change::MoveDown << QString()
+                                    << u"families"_s << u"Arial|Verdana"_s << u"Verdana|Arial"_s;
+        QTest::newRow("font added")
+            << u"lstFontFamily"_s << Change::Add << u"sans-serif"_s << u"families"_s
+            << u"Arial|Verdana"_s << u"Arial|Verdana|sans-serif"_s;
+    }
+
+    void preview_followsEachControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(Change, change);
+        QFETCH(QString, text);
+        QFETCH(QString, property);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        m_windows->catalogue.installed = {u"Arial"_s, u"Verdana"_s};
+        m_windows->catalogue.generics = {{u"sans-serif"_s, u"DejaVu Sans"_s}};
+        // Tahoma is not installed: the preview leaves it out, as a browser passes over it.
+        openOn(u"p"_s, u"note"_s,
+               fieldsOf({{Field::FontFamily, u"Arial,Tahoma,Verdana"_s},
+                         {Field::BGColor, u"#102030"_s}}));
+        if (change == Change::Remove || change == Change::MoveDown) {
+            // Tahoma out first, so that the list holds the two installed fonts.
+            fonts()->setCurrentRow(1);
+            child<QPushButton>(u"cmdRemoveFont"_s)->click();
+        }
+        const StyleSampleView *preview = m_editor->preview();
+        QCOMPARE(described(preview->sampleStyle(), property), before);
+        switch (change) {
+        case Change::Type:
+            edit(control)->setFocus();
+            QTest::keyClicks(edit(control), text);
+            break;
+        case Change::Choose: {
+            auto *list = child<QComboBox>(control);
+            list->setCurrentIndex(list->findText(text));
+            break;
+        }
+        case Change::Tick:
+        case Change::Untick:
+            child<QCheckBox>(control)->click();
+            break;
+        case Change::Pick:
+            // A colour value is blue, green, red from the high byte down.
+            m_windows->colors = {ColorValue(0x336699)};
+            QTest::mouseClick(child<ColorSwatch>(control), Qt::LeftButton);
+            break;
+        case Change::Remove:
+            fonts()->setCurrentRow(0);
+            child<QPushButton>(u"cmdRemoveFont"_s)->click();
+            break;
+        case Change::MoveDown:
+            fonts()->setCurrentRow(0);
+            child<QPushButton>(u"cmdFontFamilyDown"_s)->click();
+            break;
+        case Change::Add:
+            fonts()->addItem(text);
+            break;
+        }
+        QCOMPARE(described(preview->sampleStyle(), property), after);
+        // Nothing is stored before OK.
+        QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), u"#102030"_s);
+    }
+
+    // Under the sample: the font chain with its marks, the contrast with its verdicts and
+    // the findings, following the controls.
+    void preview_showsFontsContrastAndFindings()
+    {
+        m_windows->catalogue.installed = {u"Verdana"_s};
+        m_windows->catalogue.generics = {{u"serif"_s, u"DejaVu Serif"_s},
+                                         {u"sans-serif"_s, u"DejaVu Sans"_s}};
+        openOn(u"p"_s, u"note"_s,
+               fieldsOf({{Field::FontFamily, u"Arial,verdana,sans-serif"_s},
+                         {Field::FontColor, u"#777777"_s}}));
+        auto *fontChain = child<QLabel>(u"lblFontChain"_s);
+        auto *contrast = child<QLabel>(u"lblContrast"_s);
+        auto *findings = child<QPlainTextEdit>(u"txtFindings"_s);
+        QCOMPARE(fontChain->text(),
+                 u"\u2717 Arial   \u2713 verdana   sans-serif \u2192 DejaVu Sans\n"
+                 u"Drawn in Verdana."_s);
+        // #777777 on white: 4.478:1 by the formula, cut to 4.47; below AA for text of 16 px.
+        QCOMPARE(contrast->text(),
+                 u"4.47:1   AA fails   AAA fails\nNormal text. Background assumed white."_s);
+        QCOMPARE(findings->toPlainText(),
+                 u"color \"#777777\": The contrast 4.47:1 of text and background is below the "
+                 "4.5:1 that AA asks of text of this size."_s);
+
+        // 18pt is 24 px: large text, for which 4.47 passes AA.
+        QTest::keyClicks(edit(u"txtFontSize"_s), u"18"_s);
+        QCOMPARE(contrast->text(),
+                 u"4.47:1   AA passes   AAA fails\nLarge text. Background assumed white."_s);
+        QCOMPARE(findings->toPlainText(), u"None: a browser takes the rule as it stands."_s);
+
+        QTest::keyClicks(edit(u"txtLetterSpacing"_s), u"2x"_s);
+        QCOMPARE(findings->toPlainText(),
+                 u"letter-spacing \"2x\": A spacing is normal or a length such as 1px; negative "
+                 "lengths are allowed."_s);
+
+        // A list of missing fonts without a generic family.
+        for (int k = fonts()->count() - 1; k >= 1; --k)
+            delete fonts()->item(k);
+        QCOMPARE(fontChain->text(), u"\u2717 Arial\nDrawn in DejaVu Serif."_s);
+        QVERIFY(findings->toPlainText().contains(u"font-family \"Arial\": None of these fonts"_s));
+
+        child<QCheckBox>(u"chkForeground"_s)->click();
+        QCOMPARE(contrast->text(), u"No colour set: black text on a white page."_s);
+    }
+
+    // What a browser would drop is the user's to keep: OK stores it without a word.
+    void finding_neverBlocksOk()
+    {
+        openOnRuleWith(int(Field::FontFamily), u"Font Awesome 5 Free"_s);
+        QTest::keyClicks(edit(u"txtFontSize"_s), u"12x"_s);
+        QVERIFY(!child<QPlainTextEdit>(u"txtFindings"_s)->toPlainText().startsWith(u"None"_s));
+        pressOK();
+        QVERIFY(m_windows->messages.isEmpty());
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        QCOMPARE(m_table->row(0).field(Field::FontFamily).toString(), u"Font Awesome 5 Free"_s);
+        QCOMPARE(m_table->row(0).field(Field::FontSize).toString(), u"12x"_s);
+    }
+
+    // The sample text starts as the specimen's pangram, follows its box into the preview,
+    // and is remembered for the next run, an empty text too.
+    void sampleText_isRememberedBetweenRuns()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(u"orvanta.conf"_s);
+        const QString pangram = u"The quick brown fox jumps over the lazy dog 0123456789"_s;
+        for (const QString &typed : {u"Grumpy wizards 42"_s, QString()}) {
+            {
+                UserSettings settings(file);
+                openEditor(1);
+                QLineEdit *box = edit(u"txtSampleText"_s);
+                QCOMPARE(box->text(), pangram);
+                m_editor->setUserSettings(settings);
+                QCOMPARE(m_editor->preview()->text(), box->text());
+                box->selectAll();
+                if (typed.isEmpty())
+                    QTest::keyClick(box, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(box, typed);
+                QCOMPARE(m_editor->preview()->text(), typed);
+                child<QPushButton>(u"cmdCancel"_s)->click();
+                m_editor.reset();
+            }
+            UserSettings nextRun(file);
+            openEditor(1);
+            m_editor->setUserSettings(nextRun);
+            QCOMPARE(edit(u"txtSampleText"_s)->text(), typed);
+            QCOMPARE(m_editor->preview()->text(), typed);
+            m_editor.reset();
+        }
+        // Without settings nothing is remembered: the pangram.
+        openEditor(1);
+        QCOMPARE(m_editor->preview()->text(), pangram);
+    }
+
     void enter_pressesTheFocusedButton_data()
     {
         QTest::addColumn<QString>("control");
