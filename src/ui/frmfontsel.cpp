@@ -1,6 +1,7 @@
 #include "frmfontsel.h"
 
 #include "captionfont.h"
+#include "fontfacedelegate.h"
 #include "frmnewstyle.h"
 #include "textutil.h"
 #include "windowsystem.h"
@@ -66,6 +67,10 @@ void frmFontSel::createControls()
 
     // A click, or the space bar, selects an entry or clears it; the others keep their state.
     m_lstAvailableFontFamily->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Each name shows in its own face; the rows keep one height, so that a list of many
+    // families is laid out without a look at their faces.
+    m_lstAvailableFontFamily->setItemDelegate(new FontFaceDelegate(m_lstAvailableFontFamily));
+    m_lstAvailableFontFamily->setUniformItemSizes(true);
     // Enter presses the button that has the focus; elsewhere it presses OK.
     m_cmdOK->setAutoDefault(true);
     m_cmdOK->setDefault(true);

@@ -1,7 +1,10 @@
 #include "fakewindowsystem.h"
+#include "fontfacedelegate.h"
 #include "frmfontsel.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -403,6 +406,60 @@ private slots:
         QVERIFY(!child<QLineEdit>(u"txtCustomFont"_s)->isEnabled());
         child<QPushButton>(u"cmdOK"_s)->click();
         QCOMPARE(editorEntries(), (QStringList{u"Mine"_s, u"Tahoma"_s}));
+    }
+
+    // A name shows in its own face; a face without glyphs for the name (a symbol font, a
+    // name in a script the face lacks) shows it in the list's font.
+    void names_showInTheirOwnFace_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("ownFace");
+        QTest::newRow("serif face") << u"DejaVu Serif"_s << true;
+        QTest::newRow("monospaced face") << u"DejaVu Sans Mono"_s << true;
+        QTest::newRow("symbol font") << u"Standard Symbols PS"_s << false;
+        QTest::newRow("dingbats") << u"D050000L"_s << false;
+        // No face of this machine has these glyphs in place of a missing family.
+        QTest::newRow("name in a script the stand-in lacks") << u"\u0F00\u0F01"_s << false;
+    }
+    void names_showInTheirOwnFace()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, ownFace);
+        if (family.at(0).isLetterOrNumber() && family.at(0).unicode() < 0x80 &&
+            !QFontDatabase::hasFamily(family))
+            QSKIP("the font is not installed here");
+        FontFaceDelegate delegate;
+        QFont base(u"DejaVu Sans"_s);
+        base.setPointSizeF(8);
+        const std::optional<QFont> face = delegate.faceFor(family, base);
+        QCOMPARE(face.has_value(), ownFace);
+        if (face) {
+            QCOMPARE(QFontInfo(*face).family(), family);
+            QCOMPARE(face->pointSizeF(), 8.0);
+        }
+        // Kept: the second look answers from what the first found.
+        QCOMPARE(delegate.faceFor(family, base).has_value(), ownFace);
+        QCOMPARE(delegate.facesLookedUp(), 1);
+    }
+
+    // Of a thousand names, the picker looks up the faces of the rows on screen only, and
+    // every row keeps the list's height.
+    void faces_areLookedUpForTheRowsOnScreen()
+    {
+        QStringList many;
+        for (int k = 0; k < 1000; ++k)
+            many.append(u"Family %1"_s.arg(k, 4, 10, QChar(u'0')));
+        m_picker = std::make_unique<frmFontSel>(QStringList(), many, *m_windows);
+        m_picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
+        auto *delegate = qobject_cast<FontFaceDelegate *>(available()->itemDelegate());
+        QVERIFY(delegate);
+        QTRY_VERIFY(delegate->facesLookedUp() > 0);
+        const int rowHeight = available()->visualItemRect(available()->item(0)).height();
+        const int onScreen = available()->viewport()->height() / rowHeight + 2;
+        QVERIFY2(delegate->facesLookedUp() <= onScreen,
+                 qPrintable(QString::number(delegate->facesLookedUp())));
+        QCOMPARE(available()->visualItemRect(available()->item(500)).height(), rowHeight);
     }
 
     void cancel_leavesTheEditorsList()

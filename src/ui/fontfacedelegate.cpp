@@ -1,0 +1,58 @@
+#include "fontfacedelegate.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QStyle>
+
+FontFaceDelegate::FontFaceDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+std::optional<QFont> FontFaceDelegate::faceFor(const QString &family, const QFont &base) const
+{
+    const QString baseKey = base.key();
+    if (baseKey != m_baseKey) {
+        m_faces.clear();
+        m_baseKey = baseKey;
+    }
+    const auto kept = m_faces.constFind(family);
+    if (kept != m_faces.constEnd())
+        return *kept;
+
+    QFont face(base);
+    face.setFamilies({family});
+    // The face that draws the text: the family's own, or the platform's stand-in for a
+    // name it does not know, which the check below judges the same way.
+    const QRawFont raw = QRawFont::fromFont(face);
+    std::optional<QFont> result = face;
+    // A symbol font answers for the letters of a name with its symbols, which it keeps
+    // at their codes.
+    if (!raw.isValid() ||
+        QFontDatabase::writingSystems(raw.familyName()).contains(QFontDatabase::Symbol)) {
+        result.reset();
+    } else {
+        for (const char32_t c : family.toUcs4()) {
+            if (!QChar::isSpace(c) && !raw.supportsCharacter(c)) {
+                result.reset();
+                break;
+            }
+        }
+    }
+    m_faces.insert(family, result);
+    return result;
+}
+
+QSize FontFaceDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    QStyledItemDelegate::initStyleOption(&opt, index);
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+}
+
+void FontFaceDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (const std::optional<QFont> face = faceFor(option->text, option->font))
+        option->font = *face;
+}
