@@ -301,6 +301,7 @@ void frmMain::setUpFileNameBox()
 void frmMain::setUpStyleList()
 {
     m_model = new StyleListModel(m_table, this);
+    m_model->setWindowSystem(m_windows);
     m_lstvwStyle->setModel(m_model);
     m_lstvwStyle->setRootIsDecorated(false);
     m_lstvwStyle->setItemsExpandable(false);

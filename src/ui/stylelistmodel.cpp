@@ -1,6 +1,11 @@
 #include "stylelistmodel.h"
 
+#include "rulecheck.h"
 #include "styletable.h"
+#include "windowsystem.h"
+
+#include <QApplication>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -44,18 +49,39 @@ StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
 {
     connect(&table, &StyleTable::rowsAboutToBeAppended, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(&table, &StyleTable::rowsAppended, this, [this] { endInsertRows(); });
-    connect(&table, &StyleTable::rowChanged, this,
-            [this](int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); });
+    connect(&table, &StyleTable::rowsAppended, this, [this] {
+        m_findings.resize(m_table.Count());
+        endInsertRows();
+    });
+    connect(&table, &StyleTable::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_findings.size())
+            m_findings[row].reset();
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    });
     connect(&table, &StyleTable::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
-    connect(&table, &StyleTable::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(&table, &StyleTable::rowRemoved, this, [this](int row) {
+        if (row >= 0 && row < m_findings.size())
+            m_findings.remove(row);
+        endRemoveRows();
+    });
     connect(&table, &StyleTable::aboutToReset, this, [this] { beginResetModel(); });
-    connect(&table, &StyleTable::resetDone, this, [this] { endResetModel(); });
+    connect(&table, &StyleTable::resetDone, this, [this] {
+        m_findings.clear();
+        m_findings.resize(m_table.Count());
+        endResetModel();
+    });
     // A sort is a reorder: the view keeps its current row and its scroll position.
     connect(&table, &StyleTable::aboutToReorder, this,
             [this] { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
     connect(&table, &StyleTable::reordered, this, [this](const QList<int> &newPositions) {
+        QList<std::optional<QStringList>> moved(m_table.Count());
+        for (qsizetype k = 0; k < m_findings.size() && k < newPositions.size(); ++k) {
+            const int to = newPositions[k];
+            if (to >= 0 && to < moved.size())
+                moved[to] = std::move(m_findings[k]);
+        }
+        m_findings = std::move(moved);
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         after.reserve(before.size());
@@ -64,6 +90,42 @@ StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
         changePersistentIndexList(before, after);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     });
+}
+
+void StyleListModel::setWindowSystem(WindowSystem &windows)
+{
+    m_windows = &windows;
+    m_findings.clear();
+    m_findings.resize(m_table.Count());
+    if (m_table.Count() > 0)
+        emit dataChanged(index(0, 0), index(m_table.Count() - 1, 0));
+}
+
+QString StyleListModel::findingText(const QString &property, const QString &value,
+                                    const QString &message)
+{
+    return value.isEmpty() ? tr("%1: %2").arg(property, message)
+                           : tr("%1 \"%2\": %3").arg(property, value, message);
+}
+
+const QStringList &StyleListModel::findings(int row) const
+{
+    static const QStringList none;
+    if (!m_windows)
+        return none;
+    if (m_findings.size() != m_table.Count())
+        m_findings.resize(m_table.Count());
+    std::optional<QStringList> &kept = m_findings[row];
+    if (!kept) {
+        const RuleCheck::Result check =
+            RuleCheck::check(m_table.row(row), m_windows->fontCatalogue());
+        QStringList texts;
+        for (const RuleCheck::Finding &finding : check.findings)
+            texts.append(
+                findingText(finding.property, displayText(finding.value), finding.message));
+        kept = std::move(texts);
+    }
+    return *kept;
 }
 
 int StyleListModel::rowCount(const QModelIndex &parent) const
@@ -85,9 +147,21 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
         const std::optional<Field> field = fieldOfSection(index.column());
         return field ? rule.field(*field) : rule.selector();
     };
+    const bool selector = index.column() == 0;
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DecorationRole:
+        if (!selector || findings(index.row()).isEmpty())
+            return {};
+        if (m_warning.isNull())
+            m_warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return m_warning;
+    case FindingsRole:
+        return selector ? QVariant(findings(index.row())) : QVariant();
     case Qt::ToolTipRole:
+        if (selector && !findings(index.row()).isEmpty())
+            return findings(index.row()).join(u'\n');
+        return displayText(text());
+    case Qt::DisplayRole:
         return displayText(text());
     case Qt::EditRole:
         return text().toString();

@@ -3,19 +3,36 @@
 #include "stylerule.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
+#include <QList>
+#include <QStringList>
 
 #include <optional>
 
 class StyleTable;
+class WindowSystem;
 
 // The style table as the main window's list shows it: one line per rule, twelve columns.
-// The rows live in the table; the model only shows them.
+// The rows live in the table; the model only shows them. A rule with findings (what a
+// browser would drop of it, fonts of which none is here, a contrast below AA) shows a
+// warning mark in its first column, and the findings in that column's tool tip. A row is
+// checked when it is first shown and the result kept until the row changes.
 class StyleListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     explicit StyleListModel(StyleTable &table, QObject *parent = nullptr);
+
+    // The findings of a rule, one text per finding, in the selector's column.
+    static constexpr int FindingsRole = Qt::UserRole + 1;
+
+    // The rows are checked against the fonts of this window system, which the model asks
+    // for its font catalogue when it checks the first row. Without one no row is checked.
+    void setWindowSystem(WindowSystem &windows);
+    // A finding as the tool tip and the style editor word it.
+    static QString findingText(const QString &property, const QString &value,
+                               const QString &message);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -50,5 +67,12 @@ public:
     static int columnWidthTwips(int section);
 
 private:
+    // The findings of the row, checked now when they are not kept.
+    const QStringList &findings(int row) const;
+
     StyleTable &m_table;
+    WindowSystem *m_windows = nullptr;
+    // By row, in step with the table: the findings once checked.
+    mutable QList<std::optional<QStringList>> m_findings;
+    mutable QIcon m_warning;
 };

@@ -1,6 +1,9 @@
+#include "fakewindowsystem.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
 #include "styletable.h"
+
+#include <QIcon>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +14,49 @@ using namespace Qt::Literals::StringLiterals;
 // The list's model over the style table.
 using orvanta::Field;
 using orvanta::StyleRule;
+
+namespace {
+
+// A catalogue that counts how often a family is looked up: once per check of a rule with
+// one font.
+class CountingCatalogue : public ScriptedFontCatalogue
+{
+public:
+    mutable int lookups = 0;
+    QString installedFamily(QStringView name) const override
+    {
+        ++lookups;
+        return ScriptedFontCatalogue::installedFamily(name);
+    }
+};
+
+class CountingWindowSystem : public FakeWindowSystem
+{
+public:
+    CountingCatalogue counting;
+    const FontCatalogue &fontCatalogue() override { return counting; }
+};
+
+// The findings that the model gives each row, one line per row: "-" for a rule without.
+QStringList findingsByRow(const StyleListModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QStringList findings =
+            model.index(row, 0).data(StyleListModel::FindingsRole).toStringList();
+        rows << model.index(row, 0).data().toString() + u' ' +
+                    (findings.isEmpty() ? u"-"_s : findings.join(u" | "_s));
+    }
+    return rows;
+}
+
+const QString sizeFinding =
+    u"font-size \"12x\": A font size is a keyword such as medium or larger, a length such as "
+    "12pt, or a percentage."_s;
+const QString fontFinding = u"font-family \"Arial\": None of these fonts is installed, and no "
+                            "generic family (such as sans-serif) ends the list."_s;
+
+} // namespace
 
 class StyleListModelTest : public QObject
 {
@@ -40,6 +86,117 @@ private slots:
         QCOMPARE(view.currentIndex().row(), 39);
         QCOMPARE(view.currentIndex().data().toString(), u"p.r10"_s);
         QCOMPARE(model.index(0, 0).data().toString(), u"p.r49"_s);
+    }
+
+    // A rule with findings shows the mark in its first column, its findings one per line in
+    // that column's tool tip, and as a list in FindingsRole; a clean rule shows none.
+    void findings_markTheFirstColumn()
+    {
+        StyleTable table;
+        QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"clean"_s, {{Field::FontFamily, u"Verdana"_s}})));
+        QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"bad"_s,
+                                      {{Field::FontFamily, u"Arial"_s},
+                                       {Field::FontSize, u"12x"_s},
+                                       {Field::Comment, u"note"_s}})));
+        CountingWindowSystem windows;
+        windows.counting.installed = {u"Verdana"_s};
+        StyleListModel model(table);
+        // Without a window system nothing is checked.
+        QVERIFY(model.index(1, 0).data(Qt::DecorationRole).isNull());
+        QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"p.bad"_s);
+        model.setWindowSystem(windows);
+
+        QVERIFY(model.index(0, 0).data(Qt::DecorationRole).isNull());
+        QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"p.clean"_s);
+        QCOMPARE(model.index(0, 0).data(StyleListModel::FindingsRole).toStringList(),
+                 QStringList());
+
+        const QVariant mark = model.index(1, 0).data(Qt::DecorationRole);
+        QVERIFY(mark.canConvert<QIcon>());
+        QVERIFY(!mark.value<QIcon>().isNull());
+        QCOMPARE(model.index(1, 0).data(StyleListModel::FindingsRole).toStringList(),
+                 (QStringList{sizeFinding, fontFinding}));
+        QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(),
+                 sizeFinding + u'\n' + fontFinding);
+        // The other columns keep their texts and show no mark.
+        QVERIFY(model.index(1, 1).data(Qt::DecorationRole).isNull());
+        QVERIFY(model.index(1, 1).data(StyleListModel::FindingsRole).isNull());
+        QCOMPARE(model.index(1, 11).data(Qt::ToolTipRole).toString(), u"note"_s);
+    }
+
+    // A row is checked when it is first asked for, once, and not before.
+    void findings_areCheckedLazilyAndKept()
+    {
+        StyleTable table;
+        for (int k = 0; k < 1000; ++k)
+            QVERIFY(
+                table.AddStyle(ruleOf(u"p"_s, u"r%1"_s.arg(k), {{Field::FontFamily, u"Arial"_s}})));
+        CountingWindowSystem windows;
+        StyleListModel model(table);
+        model.setWindowSystem(windows);
+        QCOMPARE(windows.counting.lookups, 0);
+        QVERIFY(!model.index(500, 0).data(Qt::DecorationRole).isNull());
+        QCOMPARE(windows.counting.lookups, 1);
+        model.index(500, 0).data(Qt::ToolTipRole);
+        model.index(500, 0).data(StyleListModel::FindingsRole);
+        model.index(500, 3).data(Qt::DisplayRole);
+        QCOMPARE(windows.counting.lookups, 1);
+    }
+
+    // The kept findings follow every change of the table.
+    void findings_followTheTable_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("modified") << u"modify"_s
+                                  << QStringList{u"p.a -"_s, u"p.b "_s + fontFinding, u"p.c -"_s};
+        QTest::newRow("appended") << u"append"_s
+                                  << QStringList{u"p.a -"_s, u"p.b "_s + sizeFinding, u"p.c -"_s,
+                                                 u"p.d "_s + sizeFinding};
+        QTest::newRow("removed") << u"remove"_s << QStringList{u"p.b "_s + sizeFinding, u"p.c -"_s};
+        QTest::newRow("sorted") << u"sort"_s
+                                << QStringList{u"p.d -"_s, u"p.c -"_s, u"p.b "_s + sizeFinding,
+                                               u"p.a -"_s};
+        QTest::newRow("cleared and read again")
+            << u"reset"_s << QStringList{u"p.x "_s + sizeFinding};
+    }
+    void findings_followTheTable()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, after);
+        StyleTable table;
+        const auto add = [&table](const QString &name, const QString &size) {
+            QVERIFY(table.AddStyle(ruleOf(
+                u"p"_s, name, {{Field::FontFamily, u"Verdana"_s}, {Field::FontSize, size}})));
+        };
+        add(u"a"_s, u"10"_s);
+        add(u"b"_s, u"12x"_s);
+        add(u"c"_s, u"large"_s);
+        CountingWindowSystem windows;
+        windows.counting.installed = {u"Verdana"_s};
+        StyleListModel model(table);
+        model.setWindowSystem(windows);
+        QCOMPARE(findingsByRow(model),
+                 (QStringList{u"p.a -"_s, u"p.b "_s + sizeFinding, u"p.c -"_s}));
+        if (change == u"modify") {
+            table.selectRow(1);
+            QVERIFY(table.ModifyStyle(ruleOf(u"p"_s, u"b"_s, {{Field::FontFamily, u"Arial"_s}})));
+        } else if (change == u"append") {
+            add(u"d"_s, u"12x"_s);
+        } else if (change == u"remove") {
+            table.selectRow(0);
+            table.RemoveSelected();
+        } else if (change == u"sort") {
+            // By the selector, largest first: the rule with the finding moves down a row.
+            add(u"d"_s, u"9"_s);
+            table.SortByColumn(1);
+            if (model.index(0, 0).data().toString() != u"p.d")
+                table.SortByColumn(1);
+        } else if (change == u"reset") {
+            table.Clear();
+            add(u"x"_s, u"12x"_s);
+        }
+        QCOMPARE(findingsByRow(model), after);
     }
 };
 
