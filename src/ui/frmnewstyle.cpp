@@ -8,6 +8,7 @@
 #include "rulecheck.h"
 #include "rulesample.h"
 #include "specimenpage.h"
+#include "stylelistmodel.h"
 #include "stylesample.h"
 #include "styletable.h"
 #include "textutil.h"
@@ -482,6 +483,19 @@ StyleRule frmNewStyle::currentRule() const
 void frmNewStyle::updatePreview()
 {
     const StyleRule rule = currentRule();
+    // A rule of megabytes would take seconds a keystroke: the list passes over it too.
+    qsizetype length = 0;
+    for (const Field field : orvanta::allFields)
+        length += rule.field(field).size();
+    if (length > StyleListModel::checkedLength) {
+        m_picPreview->setSampleStyle(SampleStyle());
+        const QString tooLong = tr("The rule is too long to check.");
+        m_lblFontChain->setText(tooLong);
+        m_lblFontChain->setToolTip(QString());
+        m_lblContrast->setText(tooLong);
+        m_txtFindings->setPlainText(tooLong);
+        return;
+    }
     const FontCatalogue &catalogue = m_windows.fontCatalogue();
     m_picPreview->setSampleStyle(ruleSampleStyle(StyleRuleView(rule), catalogue));
     const RuleCheck::Result check = RuleCheck::check(rule, catalogue);

@@ -50,38 +50,37 @@ StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
     connect(&table, &StyleTable::rowsAboutToBeAppended, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&table, &StyleTable::rowsAppended, this, [this] {
-        m_findings.resize(m_table.Count());
+        m_state.resize(m_table.Count(), Unchecked);
         endInsertRows();
     });
     connect(&table, &StyleTable::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_findings.size())
-            m_findings[row].reset();
+        if (row >= 0 && row < m_state.size())
+            m_state[row] = Unchecked;
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     });
     connect(&table, &StyleTable::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
     connect(&table, &StyleTable::rowRemoved, this, [this](int row) {
-        if (row >= 0 && row < m_findings.size())
-            m_findings.remove(row);
+        if (row >= 0 && row < m_state.size())
+            m_state.remove(row, 1);
         endRemoveRows();
     });
     connect(&table, &StyleTable::aboutToReset, this, [this] { beginResetModel(); });
     connect(&table, &StyleTable::resetDone, this, [this] {
-        m_findings.clear();
-        m_findings.resize(m_table.Count());
+        m_state = QByteArray(m_table.Count(), Unchecked);
         endResetModel();
     });
     // A sort is a reorder: the view keeps its current row and its scroll position.
     connect(&table, &StyleTable::aboutToReorder, this,
             [this] { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
     connect(&table, &StyleTable::reordered, this, [this](const QList<int> &newPositions) {
-        QList<std::optional<QStringList>> moved(m_table.Count());
-        for (qsizetype k = 0; k < m_findings.size() && k < newPositions.size(); ++k) {
+        QByteArray moved(m_table.Count(), Unchecked);
+        for (qsizetype k = 0; k < m_state.size() && k < newPositions.size(); ++k) {
             const int to = newPositions[k];
             if (to >= 0 && to < moved.size())
-                moved[to] = std::move(m_findings[k]);
+                moved[to] = m_state[k];
         }
-        m_findings = std::move(moved);
+        m_state = std::move(moved);
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         after.reserve(before.size());
@@ -95,8 +94,7 @@ StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
 void StyleListModel::setWindowSystem(WindowSystem &windows)
 {
     m_windows = &windows;
-    m_findings.clear();
-    m_findings.resize(m_table.Count());
+    m_state = QByteArray(m_table.Count(), Unchecked);
     if (m_table.Count() > 0)
         emit dataChanged(index(0, 0), index(m_table.Count() - 1, 0));
 }
@@ -108,24 +106,37 @@ QString StyleListModel::findingText(const QString &property, const QString &valu
                            : tr("%1 \"%2\": %3").arg(property, value, message);
 }
 
-const QStringList &StyleListModel::findings(int row) const
+QStringList StyleListModel::findings(int row) const
 {
-    static const QStringList none;
     if (!m_windows)
-        return none;
-    if (m_findings.size() != m_table.Count())
-        m_findings.resize(m_table.Count());
-    std::optional<QStringList> &kept = m_findings[row];
-    if (!kept) {
-        const RuleCheck::Result check =
-            RuleCheck::check(m_table.row(row), m_windows->fontCatalogue());
-        QStringList texts;
-        for (const RuleCheck::Finding &finding : check.findings)
-            texts.append(
-                findingText(finding.property, displayText(finding.value), finding.message));
-        kept = std::move(texts);
+        return {};
+    if (m_state.size() != m_table.Count())
+        m_state.resize(m_table.Count(), Unchecked);
+    const orvanta::StyleRule &rule = m_table.row(row);
+    qsizetype length = rule.selector().size();
+    for (const Field field : orvanta::allFields)
+        length += rule.field(field).size();
+    if (length > checkedLength) {
+        m_state[row] = Clean;
+        return {};
     }
-    return *kept;
+    const RuleCheck::Result check = RuleCheck::check(rule, m_windows->fontCatalogue());
+    QStringList texts;
+    for (const RuleCheck::Finding &finding : check.findings)
+        texts.append(findingText(finding.property, displayText(finding.value), finding.message));
+    m_state[row] = texts.isEmpty() ? Clean : Marked;
+    return texts;
+}
+
+bool StyleListModel::hasFindings(int row) const
+{
+    if (!m_windows)
+        return false;
+    if (m_state.size() != m_table.Count())
+        m_state.resize(m_table.Count(), Unchecked);
+    if (m_state[row] == Unchecked)
+        findings(row);
+    return m_state[row] == Marked;
 }
 
 int StyleListModel::rowCount(const QModelIndex &parent) const
@@ -150,7 +161,7 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
     const bool selector = index.column() == 0;
     switch (role) {
     case Qt::DecorationRole:
-        if (!selector || findings(index.row()).isEmpty())
+        if (!selector || !hasFindings(index.row()))
             return {};
         if (m_warning.isNull())
             m_warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
@@ -158,7 +169,7 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
     case FindingsRole:
         return selector ? QVariant(findings(index.row())) : QVariant();
     case Qt::ToolTipRole:
-        if (selector && !findings(index.row()).isEmpty())
+        if (selector && hasFindings(index.row()))
             return findings(index.row()).join(u'\n');
         return displayText(text());
     case Qt::DisplayRole:

@@ -3,8 +3,8 @@
 #include "stylerule.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QIcon>
-#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -16,7 +16,8 @@ class WindowSystem;
 // The rows live in the table; the model only shows them. A rule with findings (what a
 // browser would drop of it, fonts of which none is here, a contrast below AA) shows a
 // warning mark in its first column, and the findings in that column's tool tip. A row is
-// checked when it is first shown and the result kept until the row changes.
+// checked when it is first shown, and whether it has findings is kept until the row
+// changes (one byte a row; the texts are made again when asked for).
 class StyleListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
     // The rows are checked against the fonts of this window system, which the model asks
     // for its font catalogue when it checks the first row. Without one no row is checked.
     void setWindowSystem(WindowSystem &windows);
+    // The longest rule, in characters of its fields, that the list checks: a rule of
+    // megabytes would stall the paint of its row for seconds. A longer rule shows no mark.
+    static constexpr qsizetype checkedLength = 64 * 1024;
     // A finding as the tool tip and the style editor word it.
     static QString findingText(const QString &property, const QString &value,
                                const QString &message);
@@ -67,12 +71,14 @@ public:
     static int columnWidthTwips(int section);
 
 private:
-    // The findings of the row, checked now when they are not kept.
-    const QStringList &findings(int row) const;
+    enum RowState : char { Unchecked = 0, Clean, Marked };
+    // The findings of the row, checked now.
+    QStringList findings(int row) const;
+    bool hasFindings(int row) const;
 
     StyleTable &m_table;
     WindowSystem *m_windows = nullptr;
-    // By row, in step with the table: the findings once checked.
-    mutable QList<std::optional<QStringList>> m_findings;
+    // By row, in step with the table: a RowState.
+    mutable QByteArray m_state;
     mutable QIcon m_warning;
 };

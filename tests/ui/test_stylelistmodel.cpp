@@ -124,7 +124,8 @@ private slots:
         QCOMPARE(model.index(1, 11).data(Qt::ToolTipRole).toString(), u"note"_s);
     }
 
-    // A row is checked when it is first asked for, once, and not before.
+    // A row is checked when it is first asked for its mark, once, and not before; its texts
+    // are made again when asked for.
     void findings_areCheckedLazilyAndKept()
     {
         StyleTable table;
@@ -137,10 +138,34 @@ private slots:
         QCOMPARE(windows.counting.lookups, 0);
         QVERIFY(!model.index(500, 0).data(Qt::DecorationRole).isNull());
         QCOMPARE(windows.counting.lookups, 1);
-        model.index(500, 0).data(Qt::ToolTipRole);
-        model.index(500, 0).data(StyleListModel::FindingsRole);
+        QVERIFY(!model.index(500, 0).data(Qt::DecorationRole).isNull());
         model.index(500, 3).data(Qt::DisplayRole);
+        model.index(499, 3).data(Qt::DecorationRole);
         QCOMPARE(windows.counting.lookups, 1);
+        QCOMPARE(model.index(500, 0).data(StyleListModel::FindingsRole).toStringList().size(), 1);
+        QCOMPARE(windows.counting.lookups, 2);
+    }
+
+    // A rule of megabytes is not checked: its row would take seconds to paint.
+    void findings_passOverARuleTooLongToCheck()
+    {
+        StyleTable table;
+        QVERIFY(table.AddStyle(
+            ruleOf(u"p"_s, u"long"_s,
+                   {{Field::FontFamily, u"Arial"_s},
+                    {Field::FontSize, u"12x"_s},
+                    {Field::Comment, QString(StyleListModel::checkedLength, u'c')}})));
+        CountingWindowSystem windows;
+        StyleListModel model(table);
+        model.setWindowSystem(windows);
+        QVERIFY(model.index(0, 0).data(Qt::DecorationRole).isNull());
+        QCOMPARE(windows.counting.lookups, 0);
+        table.selectRow(0);
+        QVERIFY(table.ModifyStyle(ruleOf(u"p"_s, u"long"_s,
+                                         {{Field::FontFamily, u"Arial"_s},
+                                          {Field::FontSize, u"12x"_s},
+                                          {Field::Comment, u"short"_s}})));
+        QVERIFY(!model.index(0, 0).data(Qt::DecorationRole).isNull());
     }
 
     // The kept findings follow every change of the table.
