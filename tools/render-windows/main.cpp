@@ -16,12 +16,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QPixmap>
 #include <QTextStream>
 
 using orvanta::Field;
 
 namespace {
+
+// The fake window system reports this machine's fonts, so that the preview and the
+// picker show them as the program does.
+void useScreenFonts(WindowTestSystem &windows)
+{
+    const QtFontCatalogue screen;
+    windows.catalogue.installed = QFontDatabase::families();
+    for (const QString &generic : FontCatalogue::genericFamilies())
+        windows.catalogue.generics.insert(generic, screen.genericFace(generic));
+}
 
 bool save(QWidget *w, const QString &path)
 {
@@ -66,6 +77,7 @@ int main(int argc, char *argv[])
         DocumentState doc;
         StyleTable table;
         WindowTestSystem windows;
+        useScreenFonts(windows);
         frmMain window(doc, table, windows);
         windows.window = &window;
         window.load();
@@ -82,6 +94,7 @@ int main(int argc, char *argv[])
         DocumentState doc;
         StyleTable table;
         WindowTestSystem windows;
+        useScreenFonts(windows);
         doc.intStyleEditMode = 1;
         frmNewStyle editor(doc, table, windows);
         ok &= save(&editor, outDir + QStringLiteral("/frmNewStyle-add.png"));
@@ -103,11 +116,14 @@ int main(int argc, char *argv[])
         frmNewStyle modify(doc, table, windows);
         ok &= save(&modify, outDir + QStringLiteral("/frmNewStyle-modify.png"));
 
+        // Names in their own faces, a symbol font in the program's face.
         frmFontSel picker(QStringList{QStringLiteral("Arial")},
-                          QStringList{QStringLiteral("Arial"), QStringLiteral("Courier New"),
-                                      QStringLiteral("DejaVu Sans"), QStringLiteral("Georgia"),
-                                      QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
-                                      QStringLiteral("Verdana")},
+                          QStringList{QStringLiteral("Arial"), QStringLiteral("C059"),
+                                      QStringLiteral("D050000L"), QStringLiteral("DejaVu Sans"),
+                                      QStringLiteral("DejaVu Sans Mono"),
+                                      QStringLiteral("DejaVu Serif"), QStringLiteral("P052"),
+                                      QStringLiteral("Standard Symbols PS"),
+                                      QStringLiteral("URW Gothic"), QStringLiteral("Z003")},
                           windows);
         ok &= save(&picker, outDir + QStringLiteral("/frmFontSel.png"));
     }
