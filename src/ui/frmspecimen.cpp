@@ -1,7 +1,6 @@
 #include "frmspecimen.h"
 
 #include "documentstate.h"
-#include "rulecheck.h"
 #include "rulesample.h"
 #include "specimenpage.h"
 #include "stylelistmodel.h"
@@ -40,14 +39,8 @@ SpecimenDelegate::SpecimenDelegate(const StyleTable &table, const FontCatalogue 
 
 QStringList SpecimenDelegate::findings(const QModelIndex &index) const
 {
-    // The check runs here for the lines drawn; the list model is to carry the findings itself.
-    QStringList messages;
-    if (!index.isValid() || index.row() >= m_table.Count())
-        return messages;
-    for (const RuleCheck::Finding &finding :
-         RuleCheck::check(m_table.row(index.row()), m_catalogue).findings)
-        messages.append(finding.message);
-    return messages;
+    // The list model checks each rule once and keeps the outcome, for both views.
+    return index.data(StyleListModel::FindingsRole).toStringList();
 }
 
 SpecimenDelegate::Columns SpecimenDelegate::columns(const QRectF &line) const
