@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -112,6 +113,9 @@ void SpecimenDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     item.text.clear();
+    // The line draws its own mark at its end, not the list's before the selector.
+    item.features &= ~QStyleOptionViewItem::HasDecoration;
+    item.icon = QIcon();
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);

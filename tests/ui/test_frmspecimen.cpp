@@ -394,6 +394,13 @@ private slots:
         };
         QCOMPARE(inkIn(0), 0);
         QVERIFY(inkIn(1) > 20);
+        // Only that mark: the list's own stays out of the selector's column, so both lines,
+        // whose selectors begin with the same letters, begin alike.
+        auto selectorStart = [&](int row) {
+            const QRect line = lines()->visualRect(lines()->model()->index(row, 0));
+            return image.copy(QRect(line.topLeft(), QSize(12, line.height())));
+        };
+        QCOMPARE(selectorStart(1), selectorStart(0));
     }
 
     void title_followsTheFileTitle()
