@@ -528,6 +528,15 @@ struct DeclarationCopies
     std::array<QString, orvanta::FieldCount> fields;
     // The declarations with their braces removed, when a brace stands before the comment.
     QString body;
+    // The line was read as UTF-8: a copy from which characters were taken out may have
+    // brought stray bytes together, which then read back as the character they make.
+    bool utf8 = false;
+
+    void rejoin(QString &text) const
+    {
+        if (utf8)
+            TextCodec::rejoinStrayBytes(text);
+    }
 };
 
 struct DeclarationOutput
@@ -539,6 +548,7 @@ struct DeclarationOutput
     {
         QString &copy = copies.fields[size_t(orvanta::fieldIndex(field))];
         copy = std::move(text);
+        copies.rejoin(copy);
         rule.setField(field, copy);
     }
 };
@@ -570,6 +580,7 @@ QStringView withoutBraces(QStringView declarations, DeclarationCopies &out)
         if (!isBrace(c))
             out.body.append(c);
     }
+    out.rejoin(out.body);
     return out.body;
 }
 
@@ -681,6 +692,8 @@ struct ReadLines
     QString failure;
     // The line of each row read, when asked for.
     QList<int> *ruleLines = nullptr;
+    // The file is UTF-8, whose stray bytes can meet when a copy drops characters.
+    bool utf8 = false;
 };
 
 // The document's lines, decoded; fills the table and gives the additional text. False with
@@ -745,6 +758,7 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
                     "StyleSheet", "the selector before the first space has no \".\" (tag.class)."));
             StyleRuleView rule(head.first(dot), head.sliced(dot + 1));
             DeclarationCopies copies;
+            copies.utf8 = read.utf8;
             if (const char *why = parseDeclarations(line.sliced(dot + 1), rule, copies))
                 return failAt(why);
             // Of two rules with one selector the first counts; the other line is kept in
@@ -846,6 +860,7 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     ReadLines read;
     if (report.ruleLines)
         read.ruleLines = &*report.ruleLines;
+    read.utf8 = detection.encoding == FileEncoding::Utf8;
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);

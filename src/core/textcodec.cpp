@@ -286,6 +286,14 @@ QByteArray encodeUtf8(QStringView text)
     return bytes;
 }
 
+void rejoinStrayBytes(QString &text)
+{
+    const auto stray = [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; };
+    if (std::none_of(text.cbegin(), text.cend(), stray))
+        return;
+    text = decodeUtf8(encodeUtf8(text));
+}
+
 qsizetype Utf8Census::scan(QByteArrayView bytes, bool atEnd)
 {
     const char *data = bytes.data();

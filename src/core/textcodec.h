@@ -45,6 +45,10 @@ QString decodeUtf8(QByteArrayView bytes);
 // room for bytes.size() characters.
 QChar *decodeUtf8(QByteArrayView bytes, QChar *out);
 QByteArray encodeUtf8(QStringView text);
+// In text that decodeUtf8 gave: where taking characters out of it has brought stray bytes
+// together into a valid sequence, they become the character that a read of those bytes
+// gives, so that the text is what its written bytes read back as.
+void rejoinStrayBytes(QString &text);
 
 // Counts, over a stream of bytes, the valid multi-byte UTF-8 sequences and the bytes that
 // start none, as decodeUtf8 reads them.

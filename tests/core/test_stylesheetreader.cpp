@@ -381,6 +381,41 @@ private slots:
         QCOMPARE(replaced.first().first().toString(), additional);
     }
 
+    // Stray bytes of a UTF-8 file that come together once the reader takes characters out
+    // of a field (a comment marker, a brace, a "pt") are the character they make, which is
+    // how the written bytes read back; apart they stay the bytes they were. A Windows-1252
+    // file holds no stray bytes.
+    void strayBytesBroughtTogether_data()
+    {
+        QTest::addColumn<QByteArray>("declarations");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comment marker between")
+            << QByteArray("{font-family:A;} /* \xe2/*\x9c\x93 */") << int(orvanta::Field::Comment)
+            << QStringLiteral("\u2713");
+        QTest::newRow("brace between")
+            << QByteArray("{font-family:A\xe2{\x9c\x93;} ") << int(orvanta::Field::FontFamily)
+            << QStringLiteral("A\u2713");
+        QTest::newRow("apart, in a comment")
+            << QByteArray("{font-family:A;} /* \xe2 /* \x9c */") << int(orvanta::Field::Comment)
+            << QString(QChar(0xdce2) + QStringLiteral("  ") + QChar(0xdc9c));
+    }
+    void strayBytesBroughtTogether()
+    {
+        QFETCH(QByteArray, declarations);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        StyleTable table;
+        DocumentState doc;
+        // The mark makes it UTF-8 whatever its stray bytes.
+        QVERIFY(LoadStyleSheet(
+            fileWith("\xef\xbb\xbf" + header + "p.x " + declarations + "\r\n" + endLine + "\r\n"),
+            table, doc));
+        QCOMPARE(doc.encoding, FileEncoding::Utf8);
+        QCOMPARE(table.Count(), 1);
+        QCOMPARE(table.row(0).field(orvanta::Field(field)).toString(), text);
+    }
+
     // Of two rule lines with the same selector the first one's fields count.
     void duplicateRuleLines_firstOneCounts()
     {
