@@ -4,6 +4,7 @@
 #include "stylelistmodel.h"
 #include "stylerules.h"
 #include "styletable.h"
+#include "usersettings.h"
 #include "windowtestsystem.h"
 
 #include <QAction>
@@ -135,6 +136,25 @@ private:
                 closeNextDialog(captions);
             }
         });
+    }
+
+    // Once the editor is up: records its sample text, types typed there when it is not
+    // empty, and cancels it.
+    void readEditor(QStringList *shown, const QString &typed)
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto *sample =
+            dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("txtSampleText")) : nullptr;
+        if (!sample) {
+            QTimer::singleShot(0, this, [this, shown, typed] { readEditor(shown, typed); });
+            return;
+        }
+        shown->append(sample->text());
+        if (!typed.isEmpty()) {
+            sample->selectAll();
+            QTest::keyClicks(sample, typed);
+        }
+        dialog->reject();
     }
 
     void openStyleMenu()
@@ -569,6 +589,29 @@ private slots:
         // Cancel in the editor leaves the document as it was.
         QVERIFY(m_doc->blnFileSaved);
         QCOMPARE(m_table->Count(), 1);
+    }
+
+    // The editor that Add and Modify open starts on the sample text remembered from an
+    // earlier run, and what the user types there is remembered for the next one.
+    void editor_startsOnTheRememberedSampleText()
+    {
+        UserSettings settings(m_dir->filePath(QStringLiteral("orvanta.conf")));
+        settings.setSampleText(QStringLiteral("Remembered 42"));
+        m_window->setUserSettings(settings);
+        openNewDocument();
+        addRule(QStringLiteral("h1"), QStringLiteral("title"));
+        m_table->selectRow(0);
+
+        QStringList shown;
+        const auto readNextEditor = [this, &shown](const QString &typed) {
+            QTimer::singleShot(0, this, [this, &shown, typed] { readEditor(&shown, typed); });
+        };
+        readNextEditor(QStringLiteral("Typed in Add"));
+        action(QStringLiteral("mnuStyleAdd"))->trigger();
+        readNextEditor(QString());
+        m_window->modifyStyle();
+        QCOMPARE(shown, (QStringList{u"Remembered 42"_s, u"Typed in Add"_s}));
+        QCOMPARE(settings.sampleText(), std::optional<QString>(u"Typed in Add"_s));
     }
 
     // The table's selected row is the one the list shows selected, whichever side chose it.
