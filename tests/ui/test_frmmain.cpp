@@ -43,6 +43,9 @@ class FrmMainTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The context of the waits for a dialog: it goes with each test, and its waits with it,
+    // so that a test that failed before its dialog came leaves no wait behind.
+    std::unique_ptr<QObject> m_waits;
     std::unique_ptr<DocumentState> m_doc;
     std::unique_ptr<StyleTable> m_table;
     std::unique_ptr<WindowTestSystem> m_windows;
@@ -128,7 +131,7 @@ private:
     // Answers the next modal dialog that opens by closing it, and records its caption.
     void closeNextDialog(QStringList *captions)
     {
-        QTimer::singleShot(0, this, [this, captions] {
+        QTimer::singleShot(0, m_waits.get(), [this, captions] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 captions->append(dialog->windowTitle());
                 dialog->reject();
@@ -146,7 +149,8 @@ private:
         auto *sample =
             dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("txtSampleText")) : nullptr;
         if (!sample) {
-            QTimer::singleShot(0, this, [this, shown, typed] { readEditor(shown, typed); });
+            QTimer::singleShot(0, m_waits.get(),
+                               [this, shown, typed] { readEditor(shown, typed); });
             return;
         }
         shown->append(sample->text());
@@ -276,6 +280,7 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
+        m_waits = std::make_unique<QObject>();
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
         m_windows = std::make_unique<WindowTestSystem>();
@@ -292,6 +297,7 @@ private slots:
         // Everything goes, window first, even when a check below fails.
         const int unexpected = m_windows->unexpected;
         const int busyDepth = m_windows->busyDepth;
+        m_waits.reset();
         m_window.reset();
         m_windows.reset();
         m_table.reset();
@@ -604,7 +610,8 @@ private slots:
 
         QStringList shown;
         const auto readNextEditor = [this, &shown](const QString &typed) {
-            QTimer::singleShot(0, this, [this, &shown, typed] { readEditor(&shown, typed); });
+            QTimer::singleShot(0, m_waits.get(),
+                               [this, &shown, typed] { readEditor(&shown, typed); });
         };
         readNextEditor(QStringLiteral("Typed in Add"));
         action(QStringLiteral("mnuStyleAdd"))->trigger();
