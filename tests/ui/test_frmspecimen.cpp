@@ -35,6 +35,8 @@ class FrmSpecimenTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The context of the waits for a dialog, made and dropped with each test.
+    std::unique_ptr<QObject> m_waits;
     std::unique_ptr<UserSettings> m_settings;
     std::unique_ptr<DocumentState> m_doc;
     std::unique_ptr<StyleTable> m_table;
@@ -121,7 +123,7 @@ private:
     // Answers the next modal dialog by closing it, and records its caption.
     void closeNextDialog(QStringList *captions)
     {
-        QTimer::singleShot(0, this, [this, captions] {
+        QTimer::singleShot(0, m_waits.get(), [this, captions] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 captions->append(dialog->windowTitle());
                 dialog->reject();
@@ -142,11 +144,13 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_waits = std::make_unique<QObject>();
         m_settings = std::make_unique<UserSettings>(settingsFile());
         makeWindow();
     }
     void cleanup()
     {
+        m_waits.reset();
         m_window.reset();
         m_windows.reset();
         m_table.reset();
