@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <memory>
@@ -405,6 +407,25 @@ private slots:
             return image.copy(QRect(line.topLeft(), QSize(12, line.height())));
         };
         QCOMPARE(selectorStart(1), selectorStart(0));
+
+        // Over the mark, the tool tip says what the check found; over a clean line's mark
+        // column, it names the rule.
+        auto tipAt = [&](int row) {
+            const QModelIndex index = lines()->model()->index(row, 0);
+            QStyleOptionViewItem option;
+            option.rect = lines()->visualRect(index);
+            const QPoint at(option.rect.right() - SpecimenDelegate::markWidth / 2,
+                            option.rect.center().y());
+            QHelpEvent event(QEvent::ToolTip, at, lines()->viewport()->mapToGlobal(at));
+            QToolTip::hideText();
+            delegate->helpEvent(&event, lines(), option, index);
+            return QToolTip::text();
+        };
+        const QStringList found =
+            lines()->model()->index(1, 0).data(StyleListModel::FindingsRole).toStringList();
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(tipAt(1), found.join(u'\n'));
+        QCOMPARE(tipAt(0), u"p.clean"_s);
     }
 
     void title_followsTheFileTitle()
