@@ -1,6 +1,6 @@
 #pragma once
 
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "windowsystem.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "previewfolder.h"
 
-#include "specimenpage.h"
+#include "samplepage.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "filecommands.h"
-#include "frmspecimen.h"
+#include "frmsamplesheet.h"
 #include "frmwrite.h"
 #include "previewfolder.h"
 #include "windowlayout.h"

@@ -1,4 +1,4 @@
-#include "specimenpage.h"
+#include "samplepage.h"
 
 #include "csstext.h"
 #include "stylesheet.h"

@@ -1,7 +1,7 @@
-#include "specimencommand.h"
+#include "samplepagecommand.h"
 
 #include "documentstate.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylesheet.h"
 #include "styletable.h"
 

@@ -1,8 +1,8 @@
-#include "frmspecimen.h"
+#include "frmsamplesheet.h"
 
 #include "documentstate.h"
 #include "rulesample.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"
