@@ -442,13 +442,13 @@ void frmMain::enableViewCommands(bool enabled)
 
 void frmMain::setUserSettings(UserSettings &settings)
 {
-    m_settings = &settings;
     m_commands.setUserSettings(settings);
 }
 
 QString frmMain::sampleText() const
 {
-    const std::optional<QString> text = m_settings ? m_settings->sampleText() : std::nullopt;
+    const UserSettings *settings = m_commands.userSettings();
+    const std::optional<QString> text = settings ? settings->sampleText() : std::nullopt;
     return text ? *text : SpecimenPage::defaultSampleText();
 }
 
@@ -461,8 +461,9 @@ void frmMain::showSpecimen()
         return;
     }
     // A second view of the list: the same model, the same selection.
-    m_specimen = new frmSpecimen(m_doc, m_table, m_windows, *m_model,
-                                 m_lstvwStyle->selectionModel(), sampleText(), m_settings, this);
+    m_specimen =
+        new frmSpecimen(m_doc, m_table, m_windows, *m_model, m_lstvwStyle->selectionModel(),
+                        sampleText(), m_commands.userSettings(), this);
     m_specimen->setAttribute(Qt::WA_DeleteOnClose);
     m_specimen->setWindowIcon(windowIcon());
     m_specimen->setListEnabled(m_lstvwStyle->isEnabled());
@@ -604,11 +605,7 @@ void frmMain::updateStyleMenu()
 
 void frmMain::addStyle()
 {
-    m_doc.intStyleEditMode = 1;
-    frmNewStyle editor(m_doc, m_table, m_windows, this);
-    if (UserSettings *settings = m_commands.userSettings())
-        editor.setUserSettings(*settings);
-    editor.exec();
+    runEditor(1);
 }
 
 void frmMain::modifyStyle()
@@ -616,7 +613,12 @@ void frmMain::modifyStyle()
     // With no row selected there is nothing to modify.
     if (!m_table.SelectedItem())
         return;
-    m_doc.intStyleEditMode = 2;
+    runEditor(2);
+}
+
+void frmMain::runEditor(qint32 editMode)
+{
+    m_doc.intStyleEditMode = editMode;
     frmNewStyle editor(m_doc, m_table, m_windows, this);
     if (UserSettings *settings = m_commands.userSettings())
         editor.setUserSettings(*settings);

@@ -113,6 +113,8 @@ private:
     int rowSelectedInView() const;
     // Selects the table's selected row in the list, if the list does not show it already.
     void showSelectedRow(int row);
+    // Opens the style editor modal in edit mode 1 (Add) or 2 (Modify).
+    void runEditor(qint32 editMode);
     void hideSortIndicator();
     // Hides the sort indicator when the rows from first to last no longer stand in the order
     // it names.
@@ -125,7 +127,6 @@ private:
     bool m_ending = false;
     QPointer<frmWrite> m_write;
     QPointer<frmSpecimen> m_specimen;
-    UserSettings *m_settings = nullptr;
     PreviewFolder m_previewFolder;
 
     StyleListModel *m_model = nullptr;
