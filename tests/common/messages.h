@@ -1,5 +1,6 @@
 #pragma once
 
+#include "savestylesheet.h"
 #include "stylesheet.h"
 #include "windowsystem.h"
 

@@ -10,6 +10,7 @@
 // after the rows read before the failure); 2 the write failed (the writer's message, with
 // its reason, on standard error); 64 wrong usage.
 #include "documentstate.h"
+#include "savestylesheet.h"
 #include "stylerule.h"
 #include "stylesheet.h"
 #include "styletable.h"

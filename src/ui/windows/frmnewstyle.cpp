@@ -11,6 +11,7 @@
 #include "stylelistmodel.h"
 #include "stylesample.h"
 #include "styletable.h"
+#include "textcodec.h"
 #include "textutil.h"
 #include "usersettings.h"
 #include "windowsystem.h"
@@ -824,7 +825,7 @@ void frmNewStyle::accept()
     const bool byteOrderMarkBefore = m_doc.byteOrderMark;
     if (!ConfirmEncoding(m_doc, m_windows, storedTexts)) {
         for (const ControlText &text : std::as_const(texts)) {
-            if (!m_doc.canStore(text.text)) {
+            if (!TextCodec::canStore(m_doc.encoding, text.text)) {
                 if (text.control->isEnabled())
                     text.control->setFocus(Qt::OtherFocusReason);
                 break;

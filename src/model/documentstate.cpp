@@ -1,7 +1,5 @@
 #include "documentstate.h"
 
-#include "textcodec.h"
-
 DocumentState::DocumentState(QObject *parent) : QObject(parent) {}
 
 void DocumentState::resetFileFormat()
@@ -11,11 +9,6 @@ void DocumentState::resetFileFormat()
     lineEnd = LineEnd::CrLf;
     finalLineBreak = true;
     onDisk = DiskIdentity{};
-}
-
-bool DocumentState::canStore(QStringView text) const
-{
-    return encoding != FileEncoding::Windows1252 || TextCodec::isWindows1252(text);
 }
 
 void DocumentState::replaceAdditionalText(QString text)

@@ -5,6 +5,7 @@
 #include "version.h"
 
 #include "filereplacer.h"
+#include "ruledeclarations.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,42 +29,6 @@ using orvanta::StyleRuleView;
 
 namespace {
 
-struct PropertyName
-{
-    QStringView name;
-    Field field;
-};
-
-// The names the reader recognises, with the field each fills.
-constexpr PropertyName propertyNames[] = {
-    {u"font-family", Field::FontFamily},
-    {u"font-size", Field::FontSize},
-    {u"font-weight", Field::FontWeight},
-    {u"font-style", Field::FontStyle},
-    {u"text-decoration", Field::FontDecoration},
-    {u"line-height", Field::LineHeight},
-    {u"letter-spacing", Field::LetterSpacing},
-    {u"word-spacing", Field::WordSpacing},
-    {u"color", Field::FontColor},
-    {u"background-color", Field::BGColor},
-};
-
-// The property name the writer writes for a field; every field but the comment has one.
-QStringView propertyName(Field field)
-{
-    Q_ASSERT(field != Field::Comment);
-    return propertyNames[orvanta::fieldIndex(field)].name;
-}
-
-std::optional<Field> fieldOfName(QStringView name)
-{
-    for (const PropertyName &p : propertyNames) {
-        if (p.name == name)
-            return p.field;
-    }
-    return std::nullopt;
-}
-
 const QLatin1StringView crlf("\r\n");
 
 } // namespace
@@ -77,30 +42,12 @@ QString versionLine()
 
 namespace {
 
-// Hands each declaration of a rule, in file order, to visit(name, value, unit): the font
-// family as stored, then every optional property that is not blank, trimmed, with "pt" as
-// the unit of a numeric measure (an empty unit otherwise). The line writer and the list of
-// written declarations both take them from here.
-template <typename Visit> void visitDeclarations(const StyleRule &rule, Visit &&visit)
-{
-    visit(propertyName(Field::FontFamily), rule.field(Field::FontFamily), QStringView());
-    for (const Field field : orvanta::allFields) {
-        if (field == Field::FontFamily || field == Field::Comment)
-            continue;
-        const QStringView value = trimSpaces(rule.field(field));
-        if (value.isEmpty())
-            continue;
-        const bool points = isMeasureField(field) && StyleTable::IsNumericText(value);
-        visit(propertyName(field), value, points ? QStringView(u"pt") : QStringView());
-    }
-}
-
 // Writes one rule line, without its terminator, to a QString or a FileEncoder.
 template <typename Out> void writeRuleLine(Out &out, const StyleRule &rule)
 {
     out.append(rule.selector());
     out.append(u" {");
-    visitDeclarations(rule, [&out](QStringView name, QStringView value, QStringView unit) {
+    orvanta::visitDeclarations(rule, [&out](QStringView name, QStringView value, QStringView unit) {
         out.append(name);
         out.append(u":");
         out.append(value);
@@ -314,17 +261,6 @@ QString ruleLine(const StyleRule &rule)
     return line;
 }
 
-QList<CssDeclaration> declarations(const StyleRule &rule)
-{
-    QList<CssDeclaration> list;
-    list.reserve(orvanta::FieldCount - 1);
-    visitDeclarations(rule, [&list](QStringView name, QStringView value, QStringView unit) {
-        QString text = value + unit;
-        list.append(CssDeclaration{name.toString(), std::move(text)});
-    });
-    return list;
-}
-
 } // namespace StyleSheetFormat
 
 namespace {
@@ -485,38 +421,6 @@ bool changedOnDisk(const DocumentState &doc)
     return hash.result() != doc.onDisk.hash;
 }
 
-Message saveFailureMessage(const WriteResult &result)
-{
-    QString text = tr("Fatal error has occured.\r\n"
-                      "Orvanta is unable to Save the file.\r\n"
-                      "Check if the file is read-only.");
-    if (!result.reason.isEmpty())
-        text += u"\r\n"_s + result.reason;
-    if (!result.keptCopy.isEmpty())
-        text += u"\r\n"_s + tr("The file was put back as it was; a copy of it is kept in %1.")
-                                .arg(QDir::toNativeSeparators(result.keptCopy));
-    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, tr("Error")};
-}
-
-Message changedOnDiskQuestion()
-{
-    return Message{tr("Another program has changed the file since Orvanta read or saved it.\r\n"
-                      "Do you want to overwrite those changes?"),
-                   MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, tr("Save")};
-}
-
-int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
-{
-    if (changedOnDisk(doc) && windows.showMessage(changedOnDiskQuestion()) != MsgAnswer::Yes)
-        return 0;
-    const WriteResult result = WriteStyleSheet(table, doc);
-    if (result.written)
-        return 1;
-    qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << result.reason;
-    windows.showMessage(saveFailureMessage(result));
-    return -1;
-}
-
 namespace {
 
 // The declaration parser fills the fields of a StyleRuleView with views of the line where
@@ -592,7 +496,7 @@ bool takeProperty(QStringView piece, DeclarationOutput &out)
     const qsizetype colon = piece.indexOf(u':');
     if (colon < 0)
         return false;
-    const std::optional<Field> named = fieldOfName(piece.first(colon));
+    const std::optional<Field> named = orvanta::fieldOfProperty(piece.first(colon));
     if (!named)
         return true;
     const Field field = *named;

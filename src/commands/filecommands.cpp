@@ -1,8 +1,10 @@
 #include "filecommands.h"
 
 #include "documentstate.h"
+#include "savestylesheet.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "textcodec.h"
 #include "usersettings.h"
 
 #include <QCoreApplication>
@@ -311,8 +313,9 @@ Message encodingQuestion()
 
 bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringList &texts)
 {
-    const bool storable = std::all_of(texts.begin(), texts.end(),
-                                      [&doc](const QString &text) { return doc.canStore(text); });
+    const bool storable = std::all_of(texts.begin(), texts.end(), [&doc](const QString &text) {
+        return TextCodec::canStore(doc.encoding, text);
+    });
     if (storable)
         return true;
     if (windows.showMessage(encodingQuestion()) != MsgAnswer::Yes)

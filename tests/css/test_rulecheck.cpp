@@ -1,8 +1,8 @@
 #include "cssvalues.h"
 #include "rulecheck.h"
+#include "ruledeclarations.h"
 #include "scriptedfontcatalogue.h"
 #include "stylerules.h"
-#include "stylesheet.h"
 #include "styletable.h"
 
 #include <QTest>
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(result.findings.size(), 1);
         QCOMPARE(result.findings.first().property, u"color"_s);
         QCOMPARE(result.findings.first().value, u"000080"_s);
-        QCOMPARE(StyleSheetFormat::declarations(table.row(0)).at(2),
+        QCOMPARE(orvanta::ruleDeclarations(table.row(0)).at(2),
                  (CssDeclaration{u"line-height"_s, u"2pt"_s}));
     }
 

@@ -2,7 +2,7 @@
 
 #include "csscolor.h"
 #include "cssvalues.h"
-#include "stylesheet.h"
+#include "ruledeclarations.h"
 
 #include <QCoreApplication>
 
@@ -170,7 +170,7 @@ Result check(QStringView, const QList<CssDeclaration> &declarations, const FontC
 
 Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts)
 {
-    return check(rule.selector(), StyleSheetFormat::declarations(rule), fonts);
+    return check(rule.selector(), orvanta::ruleDeclarations(rule), fonts);
 }
 
 } // namespace RuleCheck

@@ -1,6 +1,8 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "messages.h"
+#include "ruledeclarations.h"
+#include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -210,7 +212,7 @@ private slots:
 
         // The list of written declarations is the line's, in its order, with its values.
         QString declared = selector + u" {"_s;
-        for (const CssDeclaration &d : StyleSheetFormat::declarations(rule))
+        for (const CssDeclaration &d : orvanta::ruleDeclarations(rule))
             declared += d.property + u':' + d.value + u';';
         declared += u"} "_s;
         QVERIFY2(line.startsWith(declared), qPrintable(declared));

@@ -1,4 +1,5 @@
 #include "documentstate.h"
+#include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"

@@ -55,8 +55,6 @@ public:
 
     // Back to the form of a new document: UTF-8 without the mark, CR LF.
     void resetFileFormat();
-    // False when the document's encoding cannot store a character of the text.
-    bool canStore(QStringView text) const;
     // A rule added, changed or removed, or the additional text confirmed: the document
     // now differs from its file.
     void markChanged() { setSaved(false); }

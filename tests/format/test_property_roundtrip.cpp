@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"

@@ -2,6 +2,7 @@
 #include "fakewindowsystem.h"
 #include "filecommands.h"
 #include "messages.h"
+#include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"

@@ -4,7 +4,6 @@
 #include "documentstate.h"
 #include "stylerule.h"
 #include "styletable.h"
-#include "windowsystem.h"
 
 #include <QList>
 #include <QString>
@@ -22,9 +21,6 @@ QString versionLine();
 
 // One rule line without its terminator.
 QString ruleLine(const orvanta::StyleRule &rule);
-// The declarations that ruleLine writes for the rule, in the order it writes them, each
-// value as it stands in the line ("10" of a font size as "10pt").
-QList<CssDeclaration> declarations(const orvanta::StyleRule &rule);
 // The length of the head of an additional text: its leading @charset and @import
 // statements, with the comments and blank lines among them, in whole lines. A style sheet
 // must hold them before any rule, so they are written before the generated section.
@@ -64,15 +60,6 @@ WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &do
 WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
                                 const QString &path, const QString &additionalText);
 
-// WriteStyleSheet with the user's word. Asks first when another program has changed the
-// file since it was read or written: 0 when the user keeps those changes. Returns 1 when
-// the whole file is written, -1 after showing the failure message.
-int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows);
-
-// The failure message of SaveStyleSheet, with the reason on a line of its own.
-Message saveFailureMessage(const WriteResult &result = {});
-// The question SaveStyleSheet asks before overwriting changes made by another program.
-Message changedOnDiskQuestion();
 // Whether the file at doc.strFilePath differs from what the program last read or wrote.
 bool changedOnDisk(const DocumentState &doc);
 

@@ -3,7 +3,7 @@
 #include "csscolor.h"
 #include "csstokens.h"
 #include "cssvalues.h"
-#include "stylesheet.h"
+#include "ruledeclarations.h"
 #include "styletable.h"
 
 #include <QList>
@@ -159,7 +159,7 @@ orvanta::StyleRule savedRule(const orvanta::StyleRuleView &rule)
 
 SampleStyle ruleSampleStyle(const orvanta::StyleRuleView &view, const FontCatalogue &fonts)
 {
-    const QList<CssDeclaration> all = StyleSheetFormat::declarations(savedRule(view));
+    const QList<CssDeclaration> all = orvanta::ruleDeclarations(savedRule(view));
     // What a browser keeps, by property; the last declaration of a property wins.
     const auto kept = [&all](QStringView property) -> std::optional<QStringView> {
         for (qsizetype k = all.size() - 1; k >= 0; --k) {

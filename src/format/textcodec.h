@@ -34,6 +34,11 @@ QString decodeWindows1252(QByteArrayView bytes);
 QChar *decodeWindows1252(QByteArrayView bytes, QChar *out);
 // True when Windows-1252 can represent every character of the text.
 bool isWindows1252(QStringView text);
+// False when a file in the encoding cannot store a character of the text.
+inline bool canStore(FileEncoding encoding, QStringView text)
+{
+    return encoding != FileEncoding::Windows1252 || isWindows1252(text);
+}
 // False when the text holds a character that Windows-1252 cannot represent.
 bool encodeWindows1252(QStringView text, QByteArray *out);
 

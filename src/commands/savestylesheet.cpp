@@ -1,0 +1,48 @@
+#include "savestylesheet.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("StyleSheet", text);
+}
+
+} // namespace
+
+Message saveFailureMessage(const WriteResult &result)
+{
+    QString text = tr("Fatal error has occured.\r\n"
+                      "Orvanta is unable to Save the file.\r\n"
+                      "Check if the file is read-only.");
+    if (!result.reason.isEmpty())
+        text += u"\r\n"_s + result.reason;
+    if (!result.keptCopy.isEmpty())
+        text += u"\r\n"_s + tr("The file was put back as it was; a copy of it is kept in %1.")
+                                .arg(QDir::toNativeSeparators(result.keptCopy));
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, tr("Error")};
+}
+
+Message changedOnDiskQuestion()
+{
+    return Message{tr("Another program has changed the file since Orvanta read or saved it.\r\n"
+                      "Do you want to overwrite those changes?"),
+                   MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, tr("Save")};
+}
+
+int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
+{
+    if (changedOnDisk(doc) && windows.showMessage(changedOnDiskQuestion()) != MsgAnswer::Yes)
+        return 0;
+    const WriteResult result = WriteStyleSheet(table, doc);
+    if (result.written)
+        return 1;
+    qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << result.reason;
+    windows.showMessage(saveFailureMessage(result));
+    return -1;
+}
