@@ -2,41 +2,17 @@
 
 namespace orvanta {
 
-namespace {
-
-struct PropertyName
-{
-    QStringView name;
-    Field field;
-};
-
-// In the order of the fields, which propertyName relies on.
-constexpr PropertyName propertyNames[] = {
-    {u"font-family", Field::FontFamily},
-    {u"font-size", Field::FontSize},
-    {u"font-weight", Field::FontWeight},
-    {u"font-style", Field::FontStyle},
-    {u"text-decoration", Field::FontDecoration},
-    {u"line-height", Field::LineHeight},
-    {u"letter-spacing", Field::LetterSpacing},
-    {u"word-spacing", Field::WordSpacing},
-    {u"color", Field::FontColor},
-    {u"background-color", Field::BGColor},
-};
-
-} // namespace
-
 QStringView propertyName(Field field)
 {
     Q_ASSERT(field != Field::Comment);
-    return propertyNames[fieldIndex(field)].name;
+    return factsOf(field).property;
 }
 
 std::optional<Field> fieldOfProperty(QStringView property)
 {
-    for (const PropertyName &p : propertyNames) {
-        if (p.name == property)
-            return p.field;
+    for (const FieldFacts &facts : fieldFacts) {
+        if (!facts.property.isEmpty() && facts.property == property)
+            return facts.field;
     }
     return std::nullopt;
 }

@@ -9,40 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
 using orvanta::Field;
-
-struct ColumnInfo
-{
-    const char *header;
-    Qt::Alignment alignment;
-    int widthTwips;
-};
-
-// By section.
-const ColumnInfo columns[StyleListModel::ColumnCount] = {
-    {QT_TRANSLATE_NOOP("StyleListModel", "Style Name"), Qt::AlignLeft, 1000},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Font Family"), Qt::AlignLeft, 1200},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Font Size"), Qt::AlignRight, 1000},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Font Weight"), Qt::AlignHCenter, 1200},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Font Style"), Qt::AlignHCenter, 1000},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Decoration"), Qt::AlignHCenter, 1000},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Line Height"), Qt::AlignRight, 1200},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Letter Spacing"), Qt::AlignRight, 1400},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Word Spacing"), Qt::AlignRight, 1440},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Color"), Qt::AlignLeft, 1000},
-    {QT_TRANSLATE_NOOP("StyleListModel", "BG Color"), Qt::AlignLeft, 1000},
-    {QT_TRANSLATE_NOOP("StyleListModel", "Comment"), Qt::AlignLeft, 4000},
-};
-
-const ColumnInfo &columnInfo(int section)
-{
-    Q_ASSERT(section >= 0 && section < StyleListModel::ColumnCount);
-    return columns[section];
-}
-
-} // namespace
 
 StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
     : QAbstractTableModel(parent), m_table(table)
@@ -242,15 +209,18 @@ int StyleListModel::sectionOfField(Field field)
 
 QString StyleListModel::headerText(int section)
 {
-    return tr(columnInfo(section).header);
+    const std::optional<Field> field = fieldOfSection(section);
+    return tr(field ? orvanta::factsOf(*field).header : orvanta::selectorHeader);
 }
 
 Qt::Alignment StyleListModel::columnAlignment(int section)
 {
-    return columnInfo(section).alignment;
+    const std::optional<Field> field = fieldOfSection(section);
+    return field ? orvanta::factsOf(*field).alignment : orvanta::selectorAlignment;
 }
 
 int StyleListModel::columnWidthTwips(int section)
 {
-    return columnInfo(section).widthTwips;
+    const std::optional<Field> field = fieldOfSection(section);
+    return field ? orvanta::factsOf(*field).widthTwips : orvanta::selectorWidthTwips;
 }
