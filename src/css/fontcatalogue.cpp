@@ -1,26 +1,30 @@
 #include "fontcatalogue.h"
 
+#include "genericfamilies.h"
+
 FontCatalogue::~FontCatalogue() = default;
+
+const GenericFamily *findGenericFamily(QStringView name)
+{
+    for (const GenericFamily &generic : genericFamilyTable) {
+        if (name.compare(generic.keyword, Qt::CaseInsensitive) == 0)
+            return &generic;
+    }
+    return nullptr;
+}
 
 const QStringList &FontCatalogue::genericFamilies()
 {
-    static const QStringList names{
-        QStringLiteral("serif"),        QStringLiteral("sans-serif"),
-        QStringLiteral("monospace"),    QStringLiteral("cursive"),
-        QStringLiteral("fantasy"),      QStringLiteral("system-ui"),
-        QStringLiteral("ui-serif"),     QStringLiteral("ui-sans-serif"),
-        QStringLiteral("ui-monospace"), QStringLiteral("ui-rounded"),
-        QStringLiteral("math"),         QStringLiteral("emoji"),
-        QStringLiteral("fangsong"),
-    };
+    static const QStringList names = [] {
+        QStringList list;
+        for (const GenericFamily &generic : genericFamilyTable)
+            list.append(generic.keyword.toString());
+        return list;
+    }();
     return names;
 }
 
 bool FontCatalogue::isGenericFamily(QStringView keyword)
 {
-    for (const QString &name : genericFamilies()) {
-        if (keyword.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return findGenericFamily(keyword) != nullptr;
 }

@@ -4,37 +4,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-namespace {
-
-struct GenericMatch
-{
-    QStringView keyword;
-    // The family that the platform's font configuration knows for it, and the hint for a
-    // platform that knows none.
-    QStringView family;
-    QFont::StyleHint hint;
-};
-
-// The ui- families and fangsong have no alias of their own in common font configurations:
-// they take the nearest family that has one, as browsers on such systems do.
-constexpr GenericMatch genericMatches[] = {
-    {u"serif", u"serif", QFont::Serif},
-    {u"sans-serif", u"sans-serif", QFont::SansSerif},
-    {u"monospace", u"monospace", QFont::Monospace},
-    {u"cursive", u"cursive", QFont::Cursive},
-    {u"fantasy", u"fantasy", QFont::Fantasy},
-    {u"system-ui", u"system-ui", QFont::System},
-    {u"ui-serif", u"serif", QFont::Serif},
-    {u"ui-sans-serif", u"sans-serif", QFont::SansSerif},
-    {u"ui-monospace", u"monospace", QFont::Monospace},
-    {u"ui-rounded", u"sans-serif", QFont::SansSerif},
-    {u"math", u"math", QFont::Serif},
-    {u"emoji", u"emoji", QFont::AnyStyle},
-    {u"fangsong", u"serif", QFont::Serif},
-};
-
-} // namespace
-
 QtFontCatalogue::QtFontCatalogue()
 {
     const QStringList families = QFontDatabase::families();
@@ -46,11 +15,11 @@ QtFontCatalogue::QtFontCatalogue()
         if (plain.size() != family.size())
             m_families.insert(plain.toCaseFolded(), plain);
     }
-    for (const GenericMatch &match : genericMatches) {
+    for (const GenericFamily &generic : genericFamilyTable) {
         QFont font;
-        font.setFamilies({match.family.toString()});
-        font.setStyleHint(match.hint);
-        m_generics.insert(match.keyword.toString(), withoutFoundry(QFontInfo(font).family()));
+        font.setFamilies({generic.alias.toString()});
+        font.setStyleHint(styleHint(generic.kind));
+        m_generics.insert(generic.keyword.toString(), withoutFoundry(QFontInfo(font).family()));
     }
 }
 
@@ -62,6 +31,27 @@ QString QtFontCatalogue::installedFamily(QStringView name) const
 QString QtFontCatalogue::genericFace(QStringView generic) const
 {
     return m_generics.value(generic.toString().toLower());
+}
+
+QFont::StyleHint QtFontCatalogue::styleHint(GenericKind kind)
+{
+    switch (kind) {
+    case GenericKind::Serif:
+        return QFont::Serif;
+    case GenericKind::SansSerif:
+        return QFont::SansSerif;
+    case GenericKind::Monospace:
+        return QFont::Monospace;
+    case GenericKind::Cursive:
+        return QFont::Cursive;
+    case GenericKind::Fantasy:
+        return QFont::Fantasy;
+    case GenericKind::System:
+        return QFont::System;
+    case GenericKind::Any:
+        break;
+    }
+    return QFont::AnyStyle;
 }
 
 QString QtFontCatalogue::withoutFoundry(const QString &family)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "fontcatalogue.h"
+#include "genericfamilies.h"
+
+#include <QFont>
 
 #include <QHash>
 #include <QString>
@@ -16,8 +19,13 @@ public:
     QString installedFamily(QStringView name) const override;
     QString genericFace(QStringView generic) const override;
 
-    // A family name without the " [foundry]" that Qt adds where two foundries give a family.
+    // A family name without the " [foundry]" that Qt adds where two foundries give a
+    // family: the name a style sheet writes, since a browser drops a font-family that holds
+    // "[".
     static QString withoutFoundry(const QString &family);
+    // The hint that leads Qt's matching, and its fallback for glyphs a face lacks, to the
+    // kind of face a generic family asks for.
+    static QFont::StyleHint styleHint(GenericKind kind);
 
 private:
     // Case-folded name -> the platform's spelling, with and without the foundry.

@@ -1,5 +1,8 @@
 #include "stylesample.h"
 
+#include "genericfamilies.h"
+#include "qtfontcatalogue.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -40,38 +43,6 @@ QString collapsedText(const QString &text)
     return out;
 }
 
-// The generic families of CSS that the platform's font matching resolves by their names,
-// and the style hint that leads Qt's fallback for glyphs that the faces lack.
-struct Generic
-{
-    const char16_t *keyword;
-    QFont::StyleHint hint;
-};
-constexpr Generic generics[] = {
-    {u"serif", QFont::Serif},
-    {u"sans-serif", QFont::SansSerif},
-    {u"monospace", QFont::Monospace},
-    {u"cursive", QFont::Cursive},
-    {u"fantasy", QFont::Fantasy},
-    {u"system-ui", QFont::System},
-    {u"math", QFont::AnyStyle},
-    {u"emoji", QFont::AnyStyle},
-    {u"fangsong", QFont::Serif},
-    {u"ui-serif", QFont::Serif},
-    {u"ui-sans-serif", QFont::SansSerif},
-    {u"ui-monospace", QFont::Monospace},
-    {u"ui-rounded", QFont::SansSerif},
-};
-
-const Generic *genericFamily(const QString &name)
-{
-    for (const Generic &g : generics) {
-        if (name.compare(QStringView(g.keyword), Qt::CaseInsensitive) == 0)
-            return &g;
-    }
-    return nullptr;
-}
-
 // The family list as Qt's font matching takes it: generic keywords by the names the
 // platform resolves (system-ui as the desktop's own face), quoted names without their
 // quotes, and the browser's default face at the end for a list that ends with no generic
@@ -80,7 +51,7 @@ QStringList qtFamilies(const QStringList &families, QFont::StyleHint *hint)
 {
     QStringList out;
     out.reserve(families.size() + 1);
-    const Generic *last = nullptr;
+    const GenericFamily *last = nullptr;
     *hint = QFont::AnyStyle;
     for (const QString &entry : families) {
         const QString name = entry.trimmed();
@@ -89,23 +60,23 @@ QStringList qtFamilies(const QStringList &families, QFont::StyleHint *hint)
             last = nullptr;
             // A family named like a keyword exists only when it is installed under that
             // name: Qt would take the name as the platform's alias.
-            if (!genericFamily(literal) || QFontDatabase::hasFamily(literal))
+            if (!findGenericFamily(literal) || QFontDatabase::hasFamily(literal))
                 out << literal;
             continue;
         }
         if (name.isEmpty())
             continue;
-        last = genericFamily(name);
+        last = findGenericFamily(name);
         if (!last) {
             out << name;
             continue;
         }
         if (*hint == QFont::AnyStyle)
-            *hint = last->hint;
-        if (last->hint == QFont::System)
+            *hint = QtFontCatalogue::styleHint(last->kind);
+        if (last->kind == GenericKind::System)
             out << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
         else
-            out << QString::fromUtf16(last->keyword);
+            out << last->keyword.toString();
     }
     if (!last) {
         out << QStringLiteral("serif");

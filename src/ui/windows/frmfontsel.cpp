@@ -3,6 +3,8 @@
 #include "captionfont.h"
 #include "fontfacedelegate.h"
 #include "frmnewstyle.h"
+#include "genericfamilies.h"
+#include "qtfontcatalogue.h"
 #include "textutil.h"
 #include "windowsystem.h"
 
@@ -98,9 +100,14 @@ bool frmFontSel::captionsFit() const
 
 const QStringList &frmFontSel::genericFamilies()
 {
-    static const QStringList list{QStringLiteral("serif"),     QStringLiteral("sans-serif"),
-                                  QStringLiteral("monospace"), QStringLiteral("cursive"),
-                                  QStringLiteral("fantasy"),   QStringLiteral("system-ui")};
+    static const QStringList list = [] {
+        QStringList offered;
+        for (const GenericFamily &generic : genericFamilyTable) {
+            if (generic.offered)
+                offered.append(generic.keyword.toString());
+        }
+        return offered;
+    }();
     return list;
 }
 
@@ -115,12 +122,7 @@ QStringList frmFontSel::cssFontNames(const QStringList &families)
         }
     };
     for (const QString &family : families) {
-        QString name = family;
-        // Qt tells apart the foundries of one family by a " [foundry]" suffix, which a
-        // browser cannot read: "[" makes it drop the whole declaration.
-        const qsizetype foundry = name.lastIndexOf(QStringLiteral(" ["));
-        if (foundry > 0 && name.endsWith(u']'))
-            name.truncate(foundry);
+        const QString name = QtFontCatalogue::withoutFoundry(family);
         // fontconfig's "Serif", "Sans Serif" and "Monospace" name no font that a browser
         // knows; the generic families stand for them. A family spelt as a generic one,
         // letter case aside, would be read as the generic one.
