@@ -10,6 +10,7 @@
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"
+#include "windowhelpers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -230,11 +231,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, Q
     placeControls();
 
     // Centred on the screen when first shown.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    WindowHelpers::centreOnScreen(this);
 }
 
 frmMain::~frmMain() = default;
@@ -327,17 +324,15 @@ void frmMain::setUpStyleList()
             [this](int logical) { sortByColumn(StyleListModel::columnOfSection(logical)); });
     // Enter or a double click on a row modifies it, Delete removes it, and the right button
     // shows the Style menu at the pointer, over the row it has just selected.
-    auto *modifyKey = new QAction(m_lstvwStyle);
-    modifyKey->setObjectName(QStringLiteral("lstvwStyleModify"));
-    modifyKey->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    modifyKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QAction *modifyKey =
+        WindowHelpers::addModifyKey(m_lstvwStyle, QStringLiteral("lstvwStyleModify"));
     connect(modifyKey, &QAction::triggered, this, &frmMain::modifyStyle);
     auto *removeKey = new QAction(m_lstvwStyle);
     removeKey->setObjectName(QStringLiteral("lstvwStyleRemove"));
     removeKey->setShortcut(QKeySequence(Qt::Key_Delete));
     removeKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(removeKey, &QAction::triggered, this, &frmMain::removeStyle);
-    m_lstvwStyle->addActions({modifyKey, removeKey});
+    m_lstvwStyle->addAction(removeKey);
     connect(m_lstvwStyle, &QAbstractItemView::doubleClicked, this, &frmMain::modifyStyle);
     m_lstvwStyle->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lstvwStyle, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -707,17 +702,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter on a focused button presses it, as Space does: the Write button and the tool
     // bar's buttons, the only buttons that filter through here.
-    if (event->type() == QEvent::KeyPress) {
-        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                !(key->modifiers() & ~Qt::KeypadModifier)) {
-                if (!key->isAutoRepeat() && button->isEnabled())
-                    button->click();
-                return true;
-            }
-        }
-    }
+    if (WindowHelpers::pressFocusedButton(watched, event))
+        return true;
     if (watched == m_txtCurrentFileName && event->type() == QEvent::MouseButtonPress) {
         if (m_lstvwStyle->isEnabled())
             m_lstvwStyle->setFocus(Qt::MouseFocusReason);

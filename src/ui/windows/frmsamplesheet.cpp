@@ -6,6 +6,7 @@
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"
+#include "windowhelpers.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -189,11 +190,7 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
     const QByteArray geometry = m_settings ? m_settings->specimenGeometry() : QByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         // The first time: centred on the screen, as the main window is.
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        WindowHelpers::centreOnScreen(this);
     }
     placeControls();
     // The keys go to the lines first.
@@ -226,12 +223,8 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
     list->viewport()->installEventFilter(this);
 
     // Enter or a double click modifies the selected rule, as in the main list.
-    auto *modifyKey = new QAction(list);
-    modifyKey->setObjectName(QStringLiteral("lstvwSpecimenModify"));
-    modifyKey->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    modifyKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QAction *modifyKey = WindowHelpers::addModifyKey(list, QStringLiteral("lstvwSpecimenModify"));
     connect(modifyKey, &QAction::triggered, this, &frmSpecimen::modifyRequested);
-    list->addAction(modifyKey);
     connect(list, &QAbstractItemView::doubleClicked, this, &frmSpecimen::modifyRequested);
     // A row chosen in the main list comes into sight here too.
     if (QItemSelectionModel *shared = list->selectionModel()) {

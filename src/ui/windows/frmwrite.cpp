@@ -3,6 +3,7 @@
 #include "captionfont.h"
 #include "documentstate.h"
 #include "filecommands.h"
+#include "windowhelpers.h"
 #include "windowsystem.h"
 
 #include <QInputMethodEvent>
@@ -523,15 +524,9 @@ bool frmWrite::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter on a focused button presses it, as Space does. Neither button is a default
     // button, so Enter in the text box still starts a new line.
-    if (event->type() == QEvent::KeyPress && (watched == m_cmdOK || watched == m_cmdCancel)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
-            if (!key->isAutoRepeat())
-                static_cast<QPushButton *>(watched)->click();
-            return true;
-        }
-    }
+    if ((watched == m_cmdOK || watched == m_cmdCancel) &&
+        WindowHelpers::pressFocusedButton(watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
