@@ -157,38 +157,34 @@ void FileCommands::rememberChoice(const QString &path)
 FileChooserRequest FileCommands::newChooser()
 {
     // The file need not exist: New takes a name for a file to be written.
-    return FileChooserRequest{FileChooserRequest::Mode::Open,
-                              tr("New"),
-                              fileFilter(),
-                              cssExtension,
-                              true,
-                              false,
-                              false,
-                              QString()};
+    return FileChooserRequest{.mode = FileChooserRequest::Mode::Open,
+                              .title = tr("New"),
+                              .filter = fileFilter(),
+                              .defaultExtension = cssExtension,
+                              .folderMustExist = true,
+                              .initialPath = {}};
 }
 
 FileChooserRequest FileCommands::openChooser()
 {
-    return FileChooserRequest{FileChooserRequest::Mode::Open,
-                              tr("Open"),
-                              fileFilter(),
-                              cssExtension,
-                              true,
-                              true,
-                              false,
-                              QString()};
+    return FileChooserRequest{.mode = FileChooserRequest::Mode::Open,
+                              .title = tr("Open"),
+                              .filter = fileFilter(),
+                              .defaultExtension = cssExtension,
+                              .folderMustExist = true,
+                              .fileMustExist = true,
+                              .initialPath = {}};
 }
 
 FileChooserRequest FileCommands::saveAsChooser()
 {
-    return FileChooserRequest{FileChooserRequest::Mode::Save,
-                              tr("Save As"),
-                              fileFilter(),
-                              cssExtension,
-                              true,
-                              false,
-                              true,
-                              QString()};
+    return FileChooserRequest{.mode = FileChooserRequest::Mode::Save,
+                              .title = tr("Save As"),
+                              .filter = fileFilter(),
+                              .defaultExtension = cssExtension,
+                              .folderMustExist = true,
+                              .confirmOverwrite = true,
+                              .initialPath = {}};
 }
 
 bool FileCommands::saveWithBusyPointer()

@@ -117,7 +117,7 @@ std::optional<Contrast> contrast(QStringView color, QStringView background, doub
     return result;
 }
 
-Result check(QStringView, const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
+Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
 {
     Result result;
     QList<bool> dropped(declarations.size(), false);
@@ -170,7 +170,7 @@ Result check(QStringView, const QList<CssDeclaration> &declarations, const FontC
 
 Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts)
 {
-    return check(rule.selector(), orvanta::ruleDeclarations(rule), fonts);
+    return check(orvanta::ruleDeclarations(rule), fonts);
 }
 
 } // namespace RuleCheck

@@ -81,8 +81,7 @@ inline constexpr double largeBoldTextPx = 18.66;
 inline constexpr double boldWeight = 700;
 
 // The rule whose declarations are given in file order, as Save writes them.
-Result check(QStringView selector, const QList<CssDeclaration> &declarations,
-             const FontCatalogue &fonts);
+Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts);
 // The same for a rule of the table: its declarations as Save writes them.
 Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts);
 

@@ -441,7 +441,6 @@ void FileEncoder::append(QStringView text)
             const int b = c < 0x80 ? int(c) : windows1252Byte(c);
             if (b < 0) {
                 m_ok = false;
-                m_unencodable = true;
                 return;
             }
             out[k] = char(b);

@@ -108,8 +108,6 @@ public:
     void append(QStringView text);
     // Sends what is left to the device; false when a character or a write failed.
     bool finish();
-    bool ok() const { return m_ok; }
-    bool unencodable() const { return m_unencodable; }
     bool writeFailed() const { return m_writeFailed; }
     // Why the write failed, as the system said it.
     QString writeError() const;
@@ -138,7 +136,6 @@ private:
     Utf8Census m_census;
     ContentHash m_hash;
     bool m_ok = true;
-    bool m_unencodable = false;
     bool m_writeFailed = false;
     int m_writeErrno = 0;
 };

@@ -27,7 +27,7 @@ ScriptedFontCatalogue catalogue()
 
 RuleCheck::Result checkOne(const QString &property, const QString &value)
 {
-    return RuleCheck::check(u"p.x", {CssDeclaration{property, value}}, catalogue());
+    return RuleCheck::check({CssDeclaration{property, value}}, catalogue());
 }
 
 QString checkText(const char *text)
@@ -233,7 +233,8 @@ private slots:
     // No font size is the browser default; a dropped one too; one the page decides is unknown.
     void fontSizePx_unset()
     {
-        QCOMPARE(RuleCheck::check(u"p.x", {}, catalogue()).fontSizePx, std::optional<double>(16));
+        QCOMPARE(RuleCheck::check(QList<CssDeclaration>{}, catalogue()).fontSizePx,
+                 std::optional<double>(16));
         QCOMPARE(checkOne(u"font-size"_s, u"12"_s).fontSizePx, std::optional<double>(16));
         QVERIFY(!checkOne(u"font-size"_s, u"5vw"_s).fontSizePx);
         QVERIFY(!checkOne(u"font-size"_s, u"calc(1em + 1px)"_s).fontSizePx);
@@ -332,7 +333,7 @@ private slots:
             declarations.append({u"color"_s, color});
         if (!background.isEmpty())
             declarations.append({u"background-color"_s, background});
-        const RuleCheck::Result result = RuleCheck::check(u"p.x", declarations, catalogue());
+        const RuleCheck::Result result = RuleCheck::check(declarations, catalogue());
         QVERIFY(result.contrast);
         QCOMPARE(result.contrast->ratio, ratio);
         QCOMPARE(result.contrast->large, large);
@@ -363,7 +364,7 @@ private slots:
     void contrast_none()
     {
         QFETCH(QList<CssDeclaration>, declarations);
-        const RuleCheck::Result result = RuleCheck::check(u"p.x", declarations, catalogue());
+        const RuleCheck::Result result = RuleCheck::check(declarations, catalogue());
         QVERIFY(!result.contrast);
         for (const RuleCheck::Finding &f : result.findings)
             QVERIFY(!f.message.contains(u"contrast"_s));
@@ -469,11 +470,11 @@ private slots:
                                           {u"word-spacing"_s, u"2pt"_s},
                                           {u"color"_s, u"#333333"_s},
                                           {u"background-color"_s, u"#ffffcc"_s}};
-        QVERIFY(RuleCheck::check(u"p.note", clean, catalogue()).findings.isEmpty());
+        QVERIFY(RuleCheck::check(clean, catalogue()).findings.isEmpty());
 
         const QList<CssDeclaration> faulty{
             {u"font-family"_s, u"Arial"_s}, {u"font-size"_s, u"12"_s}, {u"color"_s, u"#aaaaaa"_s}};
-        const RuleCheck::Result result = RuleCheck::check(u"p.x", faulty, catalogue());
+        const RuleCheck::Result result = RuleCheck::check(faulty, catalogue());
         QStringList properties;
         for (const RuleCheck::Finding &f : result.findings)
             properties.append(f.property);

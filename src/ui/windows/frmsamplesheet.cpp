@@ -292,14 +292,13 @@ void frmSpecimen::rememberGeometry()
 
 FileChooserRequest frmSpecimen::pdfChooser()
 {
-    return FileChooserRequest{FileChooserRequest::Mode::Save,
-                              tr("Export PDF"),
-                              tr("PDF files (*.pdf)|*.pdf|All files (*.*)|*.*"),
-                              QStringLiteral("pdf"),
-                              true,
-                              false,
-                              true,
-                              QString()};
+    return FileChooserRequest{.mode = FileChooserRequest::Mode::Save,
+                              .title = tr("Export PDF"),
+                              .filter = tr("PDF files (*.pdf)|*.pdf|All files (*.*)|*.*"),
+                              .defaultExtension = QStringLiteral("pdf"),
+                              .folderMustExist = true,
+                              .confirmOverwrite = true,
+                              .initialPath = {}};
 }
 
 Message frmSpecimen::pdfFailureMessage(const QString &reason)
