@@ -1,7 +1,7 @@
 #include "commandline.h"
 
 #include "checkcommand.h"
-#include "samplepagecommand.h"
+#include "specimencommand.h"
 
 #include "version.h"
 

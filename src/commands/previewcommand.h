@@ -1,6 +1,6 @@
 #pragma once
 
-#include "samplepage.h"
+#include "specimenpage.h"
 #include "windowsystem.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "previewfolder.h"
 
-#include "samplepage.h"
+#include "specimenpage.h"
 
 #include <QCoreApplication>
 #include <QDir>

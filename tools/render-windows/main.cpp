@@ -6,7 +6,7 @@
 #include "frmfontsel.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
-#include "frmsamplesheet.h"
+#include "frmspecimen.h"
 #include "frmwrite.h"
 #include "qtfontcatalogue.h"
 #include "stylerules.h"
@@ -197,7 +197,7 @@ int main(int argc, char *argv[])
         table.selectRow(2);
         frmSpecimen *specimen = window.specimenWindow();
         specimen->resize(Twips::toPixelsX(specimen, 9600), Twips::toPixelsY(specimen, 5400));
-        ok &= save(specimen, outDir + QStringLiteral("/frmSampleSheet.png"));
+        ok &= save(specimen, outDir + QStringLiteral("/frmSpecimen.png"));
     }
     return ok ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include "frmnewstyle.h"
 #include "frmwrite.h"
 #include "previewcommand.h"
-#include "samplepage.h"
+#include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"

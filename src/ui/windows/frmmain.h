@@ -1,7 +1,7 @@
 #pragma once
 
 #include "filecommands.h"
-#include "frmsamplesheet.h"
+#include "frmspecimen.h"
 #include "frmwrite.h"
 #include "previewfolder.h"
 #include "windowlayout.h"

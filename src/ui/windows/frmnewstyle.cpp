@@ -7,7 +7,7 @@
 #include "frmfontsel.h"
 #include "rulecheck.h"
 #include "rulesample.h"
-#include "samplepage.h"
+#include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "stylesample.h"
 #include "styletable.h"

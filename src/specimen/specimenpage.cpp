@@ -1,4 +1,4 @@
-#include "samplepage.h"
+#include "specimenpage.h"
 
 #include "csstext.h"
 #include "stylesheet.h"

@@ -1,6 +1,6 @@
 #include "documentstate.h"
 #include "frmmain.h"
-#include "frmsamplesheet.h"
+#include "frmspecimen.h"
 #include "previewfolder.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
@@ -636,4 +636,4 @@ private slots:
 };
 
 QTEST_MAIN(FrmSpecimenTest)
-#include "test_frmsamplesheet.moc"
+#include "test_frmspecimen.moc"

@@ -1,8 +1,8 @@
-#include "frmsamplesheet.h"
+#include "frmspecimen.h"
 
 #include "documentstate.h"
 #include "rulesample.h"
-#include "samplepage.h"
+#include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"

@@ -1,7 +1,7 @@
 #include "csstext.h"
 #include "documentstate.h"
-#include "samplepage.h"
-#include "samplepageelements.h"
+#include "specimenelements.h"
+#include "specimenpage.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -481,4 +481,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SpecimenPageTest)
-#include "test_samplepage.moc"
+#include "test_specimenpage.moc"

@@ -4,7 +4,7 @@
 // browser computed into the DOM, which --dump-dom hands back.
 #include "cssvalues.h"
 #include "documentstate.h"
-#include "samplepageelements.h"
+#include "specimenelements.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"
@@ -264,8 +264,7 @@ private:
         tool.start(QStringLiteral(SPECIMEN_TOOL), {fixture, out});
         if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
             tool.exitCode() != 0) {
-            *failure =
-                u"samplepage-tool failed: "_s + QString::fromUtf8(tool.readAllStandardError());
+            *failure = u"specimen-tool failed: "_s + QString::fromUtf8(tool.readAllStandardError());
             return QString();
         }
         return out;
@@ -503,4 +502,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BrowserSpecimenTest)
-#include "test_browser_samplepage.moc"
+#include "test_browser_specimenpage.moc"

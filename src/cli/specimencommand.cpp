@@ -1,7 +1,7 @@
-#include "samplepagecommand.h"
+#include "specimencommand.h"
 
 #include "documentstate.h"
-#include "samplepage.h"
+#include "specimenpage.h"
 #include "stylesheet.h"
 #include "styletable.h"
 

@@ -1,6 +1,6 @@
 // The specimen command run as a separate process, as `orvanta --specimen FILE OUT.html`
 // runs: the two files it writes, and its exit status and reason when it cannot.
-#include "samplepagecommand.h"
+#include "specimencommand.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -139,4 +139,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SpecimenCommandTest)
-#include "test_samplepage_command.moc"
+#include "test_specimen_command.moc"
