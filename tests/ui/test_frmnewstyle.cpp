@@ -773,23 +773,27 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<uint>("shown");
-        QTest::newRow("named") << u"red"_s << 0x0000FFu;
-        QTest::newRow("short hex") << u"#f80"_s << 0x0088FFu;
-        QTest::newRow("unreadable") << u"rgb(0,0,0)"_s << 0x000000u;
+        QTest::addColumn<uint>("shownAsBackground");
+        QTest::newRow("named") << u"red"_s << 0x0000FFu << 0x0000FFu;
+        QTest::newRow("short hex") << u"#f80"_s << 0x0088FFu << 0x0088FFu;
+        // The swatch reads a colour as the preview does, with the CSS parser.
+        QTest::newRow("rgb()") << u"rgb(255,0,0)"_s << 0x0000FFu << 0x0000FFu;
+        QTest::newRow("hsl()") << u"hsl(120 100% 50%)"_s << 0x00FF00u << 0x00FF00u;
+        // A colour that only the page gives keeps the defaults: black text, white ground.
+        QTest::newRow("variable") << u"var(--ink)"_s << 0x000000u << 0xFFFFFFu;
     }
     void storedColourOutsideTheHexForm_isKept()
     {
         QFETCH(QString, stored);
         QFETCH(uint, shown);
+        QFETCH(uint, shownAsBackground);
         openOn(u"p"_s, u"x"_s,
                fieldsOf({{Field::FontFamily, u"Arial"_s},
                          {Field::FontColor, stored},
                          {Field::BGColor, stored}}));
         QVERIFY(child<QCheckBox>(u"chkForeground"_s)->isChecked());
         QCOMPARE(child<ColorSwatch>(u"picColor"_s)->colorValue(), shown);
-        // The background keeps its white default where Qt cannot read the text.
-        QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(),
-                 stored.startsWith(u"rgb") ? 0xFFFFFFu : shown);
+        QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(), shownAsBackground);
         // Picking a colour replaces the text; the untouched one comes back unchanged.
         m_windows->colors = {0x00FF00u};
         QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include "captionfont.h"
 #include "colorswatch.h"
+#include "csscolor.h"
 #include "documentstate.h"
 #include "filecommands.h"
 #include "frmfontsel.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using orvanta::Field;
 using orvanta::StyleRule;
@@ -77,18 +80,17 @@ QString quotedFontName(const QString &name, qsizetype longest)
 // The colour a text names that is no colour value, where Qt can read it ("red", "#f80").
 // CSS puts the alpha digits last ("#rrggbbaa", "#rgba"), Qt first: the swatch shows the
 // colour without its alpha.
-QColor namedColor(const QString &text)
+// The colour that a colour text other than "#" and six digits names, as the preview draws
+// it; nothing for a text that names no colour of its own.
+std::optional<ColorValue> namedColor(const QString &text)
 {
-    QString name = trimmed(text);
-    if (name.startsWith(u'#') && (name.size() == 9 || name.size() == 5)) {
-        const auto isHexDigit = [](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-        };
-        if (std::all_of(name.begin() + 1, name.end(), isHexDigit))
-            name.chop(name.size() == 9 ? 2 : 1);
-    }
-    return QColor::fromString(name);
+    const std::optional<CssColor4::Color> color = CssColor4::parse(trimmed(text));
+    if (!color || color->kind != CssColor4::Color::Kind::Rgb)
+        return std::nullopt;
+    const auto channel = [](double value) {
+        return ColorValue(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    return channel(color->red) | channel(color->green) << 8 | channel(color->blue) << 16;
 }
 
 // The places of the preview panel's controls that the layout table has no kind for: the
@@ -604,9 +606,7 @@ void frmNewStyle::setColor(ColorControls &controls, const QString &text, ColorVa
         controls.swatch->setColorValue(defaultValue);
         break;
     case CssColor::Kind::Unreadable: {
-        const QColor named = namedColor(text);
-        controls.swatch->setColorValue(named.isValid() ? ColorSwatch::fromQColor(named)
-                                                       : defaultValue);
+        controls.swatch->setColorValue(namedColor(text).value_or(defaultValue));
         break;
     }
     }
