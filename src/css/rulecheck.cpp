@@ -1,6 +1,7 @@
 #include "rulecheck.h"
 
 #include "csscolor.h"
+#include "cssdeclarations.h"
 #include "cssvalues.h"
 #include "ruledeclarations.h"
 
@@ -15,27 +16,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("RuleCheck", text);
-}
-
-const CssDeclaration *find(const QList<CssDeclaration> &declarations, QStringView property)
-{
-    for (const CssDeclaration &d : declarations) {
-        if (d.property == property)
-            return &d;
-    }
-    return nullptr;
-}
-
-// The value of a declaration a browser keeps; nothing when the rule has none or the
-// browser drops it.
-std::optional<QStringView> keptValue(const QList<CssDeclaration> &declarations,
-                                     const QList<bool> &dropped, QStringView property)
-{
-    for (qsizetype k = 0; k < declarations.size(); ++k) {
-        if (declarations[k].property == property)
-            return dropped[k] ? std::nullopt : std::optional<QStringView>(declarations[k].value);
-    }
-    return std::nullopt;
 }
 
 void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
@@ -120,33 +100,30 @@ std::optional<Contrast> contrast(QStringView color, QStringView background, doub
 Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
 {
     Result result;
-    QList<bool> dropped(declarations.size(), false);
+    const KeptDeclarations kept(declarations);
     for (qsizetype k = 0; k < declarations.size(); ++k) {
         const CssDeclaration &d = declarations[k];
-        if (const char *why = CssValues::whyDropped(d.property, d.value)) {
-            dropped[k] = true;
+        if (const char *why = kept.whyDropped(k))
             result.findings.append(Finding{d.property, d.value, tr(why)});
-        }
     }
 
-    const CssDeclaration *family = find(declarations, u"font-family");
-    if (family) {
-        const bool valid = keptValue(declarations, dropped, u"font-family").has_value();
-        resolveFonts(family->value, valid, fonts, result);
+    if (const std::optional<QStringView> family = kept.value(u"font-family")) {
+        resolveFonts(family->toString(), true, fonts, result);
+    } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
+        resolveFonts(dropped->value, false, fonts, result);
     } else {
         result.used = fonts.genericFace(u"serif");
     }
 
-    const std::optional<QStringView> size = keptValue(declarations, dropped, u"font-size");
+    const std::optional<QStringView> size = kept.value(u"font-size");
     result.fontSizePx = size ? CssValues::fontSizePx(*size) : 16.0;
-    const std::optional<QStringView> weight = keptValue(declarations, dropped, u"font-weight");
+    const std::optional<QStringView> weight = kept.value(u"font-weight");
     const double weightValue = weight ? CssValues::fontWeight(*weight) : 400;
 
-    const CssDeclaration *color = find(declarations, u"color");
-    const CssDeclaration *background = find(declarations, u"background-color");
-    const std::optional<QStringView> keptColor = keptValue(declarations, dropped, u"color");
-    const std::optional<QStringView> keptBackground =
-        keptValue(declarations, dropped, u"background-color");
+    const CssDeclaration *color = kept.last(u"color");
+    const CssDeclaration *background = kept.last(u"background-color");
+    const std::optional<QStringView> keptColor = kept.value(u"color");
+    const std::optional<QStringView> keptBackground = kept.value(u"background-color");
     // A colour that a browser drops gives no contrast.
     if ((!color || keptColor) && (!background || keptBackground)) {
         // An unknown size counts as normal text, whose threshold is the stricter one.

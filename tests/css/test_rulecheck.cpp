@@ -231,6 +231,33 @@ private slots:
     }
 
     // No font size is the browser default; a dropped one too; one the page decides is unknown.
+    // As in a browser, of the declarations of a property that are kept the last one wins,
+    // and a dropped one changes nothing.
+    void repeatedProperty_lastKeptWins_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<double>("px");
+        QTest::newRow("both kept") << u"12px"_s << u"24px"_s << 24.0;
+        QTest::newRow("last dropped") << u"12px"_s << u"24 px"_s << 12.0;
+        QTest::newRow("first dropped") << u"12 px"_s << u"24px"_s << 24.0;
+    }
+    void repeatedProperty_lastKeptWins()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(double, px);
+        const RuleCheck::Result result = RuleCheck::check({{u"font-size"_s, first},
+                                                           {u"font-size"_s, second},
+                                                           {u"color"_s, u"#777"_s},
+                                                           {u"color"_s, u"#000"_s}},
+                                                          catalogue());
+        QCOMPARE(result.fontSizePx, std::optional<double>(px));
+        // Black on white, from the last colour.
+        QVERIFY(result.contrast);
+        QCOMPARE(result.contrast->ratio, 21.0);
+    }
+
     void fontSizePx_unset()
     {
         QCOMPARE(RuleCheck::check(QList<CssDeclaration>{}, catalogue()).fontSizePx,

@@ -1,6 +1,7 @@
 #include "rulesample.h"
 
 #include "csscolor.h"
+#include "cssdeclarations.h"
 #include "csstokens.h"
 #include "cssvalues.h"
 #include "ruledeclarations.h"
@@ -161,13 +162,9 @@ SampleStyle ruleSampleStyle(const orvanta::StyleRuleView &view, const FontCatalo
 {
     const QList<CssDeclaration> all = orvanta::ruleDeclarations(savedRule(view));
     // What a browser keeps, by property; the last declaration of a property wins.
-    const auto kept = [&all](QStringView property) -> std::optional<QStringView> {
-        for (qsizetype k = all.size() - 1; k >= 0; --k) {
-            const CssDeclaration &d = all[k];
-            if (d.property == property && !CssValues::whyDropped(d.property, d.value))
-                return QStringView(d.value);
-        }
-        return std::nullopt;
+    const KeptDeclarations declarations(all);
+    const auto kept = [&declarations](QStringView property) {
+        return declarations.value(property);
     };
 
     SampleStyle style;

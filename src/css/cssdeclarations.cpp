@@ -1,0 +1,29 @@
+#include "cssdeclarations.h"
+
+#include "cssvalues.h"
+
+KeptDeclarations::KeptDeclarations(const QList<CssDeclaration> &declarations)
+    : m_declarations(declarations)
+{
+    m_why.reserve(declarations.size());
+    for (const CssDeclaration &d : declarations)
+        m_why.append(CssValues::whyDropped(d.property, d.value));
+}
+
+std::optional<QStringView> KeptDeclarations::value(QStringView property) const
+{
+    for (qsizetype k = m_declarations.size() - 1; k >= 0; --k) {
+        if (m_declarations[k].property == property && !m_why[k])
+            return QStringView(m_declarations[k].value);
+    }
+    return std::nullopt;
+}
+
+const CssDeclaration *KeptDeclarations::last(QStringView property) const
+{
+    for (qsizetype k = m_declarations.size() - 1; k >= 0; --k) {
+        if (m_declarations[k].property == property)
+            return &m_declarations[k];
+    }
+    return nullptr;
+}
