@@ -7,10 +7,10 @@
 // text is checked to be the text with the typed characters in place.
 #include "benchoptions.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmwrite.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -140,9 +140,8 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    WindowTestSystem windows;
-    frmMain window(doc, table, windows);
-    windows.window = &window;
+    FakeWindowSystem windows;
+    frmMain window(doc, table, windows, windows.catalogue);
     window.load();
     window.show();
     QApplication::processEvents();

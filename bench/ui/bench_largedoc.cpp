@@ -8,12 +8,12 @@
 // (VmRSS, and its peak VmHWM) from /proc/self/status; run one size per process.
 #include "benchoptions.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
 #include "stylesheet.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -100,9 +100,8 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    WindowTestSystem windows;
-    frmMain window(doc, table, windows);
-    windows.window = &window;
+    FakeWindowSystem windows;
+    frmMain window(doc, table, windows, windows.catalogue);
     window.load();
     window.show();
     QApplication::processEvents();
@@ -185,7 +184,7 @@ int main(int argc, char *argv[])
              }));
         line(QStringLiteral("Add through the style editor"), msOf([&] {
                  doc.intStyleEditMode = 1;
-                 frmNewStyle editor(doc, table, windows, &window);
+                 frmNewStyle editor(doc, table, windows, windows.catalogue, &window);
                  editor.findChild<QLineEdit *>(QStringLiteral("txtStyleName"))
                      ->setText(QStringLiteral("added"));
                  editor.fontFamilyList()->addItem(QStringLiteral("Arial"));

@@ -8,9 +8,9 @@
 // with a new window.
 #include "benchoptions.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -113,9 +113,8 @@ int main(int argc, char *argv[])
         {
             DocumentState doc;
             StyleTable table;
-            WindowTestSystem windows;
-            frmMain window(doc, table, windows);
-            windows.window = &window;
+            FakeWindowSystem windows;
+            frmMain window(doc, table, windows, windows.catalogue);
             window.load();
             windows.choices = {FileChoice{path, QStringLiteral("long.css")}};
             window.commands().Open();
@@ -136,9 +135,8 @@ int main(int argc, char *argv[])
         {
             DocumentState doc;
             StyleTable table;
-            WindowTestSystem windows;
-            frmMain window(doc, table, windows);
-            windows.window = &window;
+            FakeWindowSystem windows;
+            frmMain window(doc, table, windows, windows.catalogue);
             window.load();
             PaintCounter counter;
             QTreeView *list = window.styleList();

@@ -4,11 +4,11 @@
 // read into a table; a column header click (sort and list update) against a plain
 // stable sort of the same column's texts with the same comparison.
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "stylelistmodel.h"
 #include "stylesheet.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,9 +118,8 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    WindowTestSystem windows;
-    frmMain window(doc, table, windows);
-    windows.window = &window;
+    FakeWindowSystem windows;
+    frmMain window(doc, table, windows, windows.catalogue);
     window.load();
     window.show();
     QApplication::processEvents();

@@ -9,12 +9,12 @@
 // kilobytes (the long values of bench_longvalues, which no site writes), for comparison.
 #include "benchoptions.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmnewstyle.h"
 #include "qtfontcatalogue.h"
 #include "stylerules.h"
 #include "stylesample.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    WindowTestSystem windows;
+    FakeWindowSystem windows;
     // This machine's fonts, as the program sees them.
     const QtFontCatalogue screen;
     windows.catalogue.installed = QFontDatabase::families();
@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
                            {Field::Comment, QStringLiteral("the largest rule")}}));
     table.selectRow(0);
     doc.intStyleEditMode = 2;
-    frmNewStyle editor(doc, table, windows);
+    frmNewStyle editor(doc, table, windows, windows.catalogue);
     editor.show();
     if (!QTest::qWaitForWindowExposed(&editor))
         qFatal("the editor did not show");

@@ -12,11 +12,11 @@
 //   median, the 99th percentile and the slowest page.
 #include "benchoptions.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmspecimen.h"
 #include "qtfontcatalogue.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,16 +31,6 @@
 #include <vector>
 
 namespace {
-
-// The scripted window system with the screen's own fonts.
-class BenchWindowSystem : public WindowTestSystem
-{
-public:
-    const FontCatalogue &fontCatalogue() override { return m_fonts; }
-
-private:
-    QtFontCatalogue m_fonts;
-};
 
 double msOf(const std::function<void()> &step)
 {
@@ -112,9 +102,9 @@ int main(int argc, char *argv[])
 
     DocumentState doc;
     StyleTable table;
-    BenchWindowSystem windows;
-    frmMain window(doc, table, windows);
-    windows.window = &window;
+    FakeWindowSystem windows;
+    QtFontCatalogue fonts;
+    frmMain window(doc, table, windows, fonts);
     window.load();
     window.show();
     QApplication::processEvents();

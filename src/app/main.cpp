@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "documentstate.h"
 #include "frmmain.h"
+#include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 #include "styletable.h"
 #include "usersettings.h"
@@ -43,10 +44,12 @@ int main(int argc, char *argv[])
     DocumentState doc;
     StyleTable table;
     QtWindowSystem windows;
+    QtFontCatalogue fonts;
     UserSettings settings;
-    frmMain window(doc, table, windows);
+    frmMain window(doc, table, windows, fonts);
     window.setUserSettings(settings);
     windows.setMainWindow(&window);
+    QObject::connect(&window, &frmMain::programEnded, &app, [] { QApplication::exit(0); });
     window.load();
     window.show();
     // The file of the command line opens once the window is up, as File > Open would.

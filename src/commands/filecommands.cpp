@@ -32,8 +32,9 @@ QString FileCommands::fileFilter()
     return tr("CSS files (*.css)|*.css|All files (*.*)|*.*");
 }
 
-FileCommands::FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows)
-    : m_doc(doc), m_table(table), m_windows(windows)
+FileCommands::FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+                           DocumentWindow &window)
+    : m_doc(doc), m_table(table), m_windows(windows), m_window(window)
 {
 }
 
@@ -72,7 +73,7 @@ void FileCommands::New()
     m_doc.markSaved();
     m_doc.resetFileFormat();
     EnableFileControls(m_doc.blnFileOpened);
-    m_windows.showFileTitle(m_doc.strFileTitle);
+    m_window.showFileTitle(m_doc.strFileTitle);
     m_table.Clear();
     // An open additional text dialog must not carry the old document's text into this one.
     m_doc.replaceAdditionalText(QString());
@@ -107,7 +108,7 @@ void FileCommands::loadFile(const FileChoice &choice)
     m_doc.strFilePath.clear();
     m_doc.strAdditionalCSS.clear();
     m_doc.resetFileFormat();
-    m_windows.showFileTitle(QString());
+    m_window.showFileTitle(QString());
     m_table.Clear();
 
     bool loaded;
@@ -122,7 +123,7 @@ void FileCommands::loadFile(const FileChoice &choice)
         m_doc.blnFileOpened = true;
         m_doc.markSaved();
         EnableFileControls(m_doc.blnFileOpened);
-        m_windows.showFileTitle(m_doc.strFileTitle);
+        m_window.showFileTitle(m_doc.strFileTitle);
         if (report.movedRules > 0)
             m_windows.showMessage(movedRulesMessage(report.movedRules));
     } else {
@@ -212,7 +213,7 @@ void FileCommands::SaveAs()
     m_doc.strFilePath = choice->fileName;
     // The chooser has asked about a file that stands there; what it holds is no concern.
     m_doc.onDisk = DiskIdentity{};
-    m_windows.showFileTitle(m_doc.strFileTitle);
+    m_window.showFileTitle(m_doc.strFileTitle);
     if (saveWithBusyPointer())
         m_doc.markSaved();
 }
@@ -225,7 +226,7 @@ void FileCommands::Exit()
         question(tr("Are you sure you want to Exit this application?"), MsgButtons::YesNo,
                  MsgIcon::Question, MsgDefault::Second, tr("Exit")));
     if (answer == MsgAnswer::Yes)
-        m_windows.endProgram();
+        m_window.endProgram();
 }
 
 bool FileCommands::closeRequest()
@@ -236,13 +237,13 @@ bool FileCommands::closeRequest()
 
 bool FileCommands::settleAdditionalText()
 {
-    if (!m_windows.hasUnconfirmedAdditionalText())
+    if (!m_window.hasUnconfirmedAdditionalText())
         return true;
     switch (m_windows.showMessage(unconfirmedAdditionalTextQuestion())) {
     case MsgAnswer::Yes:
-        return m_windows.confirmAdditionalText();
+        return m_window.confirmAdditionalText();
     case MsgAnswer::No:
-        m_windows.discardAdditionalText();
+        m_window.discardAdditionalText();
         return true;
     default:
         return false;
@@ -251,7 +252,7 @@ bool FileCommands::settleAdditionalText()
 
 void FileCommands::EnableFileControls(bool enabled)
 {
-    m_windows.setFileControlsEnabled(enabled);
+    m_window.setFileControlsEnabled(enabled);
 }
 
 void FileCommands::startUp()

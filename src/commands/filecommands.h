@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentwindow.h"
 #include "windowsystem.h"
 
 #include <QString>
@@ -10,11 +11,14 @@ class StyleTable;
 class UserSettings;
 
 // The commands that act on the document as a whole, and the question that guards
-// unsaved changes. Every prompt goes through the window system, so a test can answer it.
+// unsaved changes. Every prompt goes through the window system, and every change of the
+// window that shows the document through that window's interface, so a test can answer
+// and watch both.
 class FileCommands
 {
 public:
-    FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows);
+    FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+                 DocumentWindow &window);
 
     static QString fileFilter();
     // What the one file chooser is asked for New, Open and Save As.
@@ -57,6 +61,7 @@ private:
     DocumentState &m_doc;
     StyleTable &m_table;
     WindowSystem &m_windows;
+    DocumentWindow &m_window;
     // The one file chooser's state, shared by New, Open and Save As.
     QString m_chooserPath;
     UserSettings *m_settings = nullptr;

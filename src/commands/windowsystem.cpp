@@ -1,3 +1,7 @@
 #include "windowsystem.h"
 
+#include "documentwindow.h"
+
 WindowSystem::~WindowSystem() = default;
+
+DocumentWindow::~DocumentWindow() = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "fieldconversions.h"
-#include "fontcatalogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,8 +63,9 @@ struct FileChoice
     QString fileTitle; // name without folder
 };
 
-// The window-system services that the core's commands and the windows use. The windows
-// implement it with Qt; tests implement it with scripted answers.
+// How the commands and the windows ask and inform the user: messages, the file and colour
+// choosers, the busy pointer, and the desktop's programs. Implemented with Qt; tests
+// implement it with scripted answers.
 class WindowSystem
 {
 public:
@@ -77,29 +77,10 @@ public:
     // The colour chooser, starting on the given colour; empty when the user cancels or the
     // chooser fails.
     virtual std::optional<ColorValue> chooseColor(ColorValue start) = 0;
-    // The families of the installed screen fonts, as the platform names them.
-    virtual QStringList screenFontFamilies() = 0;
-    // The installed fonts and the faces of the generic families, as a browser on this
-    // machine would find them; the same object for the window system's lifetime.
-    virtual const FontCatalogue &fontCatalogue() = 0;
     virtual void setBusy(bool busy) = 0;
-    // Switches the main window's file-dependent controls, and moves the focus to the
-    // list when it becomes enabled.
-    virtual void setFileControlsEnabled(bool enabled) = 0;
-    virtual void showFileTitle(const QString &title) = 0;
-    // Ends the program at once, closing every window.
-    virtual void endProgram() = 0;
     // Asks the desktop to open the address in its program for it: a page in the default
     // browser.
     virtual void openUrl(const QUrl &url) = 0;
-
-    // Edits in the additional text dialog that its OK has not yet confirmed.
-    virtual bool hasUnconfirmedAdditionalText() = 0;
-    // Takes them as the dialog's OK would, closing it; false when OK would leave the
-    // dialog open (its text refused), so that the caller stops.
-    virtual bool confirmAdditionalText() = 0;
-    // Drops them: the dialog shows the document's additional text again.
-    virtual void discardAdditionalText() = 0;
 };
 
 // Turns the busy pointer on for its lifetime; every path out restores the pointer.

@@ -14,6 +14,9 @@ public:
     // The platform's spelling of the installed family whose name equals name when letter
     // case is ignored; empty when none is installed.
     virtual QString installedFamily(QStringView name) const = 0;
+    // The families of the installed screen fonts, as the platform names them (with the
+    // foundry where two foundries give a family).
+    virtual QStringList screenFamilies() const = 0;
     // The face the platform uses for a generic family, named by its CSS keyword in lower
     // case ("serif", "monospace", ...); empty when the platform gives none.
     virtual QString genericFace(QStringView generic) const = 0;

@@ -4,33 +4,49 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
-QtFontCatalogue::QtFontCatalogue()
+void QtFontCatalogue::readFamilies() const
 {
-    const QStringList families = QFontDatabase::families();
-    m_families.reserve(families.size() * 2);
-    for (const QString &family : families) {
+    if (m_familiesRead)
+        return;
+    m_familiesRead = true;
+    m_screenFamilies = QFontDatabase::families();
+    m_families.reserve(m_screenFamilies.size() * 2);
+    for (const QString &family : std::as_const(m_screenFamilies)) {
         m_families.insert(family.toCaseFolded(), family);
         const QString plain = withoutFoundry(family);
         // The name a style sheet writes: the family without its foundry.
         if (plain.size() != family.size())
             m_families.insert(plain.toCaseFolded(), plain);
     }
-    for (const GenericFamily &generic : genericFamilyTable) {
-        QFont font;
-        font.setFamilies({generic.alias.toString()});
-        font.setStyleHint(styleHint(generic.kind));
-        m_generics.insert(generic.keyword.toString(), withoutFoundry(QFontInfo(font).family()));
-    }
 }
 
 QString QtFontCatalogue::installedFamily(QStringView name) const
 {
+    readFamilies();
     return m_families.value(name.toString().toCaseFolded());
+}
+
+QStringList QtFontCatalogue::screenFamilies() const
+{
+    readFamilies();
+    return m_screenFamilies;
 }
 
 QString QtFontCatalogue::genericFace(QStringView generic) const
 {
-    return m_generics.value(generic.toString().toLower());
+    const QString keyword = generic.toString().toLower();
+    if (const auto known = m_generics.constFind(keyword); known != m_generics.constEnd())
+        return *known;
+    const GenericFamily *family = findGenericFamily(keyword);
+    QString face;
+    if (family) {
+        QFont font;
+        font.setFamilies({family->alias.toString()});
+        font.setStyleHint(styleHint(family->kind));
+        face = withoutFoundry(QFontInfo(font).family());
+    }
+    m_generics.insert(keyword, face);
+    return face;
 }
 
 QFont::StyleHint QtFontCatalogue::styleHint(GenericKind kind)

@@ -9,14 +9,16 @@
 #include <QString>
 
 // The font catalogue of Qt's font database: its families, and the faces that Qt's font
-// matching gives the generic families. Needs a QGuiApplication; reads the database once,
-// when it is made.
+// matching gives the generic families. Needs a QGuiApplication. Reads the families once, at
+// the first question that needs them, and each generic face at its first use, so that a
+// program that asks nothing pays nothing.
 class QtFontCatalogue : public FontCatalogue
 {
 public:
-    QtFontCatalogue();
+    QtFontCatalogue() = default;
 
     QString installedFamily(QStringView name) const override;
+    QStringList screenFamilies() const override;
     QString genericFace(QStringView generic) const override;
 
     // A family name without the " [foundry]" that Qt adds where two foundries give a
@@ -28,8 +30,12 @@ public:
     static QFont::StyleHint styleHint(GenericKind kind);
 
 private:
+    void readFamilies() const;
+
+    mutable bool m_familiesRead = false;
+    mutable QStringList m_screenFamilies;
     // Case-folded name -> the platform's spelling, with and without the foundry.
-    QHash<QString, QString> m_families;
+    mutable QHash<QString, QString> m_families;
     // Generic keyword -> face.
-    QHash<QString, QString> m_generics;
+    mutable QHash<QString, QString> m_generics;
 };

@@ -1,7 +1,6 @@
 #include "qtwindowsystem.h"
 
 #include "colorswatch.h"
-#include "frmmain.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,7 +9,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QMessageBox>
 
 namespace {
@@ -67,7 +65,7 @@ private:
 
 } // namespace
 
-void QtWindowSystem::setMainWindow(frmMain *window)
+void QtWindowSystem::setMainWindow(QWidget *window)
 {
     m_mainWindow = window;
 }
@@ -203,18 +201,6 @@ std::optional<ColorValue> QtWindowSystem::chooseColor(ColorValue start)
     return ColorSwatch::fromQColor(chosen);
 }
 
-QStringList QtWindowSystem::screenFontFamilies()
-{
-    return QFontDatabase::families();
-}
-
-const FontCatalogue &QtWindowSystem::fontCatalogue()
-{
-    if (!m_fonts)
-        m_fonts = std::make_unique<QtFontCatalogue>();
-    return *m_fonts;
-}
-
 void QtWindowSystem::setBusy(bool busy)
 {
     if (busy)
@@ -223,43 +209,8 @@ void QtWindowSystem::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void QtWindowSystem::setFileControlsEnabled(bool enabled)
-{
-    if (m_mainWindow)
-        m_mainWindow->setFileControlsEnabled(enabled);
-}
-
-void QtWindowSystem::showFileTitle(const QString &title)
-{
-    if (m_mainWindow)
-        m_mainWindow->showFileTitle(title);
-}
-
-void QtWindowSystem::endProgram()
-{
-    if (m_mainWindow)
-        m_mainWindow->endProgram();
-    QApplication::exit(0);
-}
-
 void QtWindowSystem::openUrl(const QUrl &url)
 {
     if (!QDesktopServices::openUrl(url))
         qWarning().noquote() << "The desktop could not open" << url.toString();
-}
-
-bool QtWindowSystem::hasUnconfirmedAdditionalText()
-{
-    return m_mainWindow && m_mainWindow->hasUnconfirmedAdditionalText();
-}
-
-bool QtWindowSystem::confirmAdditionalText()
-{
-    return !m_mainWindow || m_mainWindow->confirmAdditionalText();
-}
-
-void QtWindowSystem::discardAdditionalText()
-{
-    if (m_mainWindow)
-        m_mainWindow->discardAdditionalText();
 }

@@ -3,17 +3,18 @@
 // opens the same file.
 #include "commandline.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "filecommands.h"
 #include "frmmain.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "testfiles.h"
 #include "usersettings.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,16 +33,15 @@ struct Program
     explicit Program(const QString &settingsFile) : settings(settingsFile)
     {
         window.commands().setUserSettings(settings);
-        windows.window = &window;
         window.load();
         window.show();
     }
 
     DocumentState doc;
     StyleTable table;
-    WindowTestSystem windows;
+    FakeWindowSystem windows;
     UserSettings settings;
-    frmMain window{doc, table, windows};
+    frmMain window{doc, table, windows, windows.catalogue};
 
     QString shownTitle() const
     {
@@ -133,8 +133,8 @@ private slots:
 
         // The same messages, the same controls and titles, the same document.
         QCOMPARE(started.windows.messages, chose.windows.messages);
-        QCOMPARE(started.windows.controlSwitches, chose.windows.controlSwitches);
-        QCOMPARE(started.windows.fileTitles, chose.windows.fileTitles);
+        QCOMPARE(started.window.styleList()->isEnabled(), chose.window.styleList()->isEnabled());
+        QCOMPARE(started.window.viewMenu()->isEnabled(), chose.window.viewMenu()->isEnabled());
         QCOMPARE(started.shownRows(), chose.shownRows());
         QCOMPARE(started.shownTitle(), chose.shownTitle());
         QCOMPARE(started.doc.strFilePath, chose.doc.strFilePath);

@@ -92,7 +92,7 @@ private slots:
         m_doc = new DocumentState;
         m_table = new StyleTable;
         m_windows = new FakeWindowSystem;
-        m_commands = new FileCommands(*m_doc, *m_table, *m_windows);
+        m_commands = new FileCommands(*m_doc, *m_table, *m_windows, *m_windows);
         m_commands->startUp();
     }
 

@@ -165,7 +165,7 @@ private slots:
         DocumentState doc;
         StyleTable table;
         FakeWindowSystem windows;
-        FileCommands commands(doc, table, windows);
+        FileCommands commands(doc, table, windows, windows);
         commands.setUserSettings(settings);
         const auto run = [&] {
             if (command == u"New")
@@ -186,7 +186,7 @@ private slots:
         // The next run starts there.
         DocumentState nextDoc;
         FakeWindowSystem nextWindows;
-        FileCommands nextRun(nextDoc, table, nextWindows);
+        FileCommands nextRun(nextDoc, table, nextWindows, nextWindows);
         nextRun.setUserSettings(settings);
         nextWindows.choices = {std::nullopt};
         nextRun.SaveAs(); // nothing open: no chooser
@@ -203,7 +203,7 @@ private slots:
         DocumentState doc;
         StyleTable table;
         FakeWindowSystem windows;
-        FileCommands commands(doc, table, windows);
+        FileCommands commands(doc, table, windows, windows);
         commands.setUserSettings(settings);
         windows.choices = {std::nullopt};
         commands.Open();
@@ -219,7 +219,7 @@ private slots:
         DocumentState doc;
         StyleTable table;
         FakeWindowSystem windows;
-        FileCommands commands(doc, table, windows);
+        FileCommands commands(doc, table, windows, windows);
         windows.choices = {std::nullopt};
         commands.Open();
         QCOMPARE(windows.chooserRequests.size(), 1);

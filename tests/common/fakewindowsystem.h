@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentwindow.h"
 #include "scriptedfontcatalogue.h"
 #include "windowsystem.h"
 
@@ -12,8 +13,10 @@
 #include <optional>
 
 // Records every call and plays back scripted answers, in order. A question or chooser
-// that finds no scripted answer left is recorded as unexpected.
-class FakeWindowSystem : public WindowSystem
+// that finds no scripted answer left is recorded as unexpected. It also stands for the
+// window that shows the document, for commands that run without one, and holds the font
+// catalogue that a test hands to the windows.
+class FakeWindowSystem : public WindowSystem, public DocumentWindow
 {
 public:
     QList<Message> messages;
@@ -25,8 +28,6 @@ public:
     // The colour each colour chooser started on, and what each one returns.
     QList<ColorValue> colorRequests;
     QList<std::optional<ColorValue>> colors;
-    // The screen's font families, as the platform would name them.
-    QStringList fonts;
 
     QList<bool> controlSwitches;
     QStringList fileTitles;
@@ -75,11 +76,9 @@ public:
         return colors.takeFirst();
     }
 
-    QStringList screenFontFamilies() override { return fonts; }
-
-    // What the font catalogue reports: the test sets its families and generic faces.
+    // What the font catalogue reports: the test sets its families, generic faces and
+    // screen fonts.
     ScriptedFontCatalogue catalogue;
-    const FontCatalogue &fontCatalogue() override { return catalogue; }
 
     void setBusy(bool busy) override
     {
@@ -101,7 +100,7 @@ public:
     bool additionalTextAccepted = true;
     int additionalTextConfirmed = 0;
     int additionalTextDiscarded = 0;
-    bool hasUnconfirmedAdditionalText() override { return unconfirmedAdditionalText; }
+    bool hasUnconfirmedAdditionalText() const override { return unconfirmedAdditionalText; }
     bool confirmAdditionalText() override
     {
         ++additionalTextConfirmed;

@@ -14,6 +14,8 @@ public:
     QStringList installed;
     // Generic keyword (lower case) -> the face the platform uses for it.
     QHash<QString, QString> generics;
+    // The screen fonts as the platform names them, for the font picker.
+    QStringList screen;
 
     QString installedFamily(QStringView name) const override
     {
@@ -23,6 +25,7 @@ public:
         }
         return {};
     }
+    QStringList screenFamilies() const override { return screen; }
     QString genericFace(QStringView generic) const override
     {
         return generics.value(generic.toString());

@@ -117,7 +117,7 @@ struct Session
     DocumentState doc;
     StyleTable table;
     FakeWindowSystem windows;
-    FileCommands commands{doc, table, windows};
+    FileCommands commands{doc, table, windows, windows};
 
     // Open, as the user chooses the file.
     bool open(const QString &path)

@@ -1,11 +1,11 @@
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmwrite.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
 #include "styletable.h"
 #include "usersettings.h"
-#include "windowtestsystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<QObject> m_waits;
     std::unique_ptr<DocumentState> m_doc;
     std::unique_ptr<StyleTable> m_table;
-    std::unique_ptr<WindowTestSystem> m_windows;
+    std::unique_ptr<FakeWindowSystem> m_windows;
     std::unique_ptr<frmMain> m_window;
 
     template <typename T> T *child(const QString &name) const
@@ -283,9 +283,8 @@ private slots:
         m_waits = std::make_unique<QObject>();
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
-        m_windows = std::make_unique<WindowTestSystem>();
-        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows);
-        m_windows->window = m_window.get();
+        m_windows = std::make_unique<FakeWindowSystem>();
+        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
         m_window->load();
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
@@ -1039,7 +1038,7 @@ private slots:
         for (const Message &m : std::as_const(m_windows->messages))
             titles.append(m.title);
         QCOMPARE(m_windows->messages.first(), unconfirmedAdditionalTextQuestion());
-        QVERIFY(!m_windows->ended);
+        QVERIFY(!m_window->hasEnded());
         const QString question = unconfirmedAdditionalTextQuestion().title;
         if (keep == MsgAnswer::Cancel) {
             // The command stops before anything else.
@@ -1153,7 +1152,7 @@ private slots:
         QCOMPARE(m_windows->messages,
                  (QList<Message>{unconfirmedAdditionalTextQuestion(), encodingQuestion()}));
         QCOMPARE(m_windows->chooserRequests.size(), choosersBefore);
-        QVERIFY(!m_windows->ended);
+        QVERIFY(!m_window->hasEnded());
         QVERIFY(m_window->isVisible());
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->bodyText(), u"kept\r\nedit\u4E2D"_s);
@@ -1195,7 +1194,7 @@ private slots:
         QCOMPARE(m_windows->messages.size(), 1);
         QCOMPARE(m_windows->messages.first().title, QStringLiteral("Exit"));
         QCOMPARE(m_window->isVisible(), stillOpen);
-        QCOMPARE(m_windows->ended, !stillOpen);
+        QCOMPARE(m_window->hasEnded(), !stillOpen);
     }
 };
 

@@ -1,10 +1,10 @@
 // Files dropped onto the main window from the file manager.
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "stylerules.h"
 #include "styletable.h"
 #include "testfiles.h"
-#include "windowtestsystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DocumentState> m_doc;
     std::unique_ptr<StyleTable> m_table;
-    std::unique_ptr<WindowTestSystem> m_windows;
+    std::unique_ptr<FakeWindowSystem> m_windows;
     std::unique_ptr<frmMain> m_window;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -110,9 +110,8 @@ private slots:
         QVERIFY(writeBytes(path(u"broken.css"_s), fixture(u"fifth-rule-line-fails.css"_s)));
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
-        m_windows = std::make_unique<WindowTestSystem>();
-        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows);
-        m_windows->window = m_window.get();
+        m_windows = std::make_unique<FakeWindowSystem>();
+        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
         m_window->load();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -158,7 +158,8 @@ private:
     void openEditor(int mode)
     {
         m_doc->intStyleEditMode = mode;
-        m_editor = std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows);
+        m_editor =
+            std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
         m_editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
     }
@@ -230,7 +231,7 @@ private slots:
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
         m_windows = std::make_unique<FakeWindowSystem>();
-        m_windows->fonts = {u"Arial"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
+        m_windows->catalogue.screen = {u"Arial"_s, u"Courier New"_s, u"Tahoma"_s, u"Verdana"_s};
         m_doc->blnFileOpened = true;
         m_doc->markSaved();
     }
@@ -1047,7 +1048,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        StyleListModel model(*m_table);
+        StyleListModel model(*m_table, nullptr);
         QVERIFY(m_table->AddStyle(withSelector(
             fieldsOf({{Field::FontFamily, text}, {Field::FontSize, text}, {Field::Comment, text}}),
             u"h1"_s, u"x"_s)));
@@ -1067,7 +1068,7 @@ private slots:
     // Texts that the list shows alike are sorted and found by their whole text.
     void list_sortsAndFindsByTheWholeText()
     {
-        StyleListModel model(*m_table);
+        StyleListModel model(*m_table, nullptr);
         const QString head = repeated(u"a"_s, 50000);
         QVERIFY(m_table->AddStyle(withSelector(
             fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::Comment, head + u"z"_s}}), u"p"_s,
@@ -1123,9 +1124,10 @@ private slots:
     // fontconfig alias, no foundry in brackets, each once, and the generic families.
     void addFont_offersTheScreenFontsByTheirCssNames()
     {
-        m_windows->fonts = QFontDatabase::families();
+        m_windows->catalogue.screen = QFontDatabase::families();
         m_doc->intStyleEditMode = 1;
-        m_editor = std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows);
+        m_editor =
+            std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
         m_editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
         QStringList offered;

@@ -1,4 +1,5 @@
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmspecimen.h"
 #include "previewfolder.h"
@@ -6,7 +7,6 @@
 #include "stylerules.h"
 #include "styletable.h"
 #include "usersettings.h"
-#include "windowtestsystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<UserSettings> m_settings;
     std::unique_ptr<DocumentState> m_doc;
     std::unique_ptr<StyleTable> m_table;
-    std::unique_ptr<WindowTestSystem> m_windows;
+    std::unique_ptr<FakeWindowSystem> m_windows;
     std::unique_ptr<frmMain> m_window;
 
     QString settingsFile() const { return m_dir->filePath(u"settings.conf"_s); }
@@ -51,13 +51,12 @@ private:
     {
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
-        m_windows = std::make_unique<WindowTestSystem>();
+        m_windows = std::make_unique<FakeWindowSystem>();
         m_windows->catalogue.installed = {u"Arial"_s};
         m_windows->catalogue.generics = {{u"serif"_s, u"DejaVu Serif"_s},
                                          {u"sans-serif"_s, u"DejaVu Sans"_s}};
-        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows);
+        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
         m_window->setUserSettings(*m_settings);
-        m_windows->window = m_window.get();
         m_window->load();
         m_window->show();
     }

@@ -1,8 +1,8 @@
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmwrite.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +31,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DocumentState> m_doc;
     std::unique_ptr<StyleTable> m_table;
-    std::unique_ptr<WindowTestSystem> m_windows;
+    std::unique_ptr<FakeWindowSystem> m_windows;
     std::unique_ptr<frmMain> m_window;
 
     frmWrite *openDialog()
@@ -153,9 +153,8 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_doc = std::make_unique<DocumentState>();
         m_table = std::make_unique<StyleTable>();
-        m_windows = std::make_unique<WindowTestSystem>();
-        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows);
-        m_windows->window = m_window.get();
+        m_windows = std::make_unique<FakeWindowSystem>();
+        m_window = std::make_unique<frmMain>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
         m_window->load();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -830,7 +829,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         m_windows->answers = {MsgAnswer::Yes};
         m_window->commands().Exit();
-        QVERIFY(m_windows->ended);
+        QVERIFY(m_window->hasEnded());
         QVERIFY(!dialog->isVisible());
         QVERIFY(!m_window->isVisible());
     }

@@ -1,12 +1,12 @@
 #include "captionfont.h"
 #include "documentstate.h"
+#include "fakewindowsystem.h"
 #include "frmabout.h"
 #include "frmfontsel.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 
 #include <QFontInfo>
 #include <QMenu>
@@ -47,18 +47,17 @@ private slots:
         QFETCH(QString, window);
         DocumentState doc;
         StyleTable table;
-        WindowTestSystem windows;
+        FakeWindowSystem windows;
         std::unique_ptr<QWidget> shown;
         std::function<bool()> fits;
         if (window == u"frmMain") {
-            auto *main = new frmMain(doc, table, windows);
-            windows.window = main;
+            auto *main = new frmMain(doc, table, windows, windows.catalogue);
             main->load();
             fits = [main] { return main->captionsFit(); };
             shown.reset(main);
         } else if (window == u"frmNewStyle") {
             doc.intStyleEditMode = 1;
-            auto *editor = new frmNewStyle(doc, table, windows);
+            auto *editor = new frmNewStyle(doc, table, windows, windows.catalogue);
             fits = [editor] { return editor->captionsFit(); };
             shown.reset(editor);
         } else if (window == u"frmFontSel") {
@@ -82,7 +81,6 @@ private slots:
         // About eleven pixels of text at 96 dpi: what the user reads.
         if (shown->logicalDpiY() == 96)
             QVERIFY(QFontInfo(shown->font()).pixelSize() >= 10);
-        windows.window = nullptr;
     }
 };
 

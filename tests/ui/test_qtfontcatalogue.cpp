@@ -80,13 +80,13 @@ private slots:
         QVERIFY(catalogue.genericFace(u"no-such-generic").isEmpty());
     }
 
-    // The window system gives one catalogue for its lifetime.
-    void windowSystemKeepsOneCatalogue()
+    void screenFamilies_areTheFontDatabasesFamilies()
     {
-        QtWindowSystem windows;
-        const FontCatalogue *first = &windows.fontCatalogue();
-        QCOMPARE(&windows.fontCatalogue(), first);
-        QCOMPARE(first->installedFamily(u"DEJAVU SERIF"), QStringLiteral("DejaVu Serif"));
+        const QtFontCatalogue catalogue;
+        // The families as Qt names them, foundries in brackets included; the style editor
+        // turns them into the names a style rule can use.
+        QCOMPARE(catalogue.screenFamilies(), QFontDatabase::families());
+        QCOMPARE(catalogue.installedFamily(u"DEJAVU SERIF"), QStringLiteral("DejaVu Serif"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "filecommands.h"
+#include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 
 #include "documentstate.h"
@@ -111,7 +112,8 @@ struct MainWindowUp
     DocumentState doc;
     StyleTable table;
     QtWindowSystem windows;
-    frmMain window{doc, table, windows};
+    QtFontCatalogue fonts;
+    frmMain window{doc, table, windows, fonts};
 
     MainWindowUp()
     {
@@ -573,14 +575,6 @@ private slots:
         modal.exec();
         QCOMPARE(chooserOwner, &modal);
         QVERIFY(chooserModal);
-    }
-
-    void screenFonts_areTheFontDatabasesFamilies()
-    {
-        QtWindowSystem windows;
-        // The families as Qt names them, foundries in brackets included; the style editor
-        // turns them into the names a style rule can use.
-        QCOMPARE(windows.screenFontFamilies(), QFontDatabase::families());
     }
 
     void busyPointer_isTheOverrideCursor()

@@ -30,13 +30,6 @@ public:
     }
 };
 
-class CountingWindowSystem : public FakeWindowSystem
-{
-public:
-    CountingCatalogue counting;
-    const FontCatalogue &fontCatalogue() override { return counting; }
-};
-
 // The findings that the model gives each row, one line per row: "-" for a rule without.
 QStringList findingsByRow(const StyleListModel &model)
 {
@@ -72,7 +65,7 @@ private slots:
             QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"r%1"_s.arg(k, 2, 10, QChar(u'0')),
                                           {{Field::FontFamily, u"Arial"_s},
                                            {Field::Comment, u"%1"_s.arg(k, 2, 10, QChar(u'0'))}})));
-        StyleListModel model(table);
+        StyleListModel model(table, nullptr);
         QTreeView view;
         view.setModel(&model);
         view.setCurrentIndex(model.index(10, 0));
@@ -98,13 +91,15 @@ private slots:
                                       {{Field::FontFamily, u"Arial"_s},
                                        {Field::FontSize, u"12x"_s},
                                        {Field::Comment, u"note"_s}})));
-        CountingWindowSystem windows;
-        windows.counting.installed = {u"Verdana"_s};
-        StyleListModel model(table);
-        // Without a window system nothing is checked.
-        QVERIFY(model.index(1, 0).data(Qt::DecorationRole).isNull());
-        QCOMPARE(model.index(1, 0).data(Qt::ToolTipRole).toString(), u"p.bad"_s);
-        model.setWindowSystem(windows);
+        CountingCatalogue counting;
+        counting.installed = {u"Verdana"_s};
+        {
+            // Without a font catalogue nothing is checked.
+            StyleListModel unchecked(table, nullptr);
+            QVERIFY(unchecked.index(1, 0).data(Qt::DecorationRole).isNull());
+            QCOMPARE(unchecked.index(1, 0).data(Qt::ToolTipRole).toString(), u"p.bad"_s);
+        }
+        StyleListModel model(table, &counting);
 
         QVERIFY(model.index(0, 0).data(Qt::DecorationRole).isNull());
         QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), u"p.clean"_s);
@@ -132,18 +127,17 @@ private slots:
         for (int k = 0; k < 1000; ++k)
             QVERIFY(
                 table.AddStyle(ruleOf(u"p"_s, u"r%1"_s.arg(k), {{Field::FontFamily, u"Arial"_s}})));
-        CountingWindowSystem windows;
-        StyleListModel model(table);
-        model.setWindowSystem(windows);
-        QCOMPARE(windows.counting.lookups, 0);
+        CountingCatalogue counting;
+        StyleListModel model(table, &counting);
+        QCOMPARE(counting.lookups, 0);
         QVERIFY(!model.index(500, 0).data(Qt::DecorationRole).isNull());
-        QCOMPARE(windows.counting.lookups, 1);
+        QCOMPARE(counting.lookups, 1);
         QVERIFY(!model.index(500, 0).data(Qt::DecorationRole).isNull());
         model.index(500, 3).data(Qt::DisplayRole);
         model.index(499, 3).data(Qt::DecorationRole);
-        QCOMPARE(windows.counting.lookups, 1);
+        QCOMPARE(counting.lookups, 1);
         QCOMPARE(model.index(500, 0).data(StyleListModel::FindingsRole).toStringList().size(), 1);
-        QCOMPARE(windows.counting.lookups, 2);
+        QCOMPARE(counting.lookups, 2);
     }
 
     // A rule of megabytes is not checked: its row would take seconds to paint.
@@ -155,11 +149,10 @@ private slots:
                    {{Field::FontFamily, u"Arial"_s},
                     {Field::FontSize, u"12x"_s},
                     {Field::Comment, QString(StyleListModel::checkedLength, u'c')}})));
-        CountingWindowSystem windows;
-        StyleListModel model(table);
-        model.setWindowSystem(windows);
+        CountingCatalogue counting;
+        StyleListModel model(table, &counting);
         QVERIFY(model.index(0, 0).data(Qt::DecorationRole).isNull());
-        QCOMPARE(windows.counting.lookups, 0);
+        QCOMPARE(counting.lookups, 0);
         table.selectRow(0);
         QVERIFY(table.ModifyStyle(ruleOf(u"p"_s, u"long"_s,
                                          {{Field::FontFamily, u"Arial"_s},
@@ -197,10 +190,9 @@ private slots:
         add(u"a"_s, u"10"_s);
         add(u"b"_s, u"12x"_s);
         add(u"c"_s, u"large"_s);
-        CountingWindowSystem windows;
-        windows.counting.installed = {u"Verdana"_s};
-        StyleListModel model(table);
-        model.setWindowSystem(windows);
+        CountingCatalogue counting;
+        counting.installed = {u"Verdana"_s};
+        StyleListModel model(table, &counting);
         QCOMPARE(findingsByRow(model),
                  (QStringList{u"p.a -"_s, u"p.b "_s + sizeFinding, u"p.c -"_s}));
         if (change == u"modify") {

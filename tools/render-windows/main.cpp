@@ -9,9 +9,9 @@
 #include "frmspecimen.h"
 #include "frmwrite.h"
 #include "qtfontcatalogue.h"
+#include "qtwindowsystem.h"
 #include "stylerules.h"
 #include "styletable.h"
-#include "windowtestsystem.h"
 #include "workedexample.h"
 
 #include <QApplication>
@@ -24,16 +24,6 @@ using orvanta::Field;
 
 namespace {
 
-// The fake window system reports this machine's fonts, so that the preview and the
-// picker show them as the program does.
-void useScreenFonts(WindowTestSystem &windows)
-{
-    const QtFontCatalogue screen;
-    windows.catalogue.installed = QFontDatabase::families();
-    for (const QString &generic : FontCatalogue::genericFamilies())
-        windows.catalogue.generics.insert(generic, screen.genericFace(generic));
-}
-
 bool save(QWidget *w, const QString &path)
 {
     w->show();
@@ -42,16 +32,6 @@ bool save(QWidget *w, const QString &path)
     QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << '\n';
     return ok;
 }
-
-// The scripted window system with the screen's own fonts, for the windows that draw styles.
-class ScreenFontsWindowSystem : public WindowTestSystem
-{
-public:
-    const FontCatalogue &fontCatalogue() override { return m_fonts; }
-
-private:
-    QtFontCatalogue m_fonts;
-};
 
 } // namespace
 
@@ -63,23 +43,21 @@ int main(int argc, char *argv[])
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(outDir);
     bool ok = true;
+    // The windows as the program shows them: Qt's window system and this machine's fonts.
+    QtWindowSystem windows;
+    QtFontCatalogue fonts;
 
     {
         DocumentState doc;
         StyleTable table;
-        WindowTestSystem windows;
-        frmMain window(doc, table, windows);
-        windows.window = &window;
+        frmMain window(doc, table, windows, fonts);
         window.load();
         ok &= save(&window, outDir + QStringLiteral("/frmMain-empty.png"));
     }
     {
         DocumentState doc;
         StyleTable table;
-        WindowTestSystem windows;
-        useScreenFonts(windows);
-        frmMain window(doc, table, windows);
-        windows.window = &window;
+        frmMain window(doc, table, windows, fonts);
         window.load();
         addWorkedExampleRules(table);
         doc.strFileTitle = QStringLiteral("site.css");
@@ -93,10 +71,8 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        WindowTestSystem windows;
-        useScreenFonts(windows);
         doc.intStyleEditMode = 1;
-        frmNewStyle editor(doc, table, windows);
+        frmNewStyle editor(doc, table, windows, fonts);
         ok &= save(&editor, outDir + QStringLiteral("/frmNewStyle-add.png"));
 
         table.AddStyle(ruleOf(QStringLiteral("p"), QStringLiteral("note"),
@@ -113,7 +89,7 @@ int main(int argc, char *argv[])
                                {Field::Comment, QStringLiteral("Body text of notes")}}));
         table.selectRow(0);
         doc.intStyleEditMode = 2;
-        frmNewStyle modify(doc, table, windows);
+        frmNewStyle modify(doc, table, windows, fonts);
         ok &= save(&modify, outDir + QStringLiteral("/frmNewStyle-modify.png"));
 
         // Names in their own faces, a symbol font in the program's face.
@@ -130,9 +106,7 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        WindowTestSystem windows;
-        frmMain window(doc, table, windows);
-        windows.window = &window;
+        frmMain window(doc, table, windows, fonts);
         window.load();
         doc.strAdditionalCSS = QStringLiteral("body {margin:0;}\r\na:hover {color:#ff0000;}\r\n"
                                               "td.small a {text-decoration:none;}\r\n");
@@ -149,9 +123,7 @@ int main(int argc, char *argv[])
     {
         DocumentState doc;
         StyleTable table;
-        ScreenFontsWindowSystem windows;
-        frmMain window(doc, table, windows);
-        windows.window = &window;
+        frmMain window(doc, table, windows, fonts);
         window.load();
         const std::initializer_list<std::pair<Field, QString>> rules[] = {
             {{Field::FontFamily, QStringLiteral("DejaVu Serif,Georgia,serif")},

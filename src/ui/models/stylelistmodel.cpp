@@ -2,7 +2,6 @@
 
 #include "rulecheck.h"
 #include "styletable.h"
-#include "windowsystem.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -11,8 +10,8 @@
 
 using orvanta::Field;
 
-StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
-    : QAbstractTableModel(parent), m_table(table)
+StyleListModel::StyleListModel(StyleTable &table, const FontCatalogue *fonts, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table), m_fonts(fonts)
 {
     connect(&table, &StyleTable::rowsAboutToBeAppended, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
@@ -58,14 +57,6 @@ StyleListModel::StyleListModel(StyleTable &table, QObject *parent)
     });
 }
 
-void StyleListModel::setWindowSystem(WindowSystem &windows)
-{
-    m_windows = &windows;
-    m_state = QByteArray(m_table.Count(), Unchecked);
-    if (m_table.Count() > 0)
-        emit dataChanged(index(0, 0), index(m_table.Count() - 1, 0));
-}
-
 QString StyleListModel::findingText(const QString &property, const QString &value,
                                     const QString &message)
 {
@@ -75,7 +66,7 @@ QString StyleListModel::findingText(const QString &property, const QString &valu
 
 QStringList StyleListModel::findings(int row) const
 {
-    if (!m_windows)
+    if (!m_fonts)
         return {};
     if (m_state.size() != m_table.Count())
         m_state.resize(m_table.Count(), Unchecked);
@@ -87,7 +78,7 @@ QStringList StyleListModel::findings(int row) const
         m_state[row] = Clean;
         return {};
     }
-    const RuleCheck::Result check = RuleCheck::check(rule, m_windows->fontCatalogue());
+    const RuleCheck::Result check = RuleCheck::check(rule, *m_fonts);
     QStringList texts;
     for (const RuleCheck::Finding &finding : check.findings)
         texts.append(findingText(finding.property, displayText(finding.value), finding.message));
@@ -97,7 +88,7 @@ QStringList StyleListModel::findings(int row) const
 
 bool StyleListModel::hasFindings(int row) const
 {
-    if (!m_windows)
+    if (!m_fonts)
         return false;
     if (m_state.size() != m_table.Count())
         m_state.resize(m_table.Count(), Unchecked);

@@ -10,7 +10,7 @@
 #include <optional>
 
 class StyleTable;
-class WindowSystem;
+class FontCatalogue;
 
 // The style table as the main window's list shows it: one line per rule, twelve columns.
 // The rows live in the table; the model only shows them. A rule with findings (what a
@@ -23,14 +23,13 @@ class StyleListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    explicit StyleListModel(StyleTable &table, QObject *parent = nullptr);
+    // The rows are checked against the fonts of the catalogue, which the model first asks
+    // when it checks a row. Without one no row is checked.
+    StyleListModel(StyleTable &table, const FontCatalogue *fonts, QObject *parent = nullptr);
 
     // The findings of a rule, one text per finding, in the selector's column.
     static constexpr int FindingsRole = Qt::UserRole + 1;
 
-    // The rows are checked against the fonts of this window system, which the model asks
-    // for its font catalogue when it checks the first row. Without one no row is checked.
-    void setWindowSystem(WindowSystem &windows);
     // The longest rule, in characters of its fields, that the list checks: a rule of
     // megabytes would stall the paint of its row for seconds. A longer rule shows no mark.
     static constexpr qsizetype checkedLength = 64 * 1024;
@@ -77,7 +76,7 @@ private:
     bool hasFindings(int row) const;
 
     StyleTable &m_table;
-    WindowSystem *m_windows = nullptr;
+    const FontCatalogue *m_fonts = nullptr;
     // By row, in step with the table: a RowState.
     mutable QByteArray m_state;
     mutable QIcon m_warning;

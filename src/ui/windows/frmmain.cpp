@@ -211,11 +211,13 @@ const LayoutTable &frmMain::layoutTable()
     return table;
 }
 
-frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows, QWidget *parent)
+frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+                 const FontCatalogue &fonts, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_doc(doc), m_table(table), m_windows(windows), m_commands(doc, table, windows)
+      m_doc(doc), m_table(table), m_windows(windows), m_fonts(fonts),
+      m_commands(doc, table, windows, *this)
 {
     // The pictures live in this library; a program linking it statically must load them.
     Q_INIT_RESOURCE(icons);
@@ -297,8 +299,7 @@ void frmMain::setUpFileNameBox()
 
 void frmMain::setUpStyleList()
 {
-    m_model = new StyleListModel(m_table, this);
-    m_model->setWindowSystem(m_windows);
+    m_model = new StyleListModel(m_table, &m_fonts, this);
     m_lstvwStyle->setModel(m_model);
     m_lstvwStyle->setRootIsDecorated(false);
     m_lstvwStyle->setItemsExpandable(false);
@@ -456,9 +457,9 @@ void frmMain::showSpecimen()
         return;
     }
     // A second view of the list: the same model, the same selection.
-    m_specimen =
-        new frmSpecimen(m_doc, m_table, m_windows, *m_model, m_lstvwStyle->selectionModel(),
-                        sampleText(), m_commands.userSettings(), this);
+    m_specimen = new frmSpecimen(m_doc, m_table, m_windows, m_fonts, *m_model,
+                                 m_lstvwStyle->selectionModel(), sampleText(),
+                                 m_commands.userSettings(), this);
     m_specimen->setAttribute(Qt::WA_DeleteOnClose);
     m_specimen->setWindowIcon(windowIcon());
     m_specimen->setListEnabled(m_lstvwStyle->isEnabled());
@@ -579,6 +580,7 @@ void frmMain::endProgram()
             w->hide();
     }
     hide();
+    emit programEnded();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -614,7 +616,7 @@ void frmMain::modifyStyle()
 void frmMain::runEditor(qint32 editMode)
 {
     m_doc.intStyleEditMode = editMode;
-    frmNewStyle editor(m_doc, m_table, m_windows, this);
+    frmNewStyle editor(m_doc, m_table, m_windows, m_fonts, this);
     if (UserSettings *settings = m_commands.userSettings())
         editor.setUserSettings(*settings);
     editor.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentwindow.h"
 #include "filecommands.h"
 #include "frmspecimen.h"
 #include "frmwrite.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 class DocumentState;
+class FontCatalogue;
 class StyleTable;
 class StyleListModel;
 class UserSettings;
@@ -22,13 +24,13 @@ class QPushButton;
 class QToolBar;
 class QTreeView;
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public DocumentWindow
 {
     Q_OBJECT
 
 public:
     frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
-            QWidget *parent = nullptr);
+            const FontCatalogue &fonts, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Client area and controls, in twips.
@@ -45,14 +47,15 @@ public:
     // size and place, the preview's sample text.
     void setUserSettings(UserSettings &settings);
 
-    void setFileControlsEnabled(bool enabled);
-    void showFileTitle(const QString &title);
-    // Lets the window close, hides every window of the program.
-    void endProgram();
+    void setFileControlsEnabled(bool enabled) override;
+    void showFileTitle(const QString &title) override;
+    // Lets the window close, hides every window of the program, and says programEnded.
+    void endProgram() override;
+    bool hasEnded() const { return m_ending; }
     // The additional text dialog's edits that its OK has not confirmed yet.
-    bool hasUnconfirmedAdditionalText() const;
-    bool confirmAdditionalText();
-    void discardAdditionalText();
+    bool hasUnconfirmedAdditionalText() const override;
+    bool confirmAdditionalText() override;
+    void discardAdditionalText() override;
 
     // The commands of the Style menu and the tool bar.
     void addStyle();
@@ -85,6 +88,10 @@ public:
 
     // What a drop of several files says: none of them is opened.
     static Message severalFilesDroppedMessage();
+
+signals:
+    // Exit has closed every window: the program ends.
+    void programEnded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -123,6 +130,7 @@ private:
     DocumentState &m_doc;
     StyleTable &m_table;
     WindowSystem &m_windows;
+    const FontCatalogue &m_fonts;
     FileCommands m_commands;
     bool m_ending = false;
     QPointer<frmWrite> m_write;

@@ -270,13 +270,13 @@ const QStringList &frmNewStyle::fontDecorations()
 }
 
 frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows,
-                         QWidget *parent)
+                         const FontCatalogue &fonts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_doc(doc), m_table(table), m_windows(windows)
+      m_doc(doc), m_table(table), m_windows(windows), m_fonts(fonts)
 {
     // The picker offers the screen's families by the names that a style rule can use.
-    m_screenFonts = frmFontSel::cssFontNames(m_windows.screenFontFamilies());
+    m_screenFonts = frmFontSel::cssFontNames(m_fonts.screenFamilies());
     setObjectName(QStringLiteral("frmNewStyle"));
     setModal(true);
     createControls();
@@ -499,7 +499,7 @@ void frmNewStyle::updatePreview()
         m_txtFindings->setPlainText(tooLong);
         return;
     }
-    const FontCatalogue &catalogue = m_windows.fontCatalogue();
+    const FontCatalogue &catalogue = m_fonts;
     m_picPreview->setSampleStyle(ruleSampleStyle(StyleRuleView(rule), catalogue));
     const RuleCheck::Result check = RuleCheck::check(rule, catalogue);
     const QString fonts = fontChainText(check);

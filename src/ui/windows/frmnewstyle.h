@@ -10,6 +10,7 @@
 
 class ColorSwatch;
 class DocumentState;
+class FontCatalogue;
 class StyleSampleView;
 class StyleTable;
 class UserSettings;
@@ -32,7 +33,7 @@ class frmNewStyle : public QDialog
 
 public:
     frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows,
-                QWidget *parent = nullptr);
+                const FontCatalogue &fonts, QWidget *parent = nullptr);
     ~frmNewStyle() override;
 
     static constexpr int clientWidthTwips = 8415;
@@ -99,6 +100,7 @@ private:
     DocumentState &m_doc;
     StyleTable &m_table;
     WindowSystem &m_windows;
+    const FontCatalogue &m_fonts;
     // The font names that the font picker offers: the screen's font families as a style
     // rule can name them.
     QStringList m_screenFonts;

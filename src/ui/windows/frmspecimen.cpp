@@ -159,8 +159,9 @@ const LayoutTable &frmSpecimen::layoutTable()
 }
 
 frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &windows,
-                         StyleListModel &model, QItemSelectionModel *selection,
-                         const QString &sampleText, UserSettings *settings, QWidget *parent)
+                         const FontCatalogue &fonts, StyleListModel &model,
+                         QItemSelectionModel *selection, const QString &sampleText,
+                         UserSettings *settings, QWidget *parent)
     : QWidget(parent, Qt::Window), m_doc(doc), m_table(table), m_windows(windows),
       m_settings(settings)
 {
@@ -168,7 +169,7 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
     WindowLayout::createControls(this, this, layoutTable());
     m_lstvwSpecimen = WindowLayout::control<QTreeView>(this, u"lstvwSpecimen");
     m_cmdExportPdf = WindowLayout::control<QPushButton>(this, u"cmdExportPdf");
-    m_delegate = new SpecimenDelegate(table, windows.fontCatalogue(), sampleText, this);
+    m_delegate = new SpecimenDelegate(table, fonts, sampleText, this);
     setUpList(model, selection);
     connect(m_cmdExportPdf, &QPushButton::clicked, this, &frmSpecimen::exportPdf);
     m_cmdExportPdf->setAutoDefault(false);

@@ -86,9 +86,9 @@ class frmSpecimen : public QWidget
 public:
     // The view shows model and selects through selection, the main list's; settings, when
     // given, keep the window's size and place between runs.
-    frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &windows, StyleListModel &model,
-                QItemSelectionModel *selection, const QString &sampleText, UserSettings *settings,
-                QWidget *parent = nullptr);
+    frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &windows,
+                const FontCatalogue &fonts, StyleListModel &model, QItemSelectionModel *selection,
+                const QString &sampleText, UserSettings *settings, QWidget *parent = nullptr);
     ~frmSpecimen() override;
 
     // The client area's size when the settings remember none, in twips.
