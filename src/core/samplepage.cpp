@@ -428,8 +428,8 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     // absolute, they name the files beside the document, as they do for the document.
     QString additional = doc.strAdditionalCSS;
     if (!doc.strFilePath.isEmpty()) {
-        const QString folder = QFileInfo(doc.strFilePath).absolutePath();
-        additional = CssText::withAbsoluteAddresses(additional, QUrl::fromLocalFile(folder + u'/'));
+        additional = CssText::withAbsoluteAddresses(
+            additional, QUrl::fromLocalFile(QFileInfo(doc.strFilePath).absoluteFilePath()));
     }
     const bool sheetExisted = QFileInfo::exists(cssPath);
     const WriteResult sheet = WriteStyleSheetCopy(table, doc, cssPath, additional);
