@@ -238,6 +238,16 @@ QString expectedValue(const StyleRule &rule, Field field)
     }
 }
 
+// The sheet that the page links.
+enum class Sheet {
+    // The copy beside the page, as the program writes it.
+    Copy,
+    // The fixture itself, in its own folder.
+    Original,
+    // None at all.
+    None,
+};
+
 struct BrowserRun
 {
     QJsonObject result;
@@ -254,7 +264,7 @@ class BrowserSpecimenTest : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_chromium;
-    QHash<QString, BrowserRun> m_runs;
+    QHash<std::pair<QString, int>, BrowserRun> m_runs;
 
     // The specimen command on a fixture, into the test's folder.
     QString writeSpecimen(const QString &fixture, const QString &name, QString *failure)
@@ -314,13 +324,15 @@ private:
         return dom;
     }
 
-    // The probe's result for the page of a fixture; run once per fixture.
-    const BrowserRun &run(const QString &fixture)
+    // The probe's result for the page of a fixture, linking the sheet given; run once per
+    // fixture and sheet.
+    const BrowserRun &run(const QString &fixture, Sheet sheet = Sheet::Copy)
     {
-        const auto found = m_runs.constFind(fixture);
+        const std::pair<QString, int> key{fixture, int(sheet)};
+        const auto found = m_runs.constFind(key);
         if (found != m_runs.constEnd())
             return *found;
-        BrowserRun &run = m_runs[fixture];
+        BrowserRun &run = m_runs[key];
         const QString name = QFileInfo(fixture).completeBaseName();
         const QString page = writeSpecimen(fixture, name, &run.failure);
         if (page.isEmpty())
@@ -330,13 +342,23 @@ private:
             run.failure = u"the program's page holds a script"_s;
             return run;
         }
+        const QByteArray link = "<link rel=\"stylesheet\" href=\"" + name.toUtf8() + ".css\">\n";
+        if (html.count(link) != 1) {
+            run.failure = u"the page does not link its sheet once"_s;
+            return run;
+        }
+        if (sheet == Sheet::Original)
+            html.replace(link, QByteArray("<link rel=\"stylesheet\" href=\"" +
+                                          QUrl::fromLocalFile(fixture).toEncoded() + "\">\n"));
+        else if (sheet == Sheet::None)
+            html.replace(link, "");
         const qsizetype body = html.lastIndexOf("</body>");
         if (body < 0) {
             run.failure = u"the page has no </body>"_s;
             return run;
         }
         html.insert(body, probeScript.data(), probeScript.size());
-        const QString probed = m_dir.filePath(name + u"-probed.html"_s);
+        const QString probed = m_dir.filePath(name + u"-probed-%1.html"_s.arg(int(sheet)));
         if (!writeBytes(probed, html)) {
             run.failure = u"cannot write "_s + probed;
             return run;
@@ -499,6 +521,44 @@ private slots:
             QCOMPARE(samples.at(k).toObject().value(u"element").toString(), u"div"_s);
             QVERIFY(!labels.at(k).toObject().value(u"note").toString().isEmpty());
         }
+    }
+
+    // Every address in the page's copy of the sheet loads what it loads in the sheet
+    // itself, read from the document's folder: the copy and the original give each sample
+    // the same background image, the first ones through the sheets they import.
+    void copiedAddresses_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<StyleRule> rules = rulesOf(fixtures + u"/addresses.css"_s);
+        for (qsizetype k = 0; k < rules.size(); ++k)
+            QTest::newRow(rules.at(k).selector().toUtf8().constData()) << int(k);
+    }
+    void copiedAddresses()
+    {
+        QFETCH(int, index);
+        const QString fixture = fixtures + u"/addresses.css"_s;
+        const BrowserRun &copy = run(fixture);
+        QVERIFY2(copy.failure.isEmpty(), qPrintable(copy.failure));
+        const BrowserRun &original = run(fixture, Sheet::Original);
+        QVERIFY2(original.failure.isEmpty(), qPrintable(original.failure));
+        const QString selector = rulesOf(fixture).at(index).selector().toString();
+        const auto image = [&](const BrowserRun &run) {
+            const QJsonObject sample = run.result.value(u"samples").toArray().at(index).toObject();
+            return std::pair{
+                sample.value(u"selector").toString(),
+                sample.value(u"style").toObject().value(u"background-image").toString()};
+        };
+        const auto [copySelector, copied] = image(copy);
+        const auto [originalSelector, expected] = image(original);
+        QCOMPARE(copySelector, selector);
+        QCOMPARE(originalSelector, selector);
+        // The rows the browser does not read as an image show that the copy makes none of
+        // them readable; every other row shows that the original has its image.
+        if (selector.startsWith(u"div.unread-"))
+            QCOMPARE(expected, u"none"_s);
+        else
+            QVERIFY2(expected != u"none", qPrintable(selector));
+        QCOMPARE(copied, expected);
     }
 };
 
