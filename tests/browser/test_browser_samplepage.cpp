@@ -50,8 +50,9 @@ const std::pair<Field, const char *> computedProperties[] = {
 
 // Reads, for every sample element, the computed properties of the element and of a copy of
 // it without its class (what the browser shows where the rule says nothing), and lists
-// every element, attribute and script that the page holds besides the test's own. The
-// result goes into the DOM as base64, which no serialisation of the DOM changes.
+// every element, attribute and script that the page holds besides the test's own, and
+// every computed property of the page's labels and of their pseudo-elements. The result
+// goes into the DOM as base64, which no serialisation of the DOM changes.
 const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
 (function () {
   const properties = ['font-family', 'font-size', 'font-weight', 'font-style',
@@ -97,8 +98,22 @@ const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
   const labelStyle = selectorStyle ? {color: selectorStyle.color, 'font-size': selectorStyle.fontSize,
     display: selectorStyle.display, visibility: selectorStyle.visibility,
     before: getComputedStyle(selector.parentNode, '::before').content} : null;
-  const result = {samples: samples, labels: labels, labelStyle: labelStyle, elements: [...elements],
-    attributes: [...attributes], title: document.title,
+  // Custom properties style nothing that the page's own rules do not name.
+  const labelStyles = {};
+  const ownElements = document.querySelectorAll('orvanta-heading, orvanta-label, orvanta-label *');
+  ownElements.forEach((element, n) => {
+    for (const pseudo of ['', '::before', '::after', '::first-letter', '::first-line']) {
+      const style = getComputedStyle(element, pseudo || null);
+      const values = {};
+      for (const p of style) {
+        if (!p.startsWith('--'))
+          values[p] = style.getPropertyValue(p);
+      }
+      labelStyles[n + ' ' + element.localName + pseudo] = values;
+    }
+  });
+  const result = {samples: samples, labels: labels, labelStyle: labelStyle, labelStyles: labelStyles,
+    elements: [...elements], attributes: [...attributes], title: document.title,
     scripts: [...document.scripts].filter((s) => !own(s)).length,
     styleSheets: document.styleSheets.length};
   const json = JSON.stringify(result);
@@ -521,6 +536,38 @@ private slots:
             QCOMPARE(samples.at(k).toObject().value(u"element").toString(), u"div"_s);
             QVERIFY(!labels.at(k).toObject().value(u"note").toString().isEmpty());
         }
+    }
+
+    // The labels with the hostile sheet are as they are with no sheet at all, in every
+    // property of every label and of its pseudo-elements: the sheet's rules for the
+    // page's elements, in its own layers, in a layer of the name the page once used, and
+    // for ::first-letter and ::first-line, change nothing.
+    void hostileFixture_leavesTheLabelsAlone()
+    {
+        const QString fixture = fixtures + u"/hostile.css"_s;
+        const BrowserRun &withSheet = run(fixture);
+        QVERIFY2(withSheet.failure.isEmpty(), qPrintable(withSheet.failure));
+        const BrowserRun &without = run(fixture, Sheet::None);
+        QVERIFY2(without.failure.isEmpty(), qPrintable(without.failure));
+        const QJsonObject styled = withSheet.result.value(u"labelStyles").toObject();
+        const QJsonObject plain = without.result.value(u"labelStyles").toObject();
+        // The heading, and a label, a selector and a comment for every rule.
+        QVERIFY(plain.size() >= 5 * (1 + 3 * rulesOf(fixture).size()));
+        QCOMPARE(styled.keys(), plain.keys());
+        QStringList differences;
+        for (auto element = plain.constBegin(); element != plain.constEnd(); ++element) {
+            const QJsonObject expected = element.value().toObject();
+            const QJsonObject actual = styled.value(element.key()).toObject();
+            QVERIFY(expected.size() > 100);
+            for (auto property = expected.constBegin(); property != expected.constEnd();
+                 ++property) {
+                const QString value = actual.value(property.key()).toString();
+                if (value != property.value().toString())
+                    differences.append(u"%1: %2 is %3 with the sheet, %4 without"_s.arg(
+                        element.key(), property.key(), value, property.value().toString()));
+            }
+        }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
     }
 
     // Every address in the page's copy of the sheet loads what it loads in the sheet
