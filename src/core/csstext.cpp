@@ -229,23 +229,15 @@ QString withAbsoluteAddresses(QStringView css, const QUrl &sheet)
             break;
         case Kind::Function: {
             if (isKeyword(token.value, "url"_L1)) {
-                // An address when the string is all it holds.
+                // The string that opens url( is an address, whatever modifiers follow it.
                 CssTokens::SheetTokenizer after = tokens;
-                const auto nextToken = [&] {
-                    CssTokens::SheetToken next = after.next();
-                    while ((next.kind == Kind::Whitespace || next.kind == Kind::Comment) &&
-                           next.start < css.size())
-                        next = after.next();
-                    return next;
-                };
-                const CssTokens::SheetToken string = nextToken();
-                const CssTokens::SheetToken close = nextToken();
-                if (string.kind == Kind::String &&
-                    (close.kind == Kind::CloseParen || close.start == css.size())) {
+                CssTokens::SheetToken string = after.next();
+                while (string.kind == Kind::Whitespace && string.start < css.size())
+                    string = after.next();
+                if (string.kind == Kind::String) {
                     if (!inNamespace)
                         replaceString(string);
                     tokens = after;
-                    break;
                 }
             }
             blocks.append({Kind::CloseParen, isKeyword(token.value, "image-set"_L1) ||

@@ -600,10 +600,11 @@ private slots:
         QCOMPARE(copySelector, selector);
         QCOMPARE(originalSelector, selector);
         // The rows the browser does not read as an image show that the copy makes none of
-        // them readable; every other row shows that the original has its image.
+        // them readable; every other row shows that the original has its image, but for a
+        // string with modifiers, which Chromium 150 reads as an address and 156 drops.
         if (selector.startsWith(u"div.unread-"))
             QCOMPARE(expected, u"none"_s);
-        else
+        else if (selector != u"div.url-modifier")
             QVERIFY2(expected != u"none", qPrintable(selector));
         QCOMPARE(copied, expected);
     }

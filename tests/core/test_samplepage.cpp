@@ -450,6 +450,12 @@ private slots:
             << u"\\75 rl(img/d.png)"_s << u"\\75 rl(\"file:///site/css/img/d.png\")"_s;
         QTest::newRow("url with an escaped r")
             << u"u\\72l(img/d.png)"_s << u"u\\72l(\"file:///site/css/img/d.png\")"_s;
+        // Chromium 150 reads the address and leaves the modifiers; 156 drops the declaration.
+        QTest::newRow("a string and modifiers")
+            << u"url( 'a.png' x)"_s << u"url( \"file:///site/css/a.png\" x)"_s;
+        // A comment is no space there: the quote makes it a bad address.
+        QTest::newRow("a comment before the string")
+            << u"url(/**/'a.png')"_s << u"url(/**/'a.png')"_s;
         QTest::newRow("url with an escaped r and a string")
             << u"u\\72L( \"img/d.png\" )"_s << u"u\\72L( \"file:///site/css/img/d.png\" )"_s;
         QTest::newRow("escaped u") << u"\\url(a.png)"_s << u"\\url(\"file:///site/css/a.png\")"_s;
@@ -515,8 +521,8 @@ private slots:
         QTest::newRow("a longer name")
             << u"myurl(a.png) @imports \"a.css\";"_s << u"myurl(a.png) @imports \"a.css\";"_s;
         QTest::newRow("a space inside") << u"url(a b.png)"_s << u"url(a b.png)"_s;
-        QTest::newRow("more than the string")
-            << u"url(\"a.png\" x) url('a.png\n')"_s << u"url(\"a.png\" x) url('a.png\n')"_s;
+        QTest::newRow("a string ended by a line in url(")
+            << u"url('a.png\n) url(b.png)"_s << u"url('a.png\n) url(\"file:///site/css/b.png\")"_s;
         QTest::newRow("empty") << u"url() url(\"\")"_s << u"url() url(\"\")"_s;
         QTest::newRow("a scheme around a tab") << u"url(a\\9:b.png)"_s << u"url(a\\9:b.png)"_s;
         QTest::newRow("a hash, a number, an at-keyword")
