@@ -1,6 +1,12 @@
 #include "csstext.h"
 
+#include "csstokens.h"
+
+#include <QVarLengthArray>
+
 #include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -36,121 +42,63 @@ bool isNewline(QChar c)
     return c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-struct Token
+// Compares as CSS compares keywords: only the ASCII letters without regard to case.
+bool isKeyword(QStringView name, QLatin1StringView keyword)
 {
-    // The index just past the token.
-    qsizetype end = 0;
-    // A string that a line break ends, which a browser drops.
-    bool bad = false;
-    // The address it names, its escapes read.
-    QString value;
-};
-
-// The string whose quote stands at k; bad, and ending before the line break, when a line
-// break ends it.
-Token readString(QStringView text, qsizetype k)
-{
-    const QChar quote = text[k];
-    Token token;
-    for (qsizetype j = k + 1; j < text.size();) {
-        const QChar c = text[j];
-        if (c == quote) {
-            token.end = j + 1;
-            return token;
-        }
-        if (isNewline(c)) {
-            token.end = j;
-            token.bad = true;
-            return token;
-        }
-        if (c == u'\\') {
-            if (j + 1 < text.size() && isNewline(text[j + 1])) {
-                // An escaped line break continues the string.
-                j += text[j + 1] == u'\r' && j + 2 < text.size() && text[j + 2] == u'\n' ? 3 : 2;
-                continue;
-            }
-            const qsizetype next = CssText::readEscape(text, j, token.value);
-            if (next < 0)
-                break;
-            j = next;
-            continue;
-        }
-        token.value += c;
-        ++j;
+    if (name.size() != keyword.size())
+        return false;
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        const char16_t a = name[k].unicode();
+        const char16_t b = char16_t(keyword[k].unicode());
+        if ((a >= u'A' && a <= u'Z' ? a + 32 : a) != b)
+            return false;
     }
-    // A string that the text ends is closed there.
-    token.end = text.size();
-    return token;
+    return true;
 }
 
-// The url(...) whose "url(" stands at k, or nothing when a browser would not read it as
-// an address.
-std::optional<Token> readUrl(QStringView text, qsizetype k)
+// The address as a browser's URL parser takes it: without the spaces and controls around
+// it, and without the tabs and line breaks in it.
+QString urlInput(QStringView address)
 {
-    qsizetype j = k + 4;
-    while (j < text.size() && isCssSpace(text[j]))
-        ++j;
-    if (j < text.size() && (text[j] == u'"' || text[j] == u'\'')) {
-        Token string = readString(text, j);
-        if (string.bad)
-            return std::nullopt;
-        j = string.end;
-        while (j < text.size() && isCssSpace(text[j]))
-            ++j;
-        if (j >= text.size() || text[j] != u')')
-            return std::nullopt;
-        string.end = j + 1;
-        return string;
+    qsizetype begin = 0;
+    qsizetype end = address.size();
+    while (begin < end && address[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && address[end - 1].unicode() <= 0x20)
+        --end;
+    QString out;
+    out.reserve(end - begin);
+    for (const QChar c : address.sliced(begin, end - begin)) {
+        if (c != u'\t' && c != u'\n' && c != u'\r')
+            out += c;
     }
-    Token token;
-    while (j < text.size()) {
-        const QChar c = text[j];
-        if (c == u')') {
-            token.end = j + 1;
-            return token;
-        }
-        if (isCssSpace(c)) {
-            while (j < text.size() && isCssSpace(text[j]))
-                ++j;
-            if (j < text.size() && text[j] == u')') {
-                token.end = j + 1;
-                return token;
-            }
-            return std::nullopt;
-        }
-        if (c == u'"' || c == u'\'' || c == u'(' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return std::nullopt;
-        if (c == u'\\') {
-            j = CssText::readEscape(text, j, token.value);
-            if (j < 0)
-                return std::nullopt;
-            continue;
-        }
-        token.value += c;
-        ++j;
-    }
-    return std::nullopt;
-}
-
-// The address as a quoted CSS string.
-QString quoted(const QString &address)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : address) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
-    }
-    out += u'"';
     return out;
 }
 
-bool startsWithWord(QStringView text, qsizetype k, QStringView word)
+// The text as a quoted CSS string in ASCII, which reads the same in any encoding of the
+// sheet: other characters as escapes, which a browser reads back as the same characters
+// before it parses the address.
+QString cssString(QStringView text)
 {
-    if (!text.sliced(k).startsWith(word, Qt::CaseInsensitive))
-        return false;
-    const qsizetype after = k + word.size();
-    return after >= text.size() || !CssText::isNameChar(text[after]);
+    QString out = QStringLiteral("\"");
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++k]);
+        else if (c.isSurrogate() || code == 0)
+            code = 0xfffd;
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (code >= 0x20 && code < 0x7f) {
+            out += c;
+        } else {
+            out += u'\\' + QString::number(uint(code), 16) + u' ';
+        }
+    }
+    out += u'"';
+    return out;
 }
 
 } // namespace
@@ -190,15 +138,18 @@ qsizetype readEscape(QStringView text, qsizetype k, QString &out)
 
 bool isRelativeAddress(QStringView address)
 {
-    // A browser strips leading and trailing spaces and controls from an address.
-    while (!address.isEmpty() && address.front().unicode() <= 0x20)
-        address = address.sliced(1);
-    if (address.isEmpty() || address.front() == u'#' || address.front() == u'/' ||
-        address.front() == u'\\')
+    // A browser takes url("") for no address at all, but an address of spaces for the
+    // sheet's own.
+    if (address.isEmpty())
         return false;
-    if (!isAsciiLetter(address.front()))
+    const QString input = urlInput(address);
+    if (input.isEmpty())
         return true;
-    for (const QChar c : address.sliced(1)) {
+    if (input.front() == u'#' || input.front() == u'/' || input.front() == u'\\')
+        return false;
+    if (!isAsciiLetter(input.front()))
+        return true;
+    for (const QChar c : QStringView(input).sliced(1)) {
         if (c == u':')
             return false;
         if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
@@ -207,81 +158,119 @@ bool isRelativeAddress(QStringView address)
     return true;
 }
 
-QString withAbsoluteAddresses(QStringView css, const QUrl &base)
+QString withAbsoluteAddresses(QStringView css, const QUrl &sheet)
 {
-    const auto absolute = [&base](const QString &address) {
-        return base.resolved(QUrl(address.trimmed(), QUrl::TolerantMode))
-            .toString(QUrl::FullyEncoded);
+    using Kind = CssTokens::SheetToken::Kind;
+    const QString sheetAddress =
+        sheet.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+    const QString folder = sheetAddress.first(sheetAddress.lastIndexOf(u'/') + 1);
+    // The browser parses the address after the sheet's folder as it parses it against the
+    // sheet: backslashes, dot segments and percent signs are left for it to read.
+    const auto absolute = [&](const QString &address) -> std::optional<QString> {
+        if (!isRelativeAddress(address))
+            return std::nullopt;
+        const QString input = urlInput(address);
+        if (input.isEmpty())
+            return cssString(sheetAddress);
+        if (input.front() == u'?')
+            return cssString(QString(sheetAddress + input));
+        return cssString(QString(folder + input));
     };
+
     QString out;
     out.reserve(css.size());
-    // After "@import" and the spaces and comments that follow it: a string there is an
-    // address.
+    qsizetype copied = 0;
+    const auto replace = [&](qsizetype start, qsizetype end, const QString &text) {
+        out += css.sliced(copied, start - copied);
+        out += text;
+        copied = end;
+    };
+    const auto replaceString = [&](const CssTokens::SheetToken &string) {
+        if (const std::optional<QString> address = absolute(string.value))
+            replace(string.start, string.end, *address);
+    };
+
+    // The open blocks: what closes each, and whether its strings are images.
+    struct Block
+    {
+        Kind closer;
+        bool imageSet;
+    };
+    QVarLengthArray<Block, 16> blocks;
+    // Just after @import, spaces and comments: a string here is an address.
     bool afterImport = false;
-    qsizetype k = 0;
-    while (k < css.size()) {
-        const QChar c = css[k];
-        if (c == u'/' && k + 1 < css.size() && css[k + 1] == u'*') {
-            const qsizetype close = css.indexOf(u"*/", k + 2);
-            const qsizetype end = close < 0 ? css.size() : close + 2;
-            out += css.sliced(k, end - k);
-            k = end;
+    // An @namespace names a namespace with its url(...), which a browser does not load.
+    bool inNamespace = false;
+    CssTokens::SheetTokenizer tokens(css);
+    while (!tokens.atEnd()) {
+        const CssTokens::SheetToken token = tokens.next();
+        if (token.kind == Kind::Whitespace || token.kind == Kind::Comment)
             continue;
-        }
-        if (isCssSpace(c)) {
-            out += c;
-            ++k;
-            continue;
-        }
-        if (c == u'"' || c == u'\'') {
-            const Token string = readString(css, k);
-            if (!string.bad && afterImport && isRelativeAddress(string.value))
-                out += quoted(absolute(string.value));
-            else
-                out += css.sliced(k, string.end - k);
-            k = string.end;
-            afterImport = false;
-            continue;
-        }
+        const bool importString = afterImport;
         afterImport = false;
-        if (c == u'\\') {
-            // An escaped character is never the start of a string or a function.
-            const qsizetype end = std::min(css.size(), k + 2);
-            out += css.sliced(k, end - k);
-            k = end;
-            continue;
-        }
-        if (c == u'@' && startsWithWord(css, k, u"@import")) {
-            out += css.sliced(k, 7);
-            k += 7;
-            afterImport = true;
-            continue;
-        }
-        if ((c == u'u' || c == u'U') && (k == 0 || !isNameChar(css[k - 1])) &&
-            css.sliced(k).startsWith(u"url(", Qt::CaseInsensitive)) {
-            const std::optional<Token> url = readUrl(css, k);
-            if (url && isRelativeAddress(url->value)) {
-                out += css.sliced(k, 3);
-                out += u'(';
-                out += quoted(absolute(url->value));
-                out += u')';
-                k = url->end;
-                continue;
+        switch (token.kind) {
+        case Kind::AtKeyword:
+            afterImport = isKeyword(token.value, "import"_L1);
+            inNamespace = isKeyword(token.value, "namespace"_L1);
+            break;
+        case Kind::String:
+            if (importString || (!blocks.isEmpty() && blocks.last().imageSet))
+                replaceString(token);
+            break;
+        case Kind::Url:
+            if (inNamespace)
+                break;
+            if (const std::optional<QString> address = absolute(token.value)) {
+                const qsizetype name = css.indexOf(u'(', token.start);
+                replace(token.start, token.end,
+                        css.sliced(token.start, name - token.start).toString() + u'(' + *address +
+                            u')');
             }
-            const qsizetype end = url ? url->end : k + 4;
-            out += css.sliced(k, end - k);
-            k = end;
-            continue;
+            break;
+        case Kind::Function: {
+            if (isKeyword(token.value, "url"_L1)) {
+                // The string that opens url( is an address, whatever modifiers follow it.
+                CssTokens::SheetTokenizer after = tokens;
+                CssTokens::SheetToken string = after.next();
+                while (string.kind == Kind::Whitespace && string.start < css.size())
+                    string = after.next();
+                if (string.kind == Kind::String) {
+                    if (!inNamespace)
+                        replaceString(string);
+                    tokens = after;
+                }
+            }
+            blocks.append({Kind::CloseParen, isKeyword(token.value, "image-set"_L1) ||
+                                                 isKeyword(token.value, "-webkit-image-set"_L1)});
+            break;
         }
-        // A name runs on: "myurl(" is not url(.
-        qsizetype end = k + 1;
-        if (isNameChar(c)) {
-            while (end < css.size() && isNameChar(css[end]))
-                ++end;
+        case Kind::OpenParen:
+            blocks.append({Kind::CloseParen, false});
+            break;
+        case Kind::OpenSquare:
+            blocks.append({Kind::CloseSquare, false});
+            break;
+        case Kind::OpenCurly:
+            inNamespace = false;
+            blocks.append({Kind::CloseCurly, false});
+            break;
+        case Kind::Semicolon:
+            inNamespace = false;
+            break;
+        case Kind::CloseParen:
+        case Kind::CloseSquare:
+        case Kind::CloseCurly:
+            // Only its own bracket closes a block; another is a token in it.
+            if (token.kind == Kind::CloseCurly)
+                inNamespace = false;
+            if (!blocks.isEmpty() && blocks.last().closer == token.kind)
+                blocks.removeLast();
+            break;
+        default:
+            break;
         }
-        out += css.sliced(k, end - k);
-        k = end;
     }
+    out += css.sliced(copied);
     return out;
 }
 

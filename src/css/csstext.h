@@ -5,7 +5,7 @@
 #include <QUrl>
 
 // Pieces of CSS syntax that the program reads: escapes, and the addresses a style sheet
-// names in url(...) and in the string of an @import.
+// names.
 namespace CssText {
 
 // Reads the escape whose backslash stands at k, appending the character it stands for to
@@ -15,16 +15,19 @@ qsizetype readEscape(QStringView text, qsizetype k, QString &out);
 // A character that may stand in a name (an identifier) after its first.
 bool isNameChar(QChar c);
 
-// Whether an address is resolved against the style sheet's own address: not empty, not a
-// reference into the page (#name), not from the root of the site (/x, //host/x), and
-// without a scheme (http:, data:, file:...).
+// Whether a browser resolves an address against the style sheet's own address: not empty,
+// not a reference into the page (#name), not from the root of the site (/x, //host/x, \x),
+// and without a scheme (http:, data:, file:...), once the spaces and controls around it and
+// the tabs and line breaks in it are gone.
 bool isRelativeAddress(QStringView address);
 
-// The text with every relative address of a url(...) or an @import string resolved against
-// base, the address of the folder the style sheet stands in (ending in "/"), and written as
-// an absolute address in a quoted string; everything else stays as it is, character for
-// character: comments, other strings, absolute addresses, and url(...) that a browser would
-// not read as an address.
-QString withAbsoluteAddresses(QStringView css, const QUrl &base);
+// The text with every relative address that a browser reads resolved against sheet, the
+// address of the style sheet itself: url(...) however its name is escaped, the string of an
+// @import and the image strings of image-set() and -webkit-image-set(). Each is written as an
+// absolute address in a quoted string from which a browser reads the same resource;
+// everything else stays as it is, character for character: comments, other strings,
+// absolute addresses, the name of an @namespace, and what a browser does not read as an
+// address.
+QString withAbsoluteAddresses(QStringView css, const QUrl &sheet);
 
 } // namespace CssText

@@ -62,8 +62,12 @@ qsizetype readEscape(QStringView s, qsizetype k, QString &name)
             ++k;
             ++digits;
         }
-        if (k < s.size() && isSpace(s[k]))
+        if (k < s.size() && isSpace(s[k])) {
+            // CR LF after an escape counts as one space.
+            if (s[k] == u'\r' && k + 1 < s.size() && s[k + 1] == u'\n')
+                ++k;
             ++k;
+        }
         if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             code = 0xFFFD;
         name += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
@@ -210,6 +214,32 @@ qsizetype closingBracket(QStringView s, qsizetype k, const char **why)
     return -1;
 }
 
+bool isNewline(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// A character that may not stand in an unquoted url(...).
+bool isNonPrintable(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 0x08 || u == 0x0b || (u >= 0x0e && u <= 0x1f) || u == 0x7f;
+}
+
+// Compares as CSS compares keywords: only the ASCII letters without regard to case.
+bool equalsAscii(QStringView text, QLatin1StringView keyword)
+{
+    if (text.size() != keyword.size())
+        return false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t a = text[k].unicode();
+        const char16_t b = char16_t(keyword[k].unicode());
+        if ((a >= u'A' && a <= u'Z' ? a + 32 : a) != (b >= u'A' && b <= u'Z' ? b + 32 : b))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char *tokenize(QStringView s, Tokens &out)
@@ -299,6 +329,202 @@ bool isIdentifier(QStringView text)
         return false;
     QString ignored;
     return readName(text, 0, ignored) == text.size();
+}
+
+SheetToken SheetTokenizer::next()
+{
+    using Kind = SheetToken::Kind;
+    const QStringView s = m_css;
+    qsizetype &k = m_pos;
+    SheetToken token;
+    token.start = k;
+    const auto single = [&](Kind kind) {
+        token.kind = kind;
+        ++k;
+    };
+    if (k >= s.size()) {
+        token.kind = Kind::Whitespace;
+    } else if (const QChar c = s[k]; c == u'/' && k + 1 < s.size() && s[k + 1] == u'*') {
+        // A comment that does not end runs to the end of the sheet.
+        const qsizetype end = commentEnd(s, k);
+        k = end < 0 ? s.size() : end;
+        token.kind = Kind::Comment;
+    } else if (isSpace(c)) {
+        while (k < s.size() && isSpace(s[k]))
+            ++k;
+        token.kind = Kind::Whitespace;
+    } else if (c == u'"' || c == u'\'') {
+        readString(token);
+    } else if (bool integer = false; (c == u'+' || c == u'-' || c == u'.' || isDigit(c)) &&
+                                     numberEnd(s, k, &integer) > k) {
+        k = numberEnd(s, k, &integer);
+        if (startsIdentifier(s, k)) {
+            k = readName(s, k, token.value);
+            token.kind = Kind::Dimension;
+        } else if (k < s.size() && s[k] == u'%') {
+            single(Kind::Percentage);
+        } else {
+            token.kind = Kind::Number;
+        }
+    } else if (c == u'-' && s.sliced(k).startsWith(u"-->")) {
+        k += 3;
+        token.kind = Kind::Cdc;
+    } else if (c == u'<' && s.sliced(k).startsWith(u"<!--")) {
+        k += 4;
+        token.kind = Kind::Cdo;
+    } else if (startsIdentifier(s, k)) {
+        readIdentLike(token);
+    } else if (c == u'@' && startsIdentifier(s, k + 1)) {
+        k = readName(s, k + 1, token.value);
+        token.kind = Kind::AtKeyword;
+    } else if (c == u'#' && k + 1 < s.size() && (isNameChar(s[k + 1]) || isEscape(s, k + 1))) {
+        k = readName(s, k + 1, token.value);
+        token.kind = Kind::Hash;
+    } else {
+        switch (c.unicode()) {
+        case u'(':
+            single(Kind::OpenParen);
+            break;
+        case u')':
+            single(Kind::CloseParen);
+            break;
+        case u'[':
+            single(Kind::OpenSquare);
+            break;
+        case u']':
+            single(Kind::CloseSquare);
+            break;
+        case u'{':
+            single(Kind::OpenCurly);
+            break;
+        case u'}':
+            single(Kind::CloseCurly);
+            break;
+        case u',':
+            single(Kind::Comma);
+            break;
+        case u':':
+            single(Kind::Colon);
+            break;
+        case u';':
+            single(Kind::Semicolon);
+            break;
+        default:
+            token.value = c;
+            single(Kind::Delim);
+            break;
+        }
+    }
+    token.end = k;
+    return token;
+}
+
+void SheetTokenizer::readIdentLike(SheetToken &token)
+{
+    const QStringView s = m_css;
+    qsizetype &k = m_pos;
+    k = readName(s, k, token.value);
+    if (k >= s.size() || s[k] != u'(') {
+        token.kind = SheetToken::Kind::Ident;
+        return;
+    }
+    ++k;
+    token.kind = SheetToken::Kind::Function;
+    if (!equalsAscii(token.value, QLatin1StringView("url")))
+        return;
+    // url( and a quoted address is a function like any other; unquoted, the address is
+    // one token.
+    qsizetype j = k;
+    while (j < s.size() && isSpace(s[j]))
+        ++j;
+    if (j < s.size() && (s[j] == u'"' || s[j] == u'\''))
+        return;
+    readUrl(token);
+}
+
+void SheetTokenizer::readUrl(SheetToken &token)
+{
+    const QStringView s = m_css;
+    qsizetype &k = m_pos;
+    token.kind = SheetToken::Kind::Url;
+    token.value.clear();
+    while (k < s.size() && isSpace(s[k]))
+        ++k;
+    // An address that the sheet's end cuts off is read as if closed there.
+    while (k < s.size()) {
+        const QChar c = s[k];
+        if (c == u')') {
+            ++k;
+            return;
+        }
+        if (isSpace(c)) {
+            while (k < s.size() && isSpace(s[k]))
+                ++k;
+            if (k >= s.size())
+                return;
+            if (s[k] == u')') {
+                ++k;
+                return;
+            }
+            break;
+        }
+        if (c == u'"' || c == u'\'' || c == u'(' || isNonPrintable(c) ||
+            (c == u'\\' && !isEscape(s, k)))
+            break;
+        if (c == u'\\') {
+            k = readEscape(s, k, token.value);
+            continue;
+        }
+        token.value += c;
+        ++k;
+    }
+    if (k >= s.size())
+        return;
+    // A bad address runs to its closing bracket; an escaped one does not close it.
+    token.kind = SheetToken::Kind::BadUrl;
+    token.value.clear();
+    while (k < s.size()) {
+        if (s[k] == u')') {
+            ++k;
+            return;
+        }
+        k += isEscape(s, k) ? 2 : 1;
+    }
+}
+
+void SheetTokenizer::readString(SheetToken &token)
+{
+    const QStringView s = m_css;
+    qsizetype &k = m_pos;
+    const QChar quote = s[k++];
+    token.kind = SheetToken::Kind::String;
+    // A string that the sheet's end cuts off is read as if closed there.
+    while (k < s.size()) {
+        const QChar c = s[k];
+        if (c == quote) {
+            ++k;
+            return;
+        }
+        if (isNewline(c)) {
+            // The line break is not part of the bad string.
+            token.kind = SheetToken::Kind::BadString;
+            token.value.clear();
+            return;
+        }
+        if (c == u'\\') {
+            if (k + 1 >= s.size()) {
+                ++k;
+            } else if (isNewline(s[k + 1])) {
+                // An escaped line break continues the string.
+                k += s[k + 1] == u'\r' && k + 2 < s.size() && s[k + 2] == u'\n' ? 3 : 2;
+            } else {
+                k = readEscape(s, k, token.value);
+            }
+            continue;
+        }
+        token.value += c;
+        ++k;
+    }
 }
 
 } // namespace CssTokens

@@ -52,4 +52,62 @@ const char *tokenize(QStringView value, Tokens &out);
 // Whether the text is a CSS identifier (a name that may stand unquoted).
 bool isIdentifier(QStringView text);
 
+// A token of a whole style sheet, where it stands in the text.
+struct SheetToken
+{
+    enum class Kind {
+        Whitespace,
+        Comment,
+        Ident,     // value: the name, escapes undone
+        Function,  // value: the name; the token ends after "("
+        AtKeyword, // value: the name after "@"
+        Hash,      // value: the name after "#"
+        String,    // value: the content, escapes undone
+        BadString, // a string that a line break ends
+        Url,       // value: the address of an unquoted url(...), escapes undone
+        BadUrl,
+        Number,
+        Percentage,
+        Dimension, // value: the unit
+        Delim,     // value: the character
+        Cdo,
+        Cdc,
+        Colon,
+        Semicolon,
+        Comma,
+        OpenParen,
+        CloseParen,
+        OpenSquare,
+        CloseSquare,
+        OpenCurly,
+        CloseCurly,
+    };
+    Kind kind = Kind::Delim;
+    // The token is the text from start to end; the tokens of a text follow one another
+    // without a gap.
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString value;
+};
+
+// Reads a whole style sheet token by token as a browser does, with its escapes in names
+// ("@\69mport" is @import, "\75 rl(x)" an address), its unquoted url(...), and what it
+// makes of text it cannot read: bad strings and addresses, unclosed comments and strings.
+class SheetTokenizer
+{
+public:
+    explicit SheetTokenizer(QStringView css) : m_css(css) {}
+    bool atEnd() const { return m_pos >= m_css.size(); }
+    // The next token; at the end, an empty Whitespace token.
+    SheetToken next();
+
+private:
+    void readIdentLike(SheetToken &token);
+    void readUrl(SheetToken &token);
+    void readString(SheetToken &token);
+
+    QStringView m_css;
+    qsizetype m_pos = 0;
+};
+
 } // namespace CssTokens

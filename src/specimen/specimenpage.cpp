@@ -200,10 +200,11 @@ QString closeTags(const QStringList &elements)
 
 // The page's own style: in a layer declared before the style sheet, so that its !important
 // declarations win over every declaration of the sheet, important or not, and written for
-// elements of the page's own names, which no rule of the sheet names. The entries pass the
-// inherited properties through, so that rules for html and body reach the samples as they
-// would in a document; the labels take nothing from the sheet.
-const QLatin1StringView pageStyle(R"(@layer orvanta-specimen-page {
+// elements of the page's own names. The layer has no name, so that no rule of the sheet can
+// join it and come after the page's own there. The entries pass the inherited properties
+// through, so that rules for html and body reach the samples as they would in a document;
+// the labels take nothing from the sheet, and their first letters and lines are theirs.
+const QLatin1StringView pageStyle(R"(@layer {
 orvanta-specimen, orvanta-heading, orvanta-entry, orvanta-sample {
   all: unset !important; display: block !important;
 }
@@ -211,6 +212,10 @@ orvanta-specimen::before, orvanta-specimen::after, orvanta-entry::before, orvant
 orvanta-sample::before, orvanta-sample::after, orvanta-heading::before, orvanta-heading::after,
 orvanta-label::before, orvanta-label::after, orvanta-label *::before, orvanta-label *::after {
   content: none !important;
+}
+orvanta-heading::first-letter, orvanta-heading::first-line, orvanta-label::first-letter,
+orvanta-label::first-line, orvanta-label *::first-letter, orvanta-label *::first-line {
+  all: unset !important;
 }
 orvanta-heading, orvanta-heading *, orvanta-label, orvanta-label * {
   all: initial !important; display: block !important;
@@ -428,8 +433,8 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     // absolute, they name the files beside the document, as they do for the document.
     QString additional = doc.strAdditionalCSS;
     if (!doc.strFilePath.isEmpty()) {
-        const QString folder = QFileInfo(doc.strFilePath).absolutePath();
-        additional = CssText::withAbsoluteAddresses(additional, QUrl::fromLocalFile(folder + u'/'));
+        additional = CssText::withAbsoluteAddresses(
+            additional, QUrl::fromLocalFile(QFileInfo(doc.strFilePath).absoluteFilePath()));
     }
     const bool sheetExisted = QFileInfo::exists(cssPath);
     const WriteResult sheet = WriteStyleSheetCopy(table, doc, cssPath, additional);

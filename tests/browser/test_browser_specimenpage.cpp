@@ -50,8 +50,9 @@ const std::pair<Field, const char *> computedProperties[] = {
 
 // Reads, for every sample element, the computed properties of the element and of a copy of
 // it without its class (what the browser shows where the rule says nothing), and lists
-// every element, attribute and script that the page holds besides the test's own. The
-// result goes into the DOM as base64, which no serialisation of the DOM changes.
+// every element, attribute and script that the page holds besides the test's own, and
+// every computed property of the page's labels and of their pseudo-elements. The result
+// goes into the DOM as base64, which no serialisation of the DOM changes.
 const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
 (function () {
   const properties = ['font-family', 'font-size', 'font-weight', 'font-style',
@@ -97,8 +98,22 @@ const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
   const labelStyle = selectorStyle ? {color: selectorStyle.color, 'font-size': selectorStyle.fontSize,
     display: selectorStyle.display, visibility: selectorStyle.visibility,
     before: getComputedStyle(selector.parentNode, '::before').content} : null;
-  const result = {samples: samples, labels: labels, labelStyle: labelStyle, elements: [...elements],
-    attributes: [...attributes], title: document.title,
+  // Custom properties style nothing that the page's own rules do not name.
+  const labelStyles = {};
+  const ownElements = document.querySelectorAll('orvanta-heading, orvanta-label, orvanta-label *');
+  ownElements.forEach((element, n) => {
+    for (const pseudo of ['', '::before', '::after', '::first-letter', '::first-line']) {
+      const style = getComputedStyle(element, pseudo || null);
+      const values = {};
+      for (const p of style) {
+        if (!p.startsWith('--'))
+          values[p] = style.getPropertyValue(p);
+      }
+      labelStyles[n + ' ' + element.localName + pseudo] = values;
+    }
+  });
+  const result = {samples: samples, labels: labels, labelStyle: labelStyle, labelStyles: labelStyles,
+    elements: [...elements], attributes: [...attributes], title: document.title,
     scripts: [...document.scripts].filter((s) => !own(s)).length,
     styleSheets: document.styleSheets.length};
   const json = JSON.stringify(result);
@@ -238,6 +253,16 @@ QString expectedValue(const StyleRule &rule, Field field)
     }
 }
 
+// The sheet that the page links.
+enum class Sheet {
+    // The copy beside the page, as the program writes it.
+    Copy,
+    // The fixture itself, in its own folder.
+    Original,
+    // None at all.
+    None,
+};
+
 struct BrowserRun
 {
     QJsonObject result;
@@ -254,7 +279,7 @@ class BrowserSpecimenTest : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_chromium;
-    QHash<QString, BrowserRun> m_runs;
+    QHash<std::pair<QString, int>, BrowserRun> m_runs;
 
     // The specimen command on a fixture, into the test's folder.
     QString writeSpecimen(const QString &fixture, const QString &name, QString *failure)
@@ -313,13 +338,15 @@ private:
         return dom;
     }
 
-    // The probe's result for the page of a fixture; run once per fixture.
-    const BrowserRun &run(const QString &fixture)
+    // The probe's result for the page of a fixture, linking the sheet given; run once per
+    // fixture and sheet.
+    const BrowserRun &run(const QString &fixture, Sheet sheet = Sheet::Copy)
     {
-        const auto found = m_runs.constFind(fixture);
+        const std::pair<QString, int> key{fixture, int(sheet)};
+        const auto found = m_runs.constFind(key);
         if (found != m_runs.constEnd())
             return *found;
-        BrowserRun &run = m_runs[fixture];
+        BrowserRun &run = m_runs[key];
         const QString name = QFileInfo(fixture).completeBaseName();
         const QString page = writeSpecimen(fixture, name, &run.failure);
         if (page.isEmpty())
@@ -329,13 +356,23 @@ private:
             run.failure = u"the program's page holds a script"_s;
             return run;
         }
+        const QByteArray link = "<link rel=\"stylesheet\" href=\"" + name.toUtf8() + ".css\">\n";
+        if (html.count(link) != 1) {
+            run.failure = u"the page does not link its sheet once"_s;
+            return run;
+        }
+        if (sheet == Sheet::Original)
+            html.replace(link, QByteArray("<link rel=\"stylesheet\" href=\"" +
+                                          QUrl::fromLocalFile(fixture).toEncoded() + "\">\n"));
+        else if (sheet == Sheet::None)
+            html.replace(link, "");
         const qsizetype body = html.lastIndexOf("</body>");
         if (body < 0) {
             run.failure = u"the page has no </body>"_s;
             return run;
         }
         html.insert(body, probeScript.data(), probeScript.size());
-        const QString probed = m_dir.filePath(name + u"-probed.html"_s);
+        const QString probed = m_dir.filePath(name + u"-probed-%1.html"_s.arg(int(sheet)));
         if (!writeBytes(probed, html)) {
             run.failure = u"cannot write "_s + probed;
             return run;
@@ -498,6 +535,77 @@ private slots:
             QCOMPARE(samples.at(k).toObject().value(u"element").toString(), u"div"_s);
             QVERIFY(!labels.at(k).toObject().value(u"note").toString().isEmpty());
         }
+    }
+
+    // The labels with the hostile sheet are as they are with no sheet at all, in every
+    // property of every label and of its pseudo-elements: the sheet's rules for the
+    // page's elements, in its own layers, in a layer of the name the page once used, and
+    // for ::first-letter and ::first-line, change nothing.
+    void hostileFixture_leavesTheLabelsAlone()
+    {
+        const QString fixture = fixtures + u"/hostile.css"_s;
+        const BrowserRun &withSheet = run(fixture);
+        QVERIFY2(withSheet.failure.isEmpty(), qPrintable(withSheet.failure));
+        const BrowserRun &without = run(fixture, Sheet::None);
+        QVERIFY2(without.failure.isEmpty(), qPrintable(without.failure));
+        const QJsonObject styled = withSheet.result.value(u"labelStyles").toObject();
+        const QJsonObject plain = without.result.value(u"labelStyles").toObject();
+        // The heading, and a label, a selector and a comment for every rule.
+        QVERIFY(plain.size() >= 5 * (1 + 3 * rulesOf(fixture).size()));
+        QCOMPARE(styled.keys(), plain.keys());
+        QStringList differences;
+        for (auto element = plain.constBegin(); element != plain.constEnd(); ++element) {
+            const QJsonObject expected = element.value().toObject();
+            const QJsonObject actual = styled.value(element.key()).toObject();
+            QVERIFY(expected.size() > 100);
+            for (auto property = expected.constBegin(); property != expected.constEnd();
+                 ++property) {
+                const QString value = actual.value(property.key()).toString();
+                if (value != property.value().toString())
+                    differences.append(u"%1: %2 is %3 with the sheet, %4 without"_s.arg(
+                        element.key(), property.key(), value, property.value().toString()));
+            }
+        }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    }
+
+    // Every address in the page's copy of the sheet loads what it loads in the sheet
+    // itself, read from the document's folder: the copy and the original give each sample
+    // the same background image, the first ones through the sheets they import.
+    void copiedAddresses_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<StyleRule> rules = rulesOf(fixtures + u"/addresses.css"_s);
+        for (qsizetype k = 0; k < rules.size(); ++k)
+            QTest::newRow(rules.at(k).selector().toUtf8().constData()) << int(k);
+    }
+    void copiedAddresses()
+    {
+        QFETCH(int, index);
+        const QString fixture = fixtures + u"/addresses.css"_s;
+        const BrowserRun &copy = run(fixture);
+        QVERIFY2(copy.failure.isEmpty(), qPrintable(copy.failure));
+        const BrowserRun &original = run(fixture, Sheet::Original);
+        QVERIFY2(original.failure.isEmpty(), qPrintable(original.failure));
+        const QString selector = rulesOf(fixture).at(index).selector().toString();
+        const auto image = [&](const BrowserRun &run) {
+            const QJsonObject sample = run.result.value(u"samples").toArray().at(index).toObject();
+            return std::pair{
+                sample.value(u"selector").toString(),
+                sample.value(u"style").toObject().value(u"background-image").toString()};
+        };
+        const auto [copySelector, copied] = image(copy);
+        const auto [originalSelector, expected] = image(original);
+        QCOMPARE(copySelector, selector);
+        QCOMPARE(originalSelector, selector);
+        // The rows the browser does not read as an image show that the copy makes none of
+        // them readable; every other row shows that the original has its image, but for a
+        // string with modifiers, which Chromium 150 reads as an address and 156 drops.
+        if (selector.startsWith(u"div.unread-"))
+            QCOMPARE(expected, u"none"_s);
+        else if (selector != u"div.url-modifier")
+            QVERIFY2(expected != u"none", qPrintable(selector));
+        QCOMPARE(copied, expected);
     }
 };
 

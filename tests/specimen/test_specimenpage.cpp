@@ -1,4 +1,5 @@
 #include "csstext.h"
+#include "csstokens.h"
 #include "documentstate.h"
 #include "specimenelements.h"
 #include "specimenpage.h"
@@ -308,6 +309,78 @@ private slots:
         QVERIFY(SpecimenPage::pageHtml(table, options).contains(u"The style sheet has no rules."));
     }
 
+    // The tokens of a whole sheet, each as "kind" or "kind:value", and that they cover it.
+    void sheetTokens_data()
+    {
+        QTest::addColumn<QString>("css");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::newRow("an escaped import and an address")
+            << u"@\\69mport url(a\\).png);"_s
+            << QStringList{u"at:import"_s, u" "_s, u"url:a).png"_s, u";"_s};
+        QTest::newRow("url( and a string is a function")
+            << u"u\\72l( 'x' )"_s
+            << QStringList{u"function:url"_s, u" "_s, u"string:x"_s, u" "_s, u")"_s};
+        QTest::newRow("bad address and string")
+            << u"url(a b) \"a\r\nb"_s
+            << QStringList{u"bad-url"_s, u" "_s, u"bad-string"_s, u" "_s, u"ident:b"_s};
+        QTest::newRow("an address cut off by the end") << u"url( a"_s << QStringList{u"url:a"_s};
+        QTest::newRow("a comment cut off by the end")
+            << u"a/* url(b)"_s << QStringList{u"ident:a"_s, u"comment"_s};
+        QTest::newRow("numbers, markers and hashes")
+            << u"1url(x) -->#h .5% -x +"_s
+            << QStringList{u"dimension:url"_s, u"("_s,      u"ident:x"_s, u")"_s,          u" "_s,
+                           u"-->"_s,           u"hash:h"_s, u" "_s,       u"percentage"_s, u" "_s,
+                           u"ident:-x"_s,      u" "_s,      u"delim:+"_s};
+        QTest::newRow("a backslash before a line break")
+            << u"\\\n<!--"_s << QStringList{u"delim:\\"_s, u" "_s, u"<!--"_s};
+    }
+    void sheetTokens()
+    {
+        QFETCH(QString, css);
+        QFETCH(QStringList, tokens);
+        using Kind = CssTokens::SheetToken::Kind;
+        const QHash<Kind, QString> names{
+            {Kind::Whitespace, u" "_s},
+            {Kind::Comment, u"comment"_s},
+            {Kind::Ident, u"ident"_s},
+            {Kind::Function, u"function"_s},
+            {Kind::AtKeyword, u"at"_s},
+            {Kind::Hash, u"hash"_s},
+            {Kind::String, u"string"_s},
+            {Kind::BadString, u"bad-string"_s},
+            {Kind::Url, u"url"_s},
+            {Kind::BadUrl, u"bad-url"_s},
+            {Kind::Number, u"number"_s},
+            {Kind::Percentage, u"percentage"_s},
+            {Kind::Dimension, u"dimension"_s},
+            {Kind::Delim, u"delim"_s},
+            {Kind::Cdo, u"<!--"_s},
+            {Kind::Cdc, u"-->"_s},
+            {Kind::Colon, u":"_s},
+            {Kind::Semicolon, u";"_s},
+            {Kind::Comma, u","_s},
+            {Kind::OpenParen, u"("_s},
+            {Kind::CloseParen, u")"_s},
+            {Kind::OpenSquare, u"["_s},
+            {Kind::CloseSquare, u"]"_s},
+            {Kind::OpenCurly, u"{"_s},
+            {Kind::CloseCurly, u"}"_s},
+        };
+        QStringList read;
+        qsizetype end = 0;
+        CssTokens::SheetTokenizer tokenizer(css);
+        while (!tokenizer.atEnd()) {
+            const CssTokens::SheetToken token = tokenizer.next();
+            QCOMPARE(token.start, end);
+            QVERIFY(token.end > token.start);
+            end = token.end;
+            const QString name = names.value(token.kind);
+            read.append(token.value.isEmpty() ? name : name + u':' + token.value);
+        }
+        QCOMPARE(end, css.size());
+        QCOMPARE(read, tokens);
+    }
+
     void isRelativeAddress_data()
     {
         QTest::addColumn<QString>("address");
@@ -324,7 +397,14 @@ private slots:
         QTest::newRow("host") << u"//cdn.example/a.css"_s << false;
         QTest::newRow("fragment") << u"#shadow"_s << false;
         QTest::newRow("empty") << QString() << false;
-        QTest::newRow("spaces") << u"   "_s << false;
+        // A browser reads an address of spaces as the sheet's own.
+        QTest::newRow("spaces") << u"   "_s << true;
+        QTest::newRow("query") << u"?v=2"_s << true;
+        QTest::newRow("root by a backslash") << u"\\img\\a.png"_s << false;
+        QTest::newRow("fragment after a space") << u" #shadow"_s << false;
+        QTest::newRow("scheme around a tab") << u"a\t:b.png"_s << false;
+        QTest::newRow("scheme after a line feed") << u"\nhttp://example.org/"_s << false;
+        QTest::newRow("digit first") << u"1a:b.png"_s << true;
     }
     void isRelativeAddress()
     {
@@ -334,7 +414,8 @@ private slots:
     }
 
     // Relative addresses become absolute ones of the document's folder; everything else
-    // stays as it is.
+    // stays as it is. Chromium reads each row's address alike in the copy and the original:
+    // test_browser_samplepage.
     void withAbsoluteAddresses_data()
     {
         QTest::addColumn<QString>("css");
@@ -343,7 +424,7 @@ private slots:
             << u"src: url(fonts/x.woff2);"_s << u"src: url(\"file:///site/css/fonts/x.woff2\");"_s;
         QTest::newRow("quoted url")
             << u"background:url( 'a b.png' ) no-repeat"_s
-            << u"background:url(\"file:///site/css/a%20b.png\") no-repeat"_s;
+            << u"background:url( \"file:///site/css/a b.png\" ) no-repeat"_s;
         QTest::newRow("url in capitals") << u"URL(a.png)"_s << u"URL(\"file:///site/css/a.png\")"_s;
         QTest::newRow("import string")
             << u"@import \"base.css\";\r\n"_s << u"@import \"file:///site/css/base.css\";\r\n"_s;
@@ -355,15 +436,76 @@ private slots:
         QTest::newRow("import after a comment")
             << u"@import /* x */ \"a.css\";"_s << u"@import /* x */ \"file:///site/css/a.css\";"_s;
         QTest::newRow("parent folder")
-            << u"url(../img/a.png)"_s << u"url(\"file:///site/img/a.png\")"_s;
+            << u"url(../img/a.png)"_s << u"url(\"file:///site/css/../img/a.png\")"_s;
         QTest::newRow("query and fragment")
             << u"url(a.svg?v=2#icon)"_s << u"url(\"file:///site/css/a.svg?v=2#icon\")"_s;
         QTest::newRow("escaped parenthesis")
             << u"url(a\\).png)"_s << u"url(\"file:///site/css/a).png\")"_s;
         QTest::newRow("escaped code point")
-            << u"url(\\e9 t\\E9.png)"_s << u"url(\"file:///site/css/%C3%A9t%C3%A9.png\")"_s;
+            << u"url(\\e9 t\\E9.png)"_s << u"url(\"file:///site/css/\\e9 t\\e9 .png\")"_s;
         QTest::newRow("a quote in the address")
-            << u"url('a\"b.png')"_s << u"url(\"file:///site/css/a%22b.png\")"_s;
+            << u"url('a\"b.png')"_s << u"url(\"file:///site/css/a\\\"b.png\")"_s;
+        // Escapes in the name: a browser reads url( all the same.
+        QTest::newRow("url with an escaped u")
+            << u"\\75 rl(img/d.png)"_s << u"\\75 rl(\"file:///site/css/img/d.png\")"_s;
+        QTest::newRow("url with an escaped r")
+            << u"u\\72l(img/d.png)"_s << u"u\\72l(\"file:///site/css/img/d.png\")"_s;
+        // Chromium 150 reads the address and leaves the modifiers; 156 drops the declaration.
+        QTest::newRow("a string and modifiers")
+            << u"url( 'a.png' x)"_s << u"url( \"file:///site/css/a.png\" x)"_s;
+        // A comment is no space there: the quote makes it a bad address.
+        QTest::newRow("a comment before the string")
+            << u"url(/**/'a.png')"_s << u"url(/**/'a.png')"_s;
+        QTest::newRow("url with an escaped r and a string")
+            << u"u\\72L( \"img/d.png\" )"_s << u"u\\72L( \"file:///site/css/img/d.png\" )"_s;
+        QTest::newRow("escaped u") << u"\\url(a.png)"_s << u"\\url(\"file:///site/css/a.png\")"_s;
+        QTest::newRow("import with an escaped name")
+            << u"@\\69mport 'a.css';"_s << u"@\\69mport \"file:///site/css/a.css\";"_s;
+        QTest::newRow("import url and a string")
+            << u"@import url( \"a.css\" ) print;"_s
+            << u"@import url( \"file:///site/css/a.css\" ) print;"_s;
+        // Backslashes, dot segments, percent signs and brackets are left for the browser
+        // to read after the folder as it reads them after the sheet.
+        QTest::newRow("a backslash")
+            << u"url(img\\\\d.png)"_s << u"url(\"file:///site/css/img\\\\d.png\")"_s;
+        QTest::newRow("a backslash in a string")
+            << u"@import 'imports\\\\a.css';"_s
+            << u"@import \"file:///site/css/imports\\\\a.css\";"_s;
+        QTest::newRow("escaped dots")
+            << u"url(\\2e\\2e/up.png)"_s << u"url(\"file:///site/css/../up.png\")"_s;
+        QTest::newRow("characters the URL keeps")
+            << u"url(img/%zz[a]%41.png)"_s << u"url(\"file:///site/css/img/%zz[a]%41.png\")"_s;
+        QTest::newRow("outside ASCII")
+            << u"url(\u00e9\\1F600.png)"_s << u"url(\"file:///site/css/\\e9 \\1f600 .png\")"_s;
+        QTest::newRow("tabs and spaces around and in it")
+            << u"url(\" \\9 a\\9 b.png \")"_s << u"url(\"file:///site/css/ab.png\")"_s;
+        QTest::newRow("a query of the sheet")
+            << u"url(?v=1)"_s << u"url(\"file:///site/css/sheet.css?v=1\")"_s;
+        QTest::newRow("the sheet itself")
+            << u"url(\"  \")"_s << u"url(\"file:///site/css/sheet.css\")"_s;
+        QTest::newRow("a line break escaped in the string")
+            << u"url(\"a\\\r\nb.png\")"_s << u"url(\"file:///site/css/ab.png\")"_s;
+        QTest::newRow("CR LF after an escape")
+            << u"@import \"\\41\r\nB.css\";"_s << u"@import \"file:///site/css/AB.css\";"_s;
+        // The image strings of image-set(), not the type.
+        QTest::newRow("image-set")
+            << u"image-set(\"a.png\" 1x, url(b.png) 2x)"_s
+            << u"image-set(\"file:///site/css/a.png\" 1x, url(\"file:///site/css/b.png\") 2x)"_s;
+        QTest::newRow("-webkit-image-set")
+            << u"-WEBKIT-image-set('a.png' 1x,'b.png' 2x)"_s
+            << u"-WEBKIT-image-set(\"file:///site/css/a.png\" 1x,\"file:///site/css/b.png\" 2x)"_s;
+        QTest::newRow("image-set with a type")
+            << u"image-set(\"a.png\" type(\"image/png\"))"_s
+            << u"image-set(\"file:///site/css/a.png\" type(\"image/png\"))"_s;
+        QTest::newRow("image-set with an escaped name")
+            << u"i\\6d age-set(\"a.png\")"_s << u"i\\6d age-set(\"file:///site/css/a.png\")"_s;
+        QTest::newRow("a bracket that closes no block")
+            << u"image-set(f(] \"a.png\") \"b.png\")"_s
+            << u"image-set(f(] \"a.png\") \"file:///site/css/b.png\")"_s;
+        QTest::newRow("after the marker of a comment's end")
+            << u"-->url(a.png)"_s << u"-->url(\"file:///site/css/a.png\")"_s;
+        QTest::newRow("after a bad address")
+            << u"url(a b\\)c) url(d.png)"_s << u"url(a b\\)c) url(\"file:///site/css/d.png\")"_s;
         // Left as they are.
         QTest::newRow("absolute") << u"url(http://example.org/a.png) url(/r.png) url(//h/x)"_s
                                   << u"url(http://example.org/a.png) url(/r.png) url(//h/x)"_s;
@@ -378,9 +520,25 @@ private slots:
                                                     << u"@font-face { font-family: \"a.css\" }"_s;
         QTest::newRow("a longer name")
             << u"myurl(a.png) @imports \"a.css\";"_s << u"myurl(a.png) @imports \"a.css\";"_s;
-        QTest::newRow("escaped u") << u"\\url(a.png)"_s << u"\\url(a.png)"_s;
         QTest::newRow("a space inside") << u"url(a b.png)"_s << u"url(a b.png)"_s;
-        QTest::newRow("unclosed") << u"url(a.png"_s << u"url(a.png"_s;
+        QTest::newRow("a string ended by a line in url(")
+            << u"url('a.png\n) url(b.png)"_s << u"url('a.png\n) url(\"file:///site/css/b.png\")"_s;
+        QTest::newRow("empty") << u"url() url(\"\")"_s << u"url() url(\"\")"_s;
+        QTest::newRow("a scheme around a tab") << u"url(a\\9:b.png)"_s << u"url(a\\9:b.png)"_s;
+        QTest::newRow("a hash, a number, an at-keyword")
+            << u"#url(a.png) 1url(a.png) @url(a.png) --url(a.png)"_s
+            << u"#url(a.png) 1url(a.png) @url(a.png) --url(a.png)"_s;
+        QTest::newRow("functions that hold no address")
+            << u"src(\"a.png\") image(\"a.png\") cross-fade(\"a.png\")"_s
+            << u"src(\"a.png\") image(\"a.png\") cross-fade(\"a.png\")"_s;
+        QTest::newRow("the name of a namespace")
+            << u"@namespace svg url(ns);\r\n@namespace u\\72l('ns2');\r\na{b:url(c.png)}"_s
+            << u"@namespace svg url(ns);\r\n@namespace u\\72l('ns2');\r\n"
+               "a{b:url(\"file:///site/css/c.png\")}"_s;
+        // The end of the sheet closes what it cuts off, for the browser as for the copy.
+        QTest::newRow("unclosed") << u"url(a.png"_s << u"url(\"file:///site/css/a.png\")"_s;
+        QTest::newRow("unclosed string")
+            << u"@import 'a.css"_s << u"@import \"file:///site/css/a.css\""_s;
         QTest::newRow("a string ended by a line")
             << u"@import \"a.css\r\nurl(b.png)"_s
             << u"@import \"a.css\r\nurl(\"file:///site/css/b.png\")"_s;
@@ -394,15 +552,17 @@ private slots:
     {
         QFETCH(QString, css);
         QFETCH(QString, expected);
-        QCOMPARE(CssText::withAbsoluteAddresses(css, QUrl(u"file:///site/css/"_s)), expected);
+        QCOMPARE(CssText::withAbsoluteAddresses(css, QUrl(u"file:///site/css/sheet.css"_s)),
+                 expected);
     }
 
     // A folder whose name needs percent signs.
     void withAbsoluteAddresses_folderName()
     {
-        const QUrl base = QUrl::fromLocalFile(u"/home/a b/#1 %/"_s);
-        QCOMPARE(CssText::withAbsoluteAddresses(u"url(x.png)", base),
-                 u"url(\"file:///home/a%20b/%231%20%25/x.png\")"_s);
+        const QUrl base = QUrl::fromLocalFile(u"/home/a b/#1 %/s?.css"_s);
+        QCOMPARE(CssText::withAbsoluteAddresses(u"url(x.png) url(?v=1)", base),
+                 u"url(\"file:///home/a%20b/%231%20%25/x.png\") "
+                 "url(\"file:///home/a%20b/%231%20%25/s%3F.css?v=1\")"_s);
     }
 
     // The sheet and the page written together: the page links the sheet by its name, the
