@@ -1,45 +1,75 @@
 #include "usersettings.h"
 
+#include "filereplacer.h"
+
+#include <QStandardPaths>
+
 namespace {
 
 const QString lastFolderKey = QStringLiteral("FileChooser/LastFolder");
 const QString specimenGeometryKey = QStringLiteral("Specimen/Geometry");
 const QString sampleTextKey = QStringLiteral("Preview/SampleText");
 
-} // namespace
-
-// Named here rather than through QCoreApplication's organization name, which would also
-// move the program's cache folder.
-UserSettings::UserSettings()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("orvanta"), QStringLiteral("orvanta"))),
-      m_unparsable(m_settings->status() == QSettings::FormatError)
+// Where QSettings keeps the user's settings of organization and application "orvanta", in its
+// native format. Named here rather than through QCoreApplication's organization name, which
+// would also move the program's cache folder; and as a file, so that it can be looked at
+// before QSettings reads it.
+QString standardFileName()
 {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/orvanta/orvanta.conf");
 }
 
-UserSettings::UserSettings(const QString &fileName)
-    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat)),
-      m_unparsable(m_settings->status() == QSettings::FormatError)
+} // namespace
+
+UserSettings::UserSettings() : UserSettings(standardFileName()) {}
+
+UserSettings::UserSettings(const QString &fileName) : m_fileName(fileName)
 {
+    // Looked at first: QSettings would wait for ever on a pipe, and replace a device with a
+    // file at its first write.
+    if (!FileReplacer::refusal(fileName).isEmpty())
+        return;
+    m_settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    m_unparsable = m_settings->status() == QSettings::FormatError;
 }
 
 UserSettings::~UserSettings() = default;
 
 QString UserSettings::fileName() const
 {
-    return m_settings->fileName();
+    return m_fileName;
 }
 
 QVariant UserSettings::value(const QString &key) const
 {
+    if (!m_settings)
+        return m_memory.value(key);
     // What could be made of a file that is not a settings file is not worth taking.
     if (m_unparsable)
         return QVariant();
     return m_settings->value(key);
 }
 
+void UserSettings::keepInMemory()
+{
+    if (!m_unparsable) {
+        for (const QString &key : m_settings->allKeys())
+            m_memory.insert(key, m_settings->value(key));
+    }
+    // Nothing is pending: every value set has been written at once.
+    m_settings.reset();
+}
+
 void UserSettings::setValue(const QString &key, const QVariant &value)
 {
+    // What was a regular file at the start may have been put in place since.
+    if (m_settings && !FileReplacer::refusal(m_fileName).isEmpty())
+        keepInMemory();
+    if (!m_settings) {
+        m_memory.insert(key, value);
+        return;
+    }
     // As on a first run, the first value set starts a new file in place of one that could
     // not be parsed.
     if (m_unparsable) {
