@@ -2,6 +2,8 @@
 
 #include "filereplacer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStandardPaths>
 
 namespace {
@@ -80,6 +82,9 @@ void UserSettings::setValue(const QString &key, const QVariant &value)
     // Written at once, so that a second window or an ended program keeps it. A write that
     // fails (a folder where the file should be, a full disk) leaves the value for this run.
     m_settings->sync();
+    // QSettings would read the file again from the event loop, unlooked at: by then it may
+    // be a pipe, which would stop the program, or a device, which would lose the values.
+    QCoreApplication::removePostedEvents(m_settings.get(), QEvent::UpdateRequest);
 }
 
 QString UserSettings::lastFolder() const

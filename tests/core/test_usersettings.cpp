@@ -6,6 +6,7 @@
 #include "testfiles.h"
 #include "usersettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -209,11 +210,16 @@ private slots:
         }
         UserSettings settings(file);
         QCOMPARE(settings.lastFolder(), u"/srv/kept"_s);
+        settings.setSpecimenGeometry(QByteArray("geometry"));
         QVERIFY(QFile::remove(file));
         if (!makeSpecial(kind, file))
             QSKIP("this system does not let the test make such a file");
+        // The event loop runs between two values set, as in the program.
+        QCoreApplication::processEvents();
         settings.setSampleText(u"Sample"_s);
+        QCoreApplication::processEvents();
         QCOMPARE(settings.lastFolder(), u"/srv/kept"_s);
+        QCOMPARE(settings.specimenGeometry(), QByteArray("geometry"));
         QCOMPARE(settings.sampleText(), std::optional<QString>(u"Sample"_s));
         QVERIFY(isStillSpecial(kind, file));
     }
