@@ -20,16 +20,6 @@ QString tr(const char *text)
 
 enum ExitStatus { Done = 0, Failed = 2 };
 
-// The same file when both name an existing one, else the same absolute path.
-bool isSameFile(const QString &a, const QString &b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
-}
-
 int fail(QTextStream &errors, const QString &message)
 {
     errors << message << '\n';
@@ -52,15 +42,6 @@ QString specimenStyleSheetPath(const QString &out)
 
 int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors)
 {
-    const QString sheet = specimenStyleSheetPath(out);
-    if (isSameFile(out, sheet))
-        return fail(errors, tr("Cannot write %1: the page and its style sheet would be one file.")
-                                .arg(QDir::toNativeSeparators(out)));
-    if (isSameFile(file, out) || isSameFile(file, sheet))
-        return fail(errors, tr("Cannot write %1: it would replace %2.")
-                                .arg(QDir::toNativeSeparators(isSameFile(file, out) ? out : sheet),
-                                     QDir::toNativeSeparators(file)));
-
     StyleTable table;
     DocumentState doc;
     LoadReport report;
@@ -72,7 +53,10 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
     doc.blnFileOpened = true;
     doc.markSaved();
 
-    const SpecimenPage::WriteOutcome outcome = SpecimenPage::writeSpecimen(table, doc, out, sheet);
+    // The page and its sheet may be neither the document nor one another, whatever their
+    // names; writeSpecimen refuses that as well as any target that is no regular file.
+    const SpecimenPage::WriteOutcome outcome =
+        SpecimenPage::writeSpecimen(table, doc, out, specimenStyleSheetPath(out));
     if (!outcome.written)
         return fail(errors, tr("Cannot write the specimen: %1").arg(outcome.reason));
     return Done;

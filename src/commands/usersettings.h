@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QVariantHash>
 
 #include <memory>
 #include <optional>
@@ -10,7 +11,9 @@
 // What the program remembers between runs, in the platform's standard place for a user's
 // settings (~/.config/orvanta/orvanta.conf on Linux). Created once at start and handed to
 // whoever needs it. A settings file that is missing or cannot be read is a first run: every
-// value reads as never set, and nothing reports it.
+// value reads as never set, and nothing reports it. One that is no regular file once links
+// are followed (a link to /dev/null, a pipe) is neither read nor written: the values set
+// last for this run only.
 class UserSettings
 {
 public:
@@ -42,8 +45,13 @@ public:
 private:
     QVariant value(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
+    // Gives up the file for this run's memory, keeping what was read and set so far.
+    void keepInMemory();
 
+    QString m_fileName;
+    // Empty while the values are kept in m_memory.
     std::unique_ptr<QSettings> m_settings;
+    QVariantHash m_memory;
     // The file was there but is not a settings file.
     bool m_unparsable = false;
 };

@@ -276,3 +276,36 @@ void FileReplacer::cancel()
         m_inPlace = false;
     }
 }
+
+QString FileReplacer::refusal(const QString &path)
+{
+    struct stat st;
+    // A path that cannot be looked at is left to the write, which says why.
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return tr("It is a folder.");
+    if (!S_ISREG(st.st_mode))
+        return tr("It is not a regular file.");
+    return QString();
+}
+
+bool FileReplacer::sameFile(const QString &first, const QString &second)
+{
+    struct stat a;
+    struct stat b;
+    const bool aExists = ::stat(QFile::encodeName(first).constData(), &a) == 0;
+    const bool bExists = ::stat(QFile::encodeName(second).constData(), &b) == 0;
+    if (aExists || bExists)
+        return aExists && bExists && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // Not there yet: a write makes one file when both lead to one name in one folder.
+    const QFileInfo x(QDir::cleanPath(followLinks(first)));
+    const QFileInfo y(QDir::cleanPath(followLinks(second)));
+    if (x.fileName() != y.fileName())
+        return false;
+    const QString xFolder = x.absolutePath();
+    const QString yFolder = y.absolutePath();
+    if (xFolder == x.absoluteFilePath() || yFolder == y.absoluteFilePath())
+        return xFolder == yFolder;
+    return sameFile(xFolder, yFolder);
+}

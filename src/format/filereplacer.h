@@ -36,6 +36,14 @@ public:
     // Where the copy of the old bytes is kept after a failed write in place; else empty.
     QString keptCopy() const { return m_keptCopy; }
 
+    // Why new content is never written at path, links followed: it is a folder, a device,
+    // a pipe or a socket. Empty for a regular file, and where nothing stands yet.
+    static QString refusal(const QString &path);
+    // Whether the two paths lead to one file, whatever their names: the same inode of the
+    // same device, reached through hard links, links or a second mount. Where neither
+    // exists yet, whether they lead to one name in one folder.
+    static bool sameFile(const QString &first, const QString &second);
+
 private:
     bool beginInPlace();
     bool commitInPlace();

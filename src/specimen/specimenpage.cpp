@@ -1,6 +1,7 @@
 #include "specimenpage.h"
 
 #include "csstext.h"
+#include "filereplacer.h"
 #include "stylesheet.h"
 #include "version.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -420,14 +420,27 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
                            const QString &sampleText)
 {
     WriteOutcome outcome;
-    // The page is opened first, so that a page that cannot be written leaves no sheet behind.
-    QSaveFile page(htmlPath);
-    const auto pageFailed = [&] {
-        outcome.reason = QDir::toNativeSeparators(htmlPath) + u": "_s + page.errorString();
+    const auto failed = [&](const QString &path, const QString &reason) {
+        outcome.reason = QDir::toNativeSeparators(path) + u": "_s + reason;
         return outcome;
     };
-    if (!page.open(QIODevice::WriteOnly))
-        return pageFailed();
+    // Files are compared as the system knows them: a second name, a link or a second mount
+    // of the folder leads to the same file.
+    if (FileReplacer::sameFile(htmlPath, cssPath))
+        return failed(htmlPath, tr("the page and its style sheet would be one file."));
+    if (!doc.strFilePath.isEmpty()) {
+        for (const QString &path : {htmlPath, cssPath}) {
+            if (FileReplacer::sameFile(path, doc.strFilePath))
+                return failed(
+                    path,
+                    tr("it would replace %1.").arg(QDir::toNativeSeparators(doc.strFilePath)));
+        }
+    }
+    // The page is begun first, so that a page that cannot be written leaves no sheet behind.
+    FileReplacer page(htmlPath);
+    QIODevice *device = page.begin();
+    if (!device)
+        return failed(htmlPath, page.errorString());
 
     // A browser resolves the sheet's relative addresses against the copy's folder; made
     // absolute, they name the files beside the document, as they do for the document.
@@ -438,21 +451,23 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     }
     const bool sheetExisted = QFileInfo::exists(cssPath);
     const WriteResult sheet = WriteStyleSheetCopy(table, doc, cssPath, additional);
-    if (!sheet.written) {
-        outcome.reason = QDir::toNativeSeparators(cssPath) + u": "_s + sheet.reason;
-        return outcome;
-    }
+    if (!sheet.written)
+        return failed(cssPath, sheet.reason);
     PageOptions options;
     options.title = pageTitle(doc);
     options.styleSheetName = QFileInfo(cssPath).fileName();
     options.sampleText = sampleText;
     options.styleSheetEncoding = sheet.encoding;
     const QByteArray bytes = pageHtml(table, options).toLatin1();
-    if (page.write(bytes) != bytes.size() || !page.commit()) {
+    const auto pageFailed = [&](const QString &reason) {
         if (!sheetExisted)
             QFile::remove(cssPath);
-        return pageFailed();
-    }
+        return failed(htmlPath, reason);
+    };
+    if (device->write(bytes) != bytes.size())
+        return pageFailed(device->errorString());
+    if (!page.commit())
+        return pageFailed(page.errorString());
     outcome.written = true;
     return outcome;
 }

@@ -2,6 +2,7 @@
 #include "fakewindowsystem.h"
 #include "previewcommand.h"
 #include "previewfolder.h"
+#include "specialfiles.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -199,6 +200,42 @@ private slots:
         QCOMPARE(windows.messages.size(), 1);
         QVERIFY2(windows.messages.first().text.contains(u"specimen.html"_s),
                  qPrintable(windows.messages.first().text));
+    }
+
+    // A pipe or a device put in the folder in place of the page or the sheet stays there:
+    // the message says why, and nothing is opened.
+    void preview_leavesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        for (const QString &name : {PreviewFolder::pageName(), PreviewFolder::styleSheetName()}) {
+            for (const QString &kind : specialKinds)
+                QTest::addRow("%s is a %s", qPrintable(name), qPrintable(kind)) << name << kind;
+        }
+    }
+    void preview_leavesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        StyleTable table;
+        DocumentState doc;
+        FakeWindowSystem windows;
+        {
+            PreviewFolder folder(m_location.path());
+            QVERIFY(PreviewInBrowser(table, doc, windows, folder));
+            const QString special = folder.path() + u'/' + name;
+            QVERIFY(QFile::remove(special));
+            if (!makeSpecial(kind, special))
+                QSKIP("this system does not let the test make such a file");
+            QVERIFY(!PreviewInBrowser(table, doc, windows, folder));
+            QCOMPARE(windows.openedUrls.size(), 1);
+            QCOMPARE(windows.messages.size(), 1);
+            QVERIFY2(
+                windows.messages.first().text.endsWith(special + u": It is not a regular file."_s),
+                qPrintable(windows.messages.first().text));
+            QVERIFY(isStillSpecial(kind, special));
+        }
+        QVERIFY(entries(m_location.path()).isEmpty());
     }
 };
 

@@ -1,12 +1,15 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "filecommands.h"
+#include "specialfiles.h"
 #include "styletable.h"
 #include "testfiles.h"
 #include "usersettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +138,90 @@ private slots:
             QCOMPARE(nextRun.lastFolder(), u"/srv/styles"_s);
             QCOMPARE(nextRun.specimenGeometry(), QByteArray());
         }
+    }
+
+    // A settings file that is no regular file once links are followed (a link to /dev/null,
+    // the usual way to keep a program from remembering anything; a pipe) is neither read nor
+    // written: the start does not wait on it, the run is a first run, and it stays as it was.
+    void specialFile_isNeitherReadNorWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("standardPlace");
+        for (const QString &kind : specialKinds)
+            QTest::newRow(qPrintable(kind)) << kind << false;
+        QTest::newRow("the standard place, a link to a device node")
+            << u"link to a device node"_s << true;
+    }
+    void specialFile_isNeitherReadNorWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, standardPlace);
+        QString file = path(u"orvanta.conf"_s);
+        if (standardPlace) {
+            QVERIFY(QDir().mkpath(m_config.filePath(u"orvanta"_s)));
+            file = m_config.filePath(u"orvanta/orvanta.conf"_s);
+        }
+        if (!makeSpecial(kind, file))
+            QSKIP("this system does not let the test make such a file");
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(file);
+            QFile::remove(file + u".target"_s);
+        });
+        {
+            const std::unique_ptr<UserSettings> settings =
+                standardPlace ? std::make_unique<UserSettings>()
+                              : std::make_unique<UserSettings>(file);
+            QCOMPARE(settings->fileName(), file);
+            QCOMPARE(settings->lastFolder(), QString());
+            QVERIFY(!settings->sampleText().has_value());
+            settings->setLastFolder(u"/srv/styles"_s);
+            settings->setSpecimenGeometry(QByteArray("geometry"));
+            // This run still keeps what it sets.
+            QCOMPARE(settings->lastFolder(), u"/srv/styles"_s);
+            QCOMPARE(settings->specimenGeometry(), QByteArray("geometry"));
+        }
+        QVERIFY(isStillSpecial(kind, file));
+        const QStringList left =
+            QDir(QFileInfo(file).path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList made{u"orvanta.conf"_s};
+        if (kind.startsWith(u"link"_s))
+            made.append(u"orvanta.conf.target"_s);
+        QCOMPARE(left, made);
+        const UserSettings nextRun(file);
+        QCOMPARE(nextRun.lastFolder(), QString());
+    }
+
+    // A settings file that a pipe or a device takes the place of during the run: what the
+    // run read and set stays for the run, and the new file is left as it is.
+    void specialFilePutInPlace_isLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : specialKinds)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void specialFilePutInPlace_isLeftAlone()
+    {
+        QFETCH(QString, kind);
+        const QString file = path(u"orvanta.conf"_s);
+        {
+            UserSettings lastRun(file);
+            lastRun.setLastFolder(u"/srv/kept"_s);
+        }
+        UserSettings settings(file);
+        QCOMPARE(settings.lastFolder(), u"/srv/kept"_s);
+        settings.setSpecimenGeometry(QByteArray("geometry"));
+        QVERIFY(QFile::remove(file));
+        if (!makeSpecial(kind, file))
+            QSKIP("this system does not let the test make such a file");
+        // The event loop runs between two values set, as in the program.
+        QCoreApplication::processEvents();
+        settings.setSampleText(u"Sample"_s);
+        QCoreApplication::processEvents();
+        QCOMPARE(settings.lastFolder(), u"/srv/kept"_s);
+        QCOMPARE(settings.specimenGeometry(), QByteArray("geometry"));
+        QCOMPARE(settings.sampleText(), std::optional<QString>(u"Sample"_s));
+        QVERIFY(isStillSpecial(kind, file));
     }
 
     // The choosers start, the first time in a run, in the folder that the last run's

@@ -1,5 +1,7 @@
 #include "documentstate.h"
+#include "filereplacer.h"
 #include "savestylesheet.h"
+#include "specialfiles.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -301,6 +303,88 @@ private slots:
         // Both names hold the old bytes again.
         QCOMPARE(readBytes(file), oldContent);
         QCOMPARE(readBytes(other), oldContent);
+    }
+
+    // A save onto a device, a pipe or a link to one is refused with the reason; the file
+    // stays what it was and nothing is written beside it.
+    void save_leavesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : specialKinds)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void save_leavesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString folder = newFolder();
+        const QString file = folder + u"/special.css"_s;
+        if (!makeSpecial(kind, file))
+            QSKIP("this system does not let the test make such a file");
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                          QDir::Hidden | QDir::NoDotAndDotDot);
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        const WriteResult result = WriteStyleSheet(table, doc);
+        QVERIFY(!result.written);
+        QCOMPARE(result.reason, u"It is not a regular file."_s);
+        QVERIFY(isStillSpecial(kind, file));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                        QDir::NoDotAndDotDot),
+                 before);
+    }
+
+    // Two paths are one file when the system says so, by device and inode, whatever their
+    // names; two paths of files not yet made are one when they lead to one name in one
+    // folder.
+    void sameFile_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("one path") << u"site/styles.css"_s << u"site/styles.css"_s << true;
+        QTest::newRow("a path with dots")
+            << u"site/styles.css"_s << u"site/../site/./styles.css"_s << true;
+        QTest::newRow("a hard link") << u"site/styles.css"_s << u"site/hard.css"_s << true;
+        QTest::newRow("a link to it") << u"site/styles.css"_s << u"site/soft.css"_s << true;
+        QTest::newRow("through a link to its folder")
+            << u"site/styles.css"_s << u"alias/styles.css"_s << true;
+        QTest::newRow("a copy of it") << u"site/styles.css"_s << u"site/copy.css"_s << false;
+        QTest::newRow("one there, one not") << u"site/styles.css"_s << u"site/new.css"_s << false;
+        QTest::newRow("neither there, one name") << u"site/new.css"_s << u"alias/new.css"_s << true;
+        QTest::newRow("neither there, a link to a name not there")
+            << u"site/dangling.css"_s << u"site/new.css"_s << true;
+        QTest::newRow("neither there, in folders not there")
+            << u"site/gone/new.css"_s << u"alias/gone/new.css"_s << true;
+        QTest::newRow("neither there, two names")
+            << u"site/new.css"_s << u"site/other.css"_s << false;
+        QTest::newRow("neither there, two folders")
+            << u"site/new.css"_s << u"other/new.css"_s << false;
+    }
+    void sameFile()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        const QString folder = newFolder();
+        const QString styles = folder + u"/styles.css"_s;
+        QVERIFY(makeHardLink(styles, folder + u"/hard.css"_s));
+        QVERIFY(makeSymLink(styles, folder + u"/soft.css"_s));
+        QVERIFY(makeSymLink(folder + u"/new.css"_s, folder + u"/dangling.css"_s));
+        QVERIFY(QFile::copy(styles, folder + u"/copy.css"_s));
+        const QString root = QFileInfo(folder).path();
+        const QString site = QFileInfo(folder).fileName();
+        const QString alias = site + u"-alias"_s;
+        QVERIFY(makeSymLink(folder, root + u'/' + alias));
+        QVERIFY(QDir().mkpath(root + u'/' + site + u"-other"_s));
+        const auto pathOf = [&](QString path) -> QString {
+            path.replace(u"site/"_s, site + u'/');
+            path.replace(u"alias/"_s, alias + u'/');
+            path.replace(u"other/"_s, site + u"-other/"_s);
+            return root + u'/' + path;
+        };
+        QCOMPARE(FileReplacer::sameFile(pathOf(first), pathOf(second)), same);
+        QCOMPARE(FileReplacer::sameFile(pathOf(second), pathOf(first)), same);
     }
 
     // What the program wrote is noted, so that a later save sees changes made elsewhere;

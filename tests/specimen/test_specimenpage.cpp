@@ -1,6 +1,7 @@
 #include "csstext.h"
 #include "csstokens.h"
 #include "documentstate.h"
+#include "specialfiles.h"
 #include "specimenelements.h"
 #include "specimenpage.h"
 #include "stylerules.h"
@@ -415,7 +416,7 @@ private slots:
 
     // Relative addresses become absolute ones of the document's folder; everything else
     // stays as it is. Chromium reads each row's address alike in the copy and the original:
-    // test_browser_samplepage.
+    // test_browser_specimenpage.
     void withAbsoluteAddresses_data()
     {
         QTest::addColumn<QString>("css");
@@ -637,6 +638,110 @@ private slots:
         QVERIFY(!outcome.written);
         QVERIFY2(outcome.reason.contains(named), qPrintable(outcome.reason));
         QVERIFY(!QFile::exists(dir.filePath(u"page.html"_s)) || html != u"page.html");
+    }
+
+    // A page or a sheet that stands as a device, a pipe or a link to one is refused with the
+    // reason, and left as it was; nothing else is written.
+    void writeSpecimen_leavesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("kind");
+        for (const QString &target : {u"page"_s, u"sheet"_s}) {
+            for (const QString &kind : specialKinds)
+                QTest::addRow("%s is a %s", qPrintable(target), qPrintable(kind)) << target << kind;
+        }
+    }
+    void writeSpecimen_leavesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString html = dir.filePath(u"page.html"_s);
+        const QString css = dir.filePath(u"page.css"_s);
+        const QString special = target == u"page" ? html : css;
+        if (!makeSpecial(kind, special))
+            QSKIP("this system does not let the test make such a file");
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot);
+        StyleTable table;
+        QVERIFY(table.AddStyle(withSelector(commentOnly(u"T"_s), u"h1"_s, u"title"_s)));
+        DocumentState doc;
+        const SpecimenPage::WriteOutcome outcome =
+            SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
+        QVERIFY(!outcome.written);
+        QCOMPARE(outcome.reason, special + u": It is not a regular file."_s);
+        QVERIFY(isStillSpecial(kind, special));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot),
+                 before);
+    }
+
+    // The page and its sheet are never the document's file nor one another, whatever name
+    // leads to it: the document stays as it was.
+    void writeSpecimen_refusesTheDocumentUnderAnyName_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("css");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the sheet is a second name of the document")
+            << u"out/page.html"_s << u"out/page.css"_s << u"out/page.css"_s
+            << u"it would replace"_s;
+        QTest::newRow("the page is a second name of the document")
+            << u"out/styles.html"_s << u"out/other.css"_s << u"out/styles.html"_s
+            << u"it would replace"_s;
+        QTest::newRow("the sheet through a link to the document's folder")
+            << u"alias/styles.html"_s << u"alias/styles.css"_s << u"alias/styles.css"_s
+            << u"it would replace"_s;
+        QTest::newRow("the sheet is a link to the document")
+            << u"out/linked.html"_s << u"out/linked.css"_s << u"out/linked.css"_s
+            << u"it would replace"_s;
+        QTest::newRow("the page is a second name of the sheet")
+            << u"out/twin.html"_s << u"out/twin.css"_s << u"out/twin.html"_s
+            << u"would be one file"_s;
+        QTest::newRow("page and sheet through a link to a folder, neither there yet")
+            << u"out/new.css"_s << u"alias-out/new.css"_s << u"out/new.css"_s
+            << u"would be one file"_s;
+    }
+    void writeSpecimen_refusesTheDocumentUnderAnyName()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, css);
+        QFETCH(QString, refused);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site"_s));
+        QVERIFY(QDir(dir.path()).mkpath(u"out"_s));
+        const QString document = dir.filePath(u"site/styles.css"_s);
+        const QByteArray old("/* the document */\nbody {margin:0;}\n");
+        QVERIFY(writeBytes(document, old));
+        QVERIFY(makeHardLink(document, dir.filePath(u"out/page.css"_s)));
+        QVERIFY(makeHardLink(document, dir.filePath(u"out/styles.html"_s)));
+        QVERIFY(makeSymLink(document, dir.filePath(u"out/linked.css"_s)));
+        QVERIFY(makeSymLink(dir.filePath(u"site"_s), dir.filePath(u"alias"_s)));
+        QVERIFY(makeSymLink(dir.filePath(u"out"_s), dir.filePath(u"alias-out"_s)));
+        QVERIFY(writeBytes(dir.filePath(u"out/twin.css"_s), "twin"));
+        QVERIFY(makeHardLink(dir.filePath(u"out/twin.css"_s), dir.filePath(u"out/twin.html"_s)));
+        const QStringList before =
+            QDir(dir.filePath(u"out"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+        StyleTable table;
+        QVERIFY(table.AddStyle(withSelector(commentOnly(u"T"_s), u"h1"_s, u"title"_s)));
+        DocumentState doc;
+        doc.strFilePath = document;
+        doc.strFileTitle = u"styles.css"_s;
+        doc.strAdditionalCSS = u"body {margin:0;}\n"_s;
+        const SpecimenPage::WriteOutcome outcome = SpecimenPage::writeSpecimen(
+            table, doc, dir.filePath(html), dir.filePath(css), u"Sample"_s);
+        QVERIFY(!outcome.written);
+        QVERIFY2(outcome.reason.startsWith(dir.filePath(refused) + u": "_s),
+                 qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+        QCOMPARE(readBytes(document), old);
+        QCOMPARE(readBytes(dir.filePath(u"out/twin.css"_s)), QByteArray("twin"));
+        QCOMPARE(QDir(dir.filePath(u"out"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 before);
     }
 };
 

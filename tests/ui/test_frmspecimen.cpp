@@ -3,9 +3,11 @@
 #include "frmmain.h"
 #include "frmspecimen.h"
 #include "previewfolder.h"
+#include "specialfiles.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
 #include "styletable.h"
+#include "testfiles.h"
 #include "usersettings.h"
 
 #include <QAction>
@@ -567,6 +569,70 @@ private slots:
         QVERIFY2(message.text.contains(QDir::toNativeSeparators(path)), qPrintable(message.text));
         QCOMPARE(m_windows->busyDepth, 0);
         QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // A device, a pipe or a link to one chosen as the PDF file is refused with the reason,
+    // whatever the chooser's overwrite question was answered, and stays as it was.
+    void exportPdf_leavesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : specialKinds)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void exportPdf_leavesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir->filePath(u"out.pdf"_s);
+        if (!makeSpecial(kind, path))
+            QSKIP("this system does not let the test make such a file");
+        openDocument();
+        addRule(u"p"_s, u"x"_s);
+        frmSpecimen *specimen = openSpecimen();
+        m_windows->choices = {FileChoice{path, u"out.pdf"_s}};
+        specimen->exportPdf();
+        QCOMPARE(m_windows->messages.size(), 1);
+        const Message &message = m_windows->messages.first();
+        QCOMPARE(message.title, u"Export PDF"_s);
+        QCOMPARE(message.icon, MsgIcon::Critical);
+        QCOMPARE(message.text, u"Orvanta is unable to write the PDF file.\r\n"_s + path +
+                                   u": It is not a regular file."_s);
+        QVERIFY(isStillSpecial(kind, path));
+        QCOMPARE(m_windows->busyDepth, 0);
+    }
+
+    // The open style sheet's own file is never replaced by its PDF, under whatever name the
+    // chooser gives it.
+    void exportPdf_refusesTheStyleSheetsOwnFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("its own name") << u"doc.css"_s;
+        QTest::newRow("a second name of it") << u"second-name.pdf"_s;
+        QTest::newRow("a link to it") << u"link.pdf"_s;
+        QTest::newRow("through a link to its folder") << u"alias/doc.css"_s;
+    }
+    void exportPdf_refusesTheStyleSheetsOwnFile()
+    {
+        QFETCH(QString, name);
+        openDocument();
+        addRule(u"p"_s, u"x"_s);
+        m_window->commands().Save();
+        const QString document = m_dir->filePath(u"doc.css"_s);
+        const QByteArray saved = readBytes(document);
+        QVERIFY(saved.contains("p.x {"));
+        QVERIFY(makeHardLink(document, m_dir->filePath(u"second-name.pdf"_s)));
+        QVERIFY(makeSymLink(document, m_dir->filePath(u"link.pdf"_s)));
+        QVERIFY(makeSymLink(m_dir->path(), m_dir->filePath(u"alias"_s)));
+        frmSpecimen *specimen = openSpecimen();
+        const QString path = m_dir->filePath(name);
+        m_windows->choices = {FileChoice{path, QFileInfo(path).fileName()}};
+        specimen->exportPdf();
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().text,
+                 u"Orvanta is unable to write the PDF file.\r\n"_s + path +
+                     u": It is the file of the open style sheet."_s);
+        QCOMPARE(readBytes(document), saved);
+        QCOMPARE(fileKind(m_dir->filePath(u"link.pdf"_s)), mode_t(S_IFLNK));
+        QCOMPARE(readBytes(m_dir->filePath(u"second-name.pdf"_s)), saved);
     }
 
     void exportPdf_cancelWritesNothing()

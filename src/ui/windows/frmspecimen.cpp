@@ -1,6 +1,7 @@
 #include "frmspecimen.h"
 
 #include "documentstate.h"
+#include "filereplacer.h"
 #include "rulesample.h"
 #include "specimenpage.h"
 #include "stylelistmodel.h"
@@ -22,7 +23,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -337,19 +337,23 @@ void frmSpecimen::exportPdf()
 
 bool frmSpecimen::writePdf(const QString &path, QString *failure) const
 {
-    // The file takes the pages only when all of them are written: a file of that name
-    // stays as it was when the write fails.
-    QSaveFile file(path);
-    const auto failed = [&] {
+    const auto refused = [&](const QString &reason) {
         if (failure)
-            *failure =
-                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
+    // Whatever name the chooser gave it, the document's own file never becomes a PDF.
+    if (!m_doc.strFilePath.isEmpty() && FileReplacer::sameFile(path, m_doc.strFilePath))
+        return refused(tr("It is the file of the open style sheet."));
+    // The file takes the pages only when all of them are written: a file of that name
+    // stays as it was when the write fails, and what is no regular file is not replaced.
+    FileReplacer file(path);
+    QIODevice *device = file.begin();
+    if (!device)
+        return refused(file.errorString());
+    const auto failed = [&] { return refused(device->errorString()); };
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(device);
         writer.setTitle(windowTitle());
         writer.setCreator(QStringLiteral("Orvanta"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -399,7 +403,7 @@ bool frmSpecimen::writePdf(const QString &path, QString *failure) const
         if (!painter.end())
             return failed();
     }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        return failed();
+    if (!file.commit())
+        return refused(file.errorString());
     return true;
 }
