@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -112,6 +113,11 @@ bool overwrite(int fd, QByteArrayView bytes)
 }
 
 } // namespace
+
+void ignoreFileSizeSignal()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileReplacer::FileReplacer(const QString &path) : m_path(path) {}
 
