@@ -28,6 +28,13 @@ QString systemError(int error)
     return qt_error_string(error);
 }
 
+// Why an operation on device failed, given errno as it stood right after it: a write cut
+// short leaves the device without a reason of its own, while errno holds the system's.
+QString failureOf(const QFileDevice &device, int error)
+{
+    return error ? systemError(error) : device.errorString();
+}
+
 // The path with every link followed, also when the last one points at nothing yet.
 QString followLinks(const QString &path)
 {
@@ -211,8 +218,7 @@ bool FileReplacer::commit()
     errno = 0;
     if (!m_save->flush()) {
         const int error = errno;
-        fail(m_save->errorString() == u"Unknown error" && error ? systemError(error)
-                                                                : m_save->errorString());
+        fail(failureOf(*m_save, error));
         cancel();
         return false;
     }

@@ -18,6 +18,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -256,6 +257,19 @@ void countSizeSignal(int)
     sizeSignalCount = sizeSignalCount + 1;
 }
 
+// Qt in another language: its own word for a failure it has no reason for is not English.
+class TranslatedQt : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QIODevice") == 0 && qstrcmp(sourceText, "Unknown error") == 0)
+            return u"Unbekannter Fehler"_s;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 // How the child that saves under a size limit meets the signal of a write beyond it.
 enum class SizeSignal {
     // Counted rather than fatal, so the write returns EFBIG; the count shows that the
@@ -268,7 +282,7 @@ enum class SizeSignal {
 // Runs Save in a child process whose files may grow to limit bytes at most. The child
 // reports what Save left in the program.
 bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString *error,
-                       SizeSignal sizeSignal = SizeSignal::Counted)
+                       SizeSignal sizeSignal = SizeSignal::Counted, bool translatedQt = false)
 {
     int channel[2];
     if (pipe(channel) != 0) {
@@ -290,6 +304,9 @@ bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString
             _exit(2);
         if (sizeSignal == SizeSignal::AsTheProgramStarts)
             ignoreFileSizeSignal();
+        TranslatedQt translator;
+        if (translatedQt)
+            QCoreApplication::installTranslator(&translator);
         size.rlim_cur = limit;
         if (setrlimit(RLIMIT_FSIZE, &size) != 0)
             _exit(3);
@@ -366,22 +383,27 @@ private slots:
 
     // The program meets the signal of a write beyond the file size limit at its start, so
     // the write fails there rather than ending the program part way through: every name of
-    // the file keeps the old bytes, and the message says why. With one name the new text
-    // goes into a new file; with two it goes into the file itself, after a copy of the old
-    // bytes was kept.
+    // the file keeps the old bytes, and the message says why, also where Qt speaks another
+    // language. With one name the new text goes into a new file; with two it goes into the
+    // file itself, after a copy of the old bytes was kept.
     void sizeLimit_failsTheWriteAndSaysWhy_data()
     {
         QTest::addColumn<int>("names");
         QTest::addColumn<int>("newSize"); // 0: saved as opened
-        QTest::newRow("one name, changed document") << 1 << 40000;
-        QTest::newRow("one name, unchanged document") << 1 << 0;
-        QTest::newRow("two hard links, changed document") << 2 << 40000;
-        QTest::newRow("two hard links, small changed document") << 2 << 12000;
+        QTest::addColumn<bool>("translatedQt");
+        QTest::newRow("one name, changed document") << 1 << 40000 << false;
+        QTest::newRow("one name, unchanged document") << 1 << 0 << false;
+        QTest::newRow("two hard links, changed document") << 2 << 40000 << false;
+        QTest::newRow("two hard links, small changed document") << 2 << 12000 << false;
+        QTest::newRow("one name, changed document, Qt translated") << 1 << 40000 << true;
+        QTest::newRow("one name, unchanged document, Qt translated") << 1 << 0 << true;
+        QTest::newRow("two hard links, Qt translated") << 2 << 40000 << true;
     }
     void sizeLimit_failsTheWriteAndSaysWhy()
     {
         QFETCH(int, names);
         QFETCH(int, newSize);
+        QFETCH(bool, translatedQt);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
@@ -416,9 +438,9 @@ private slots:
         const QStringList stateBefore = session.state();
         Outcome outcome;
         QString error;
-        QVERIFY2(
-            saveWithSizeLimit(session, limit, &outcome, &error, SizeSignal::AsTheProgramStarts),
-            qPrintable(error));
+        QVERIFY2(saveWithSizeLimit(session, limit, &outcome, &error, SizeSignal::AsTheProgramStarts,
+                                   translatedQt),
+                 qPrintable(error));
         verifyOldFile(target, old);
         if (names == 2)
             verifyOldFile(other, old);
