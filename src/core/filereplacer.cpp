@@ -35,6 +35,56 @@ QString failureOf(const QFileDevice &device, int error)
     return error ? systemError(error) : device.errorString();
 }
 
+bool isBelow(const QString &path, const QString &folder)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path.size() > prefix.size() && path.startsWith(prefix);
+}
+
+// Makes folder and those above it that are missing. Nothing is made at stop or above it: a
+// home folder that is gone is no place to keep anything. Gives 0, or the system's error
+// number.
+int makeFolders(const QString &folder, const QString &stop)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    if (!isBelow(folder, stop))
+        return ENOENT;
+    if (const int error = makeFolders(QFileInfo(folder).path(), stop))
+        return error;
+    if (::mkdir(native.constData(), 0777) == 0)
+        return 0;
+    const int error = errno;
+    // Another save may have made it meanwhile.
+    if (error == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    return error;
+}
+
+// Writes bytes to a new file at path; gives the reason when that fails, else an empty text.
+QString writeCopy(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile copy(path);
+    copy.setDirectWriteFallback(false);
+    errno = 0;
+    if (!copy.open(QIODevice::WriteOnly))
+        return failureOf(copy, errno);
+    errno = 0;
+    if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+        const int error = errno;
+        copy.cancelWriting();
+        return failureOf(copy, error);
+    }
+    errno = 0;
+    if (!copy.commit())
+        return failureOf(copy, errno);
+    return QString();
+}
+
 // The path with every link followed, also when the last one points at nothing yet.
 QString followLinks(const QString &path)
 {
@@ -249,17 +299,22 @@ bool FileReplacer::commitInPlace()
             return fail(reading.errorString());
         }
     }
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/saved-copies"_s;
+    const QString folder = QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/saved-copies"_s);
+    const QString cacheHome =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     const QString copyPath =
         folder + u'/' + QFileInfo(m_target).fileName() + u'.' +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + u".bak"_s;
-    QSaveFile copy(copyPath);
-    if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly) ||
-        copy.write(old) != old.size() || !copy.flush() || !copy.commit()) {
+    QString copyFailure;
+    if (const int error = makeFolders(folder, QFileInfo(cacheHome).path()))
+        copyFailure = systemError(error);
+    else
+        copyFailure = writeCopy(copyPath, old);
+    if (!copyFailure.isEmpty()) {
         ::close(fd);
         return fail(tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
-                        .arg(QDir::toNativeSeparators(folder), copy.errorString()));
+                        .arg(QDir::toNativeSeparators(folder), copyFailure));
     }
     if (overwrite(fd, m_content)) {
         ::close(fd);

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -300,6 +302,85 @@ private slots:
         // Both names hold the old bytes again.
         QCOMPARE(readBytes(file), oldContent);
         QCOMPARE(readBytes(other), oldContent);
+    }
+
+    // Where no copy of the old bytes can be kept, the file is left as it was, and the
+    // message says what the system said of the folder for the copy. A home folder that is
+    // gone is not made again.
+    void noPlaceForTheCopy_saysWhy_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("error");
+        QTest::newRow("home folder that does not exist") << u"missing home"_s << ENOENT;
+        QTest::newRow("cache folder in a folder that does not exist")
+            << u"missing parent"_s << ENOENT;
+        QTest::newRow("cache folder under a regular file") << u"under a file"_s << ENOTDIR;
+        QTest::newRow("a regular file where the copies' folder goes")
+            << u"file for folder"_s << ENOTDIR;
+        QTest::newRow("cache folder that takes no new folder") << u"immutable"_s << EPERM;
+    }
+    void noPlaceForTheCopy_saysWhy()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, error);
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        const QString other = folder + u"/other-name.css"_s;
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                 0);
+        const QString base = folder + u"-places"_s;
+        QVERIFY(QDir().mkpath(base));
+
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", homeBefore);
+            qputenv("XDG_CACHE_HOME", cacheBefore);
+        });
+        QString cache;
+        std::unique_ptr<Immutable> immutable;
+        if (place == u"missing home") {
+            qputenv("HOME", QFile::encodeName(base + u"/no-home"_s));
+            qunsetenv("XDG_CACHE_HOME");
+            cache = base + u"/no-home/.cache"_s;
+        } else {
+            if (place == u"missing parent") {
+                cache = base + u"/missing/cache"_s;
+            } else if (place == u"under a file") {
+                QVERIFY(writeBytes(base + u"/a-file"_s, "not a folder\n"));
+                cache = base + u"/a-file/cache"_s;
+            } else if (place == u"file for folder") {
+                cache = base + u"/cache"_s;
+                QVERIFY(QDir().mkpath(cache + u'/' + QCoreApplication::applicationName()));
+                QVERIFY(writeBytes(cache + u'/' + QCoreApplication::applicationName() +
+                                       u"/saved-copies"_s,
+                                   "not a folder\n"));
+            } else {
+                cache = base + u"/cache"_s;
+                QVERIFY(QDir().mkpath(cache));
+                immutable = std::make_unique<Immutable>(cache);
+                if (!immutable->isSet())
+                    QSKIP("chattr +i is not available here (it needs root)");
+            }
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        }
+        const QStringList before = entries(base);
+
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        const WriteResult result = WriteStyleSheet(table, doc);
+        immutable.reset();
+        QVERIFY(!result.written);
+        QCOMPARE(result.reason,
+                 u"No copy of the old file could be kept in %1, so it was left untouched: %2"_s.arg(
+                     QDir::toNativeSeparators(cache + u'/' + QCoreApplication::applicationName() +
+                                              u"/saved-copies"_s),
+                     qt_error_string(error)));
+        QCOMPARE(result.keptCopy, QString());
+        QCOMPARE(readBytes(file), oldContent);
+        QCOMPARE(readBytes(other), oldContent);
+        QCOMPARE(entries(base), before);
     }
 
     // What the program wrote is noted, so that a later save sees changes made elsewhere;
