@@ -41,10 +41,10 @@ bool isBelow(const QString &path, const QString &folder)
     return path.size() > prefix.size() && path.startsWith(prefix);
 }
 
-// Makes folder and those above it that are missing. Nothing is made at stop or above it: a
-// home folder that is gone is no place to keep anything. Gives 0, or the system's error
-// number.
-int makeFolders(const QString &folder, const QString &stop)
+// Makes folder and those above it that are missing, each open to the user alone. Nothing is
+// made at stop or above it: a home folder that is gone is no place to keep anything. Gives
+// 0, or the system's error number.
+int makePrivateFolders(const QString &folder, const QString &stop)
 {
     const QByteArray native = QFile::encodeName(folder);
     struct stat st;
@@ -54,9 +54,9 @@ int makeFolders(const QString &folder, const QString &stop)
         return errno;
     if (!isBelow(folder, stop))
         return ENOENT;
-    if (const int error = makeFolders(QFileInfo(folder).path(), stop))
+    if (const int error = makePrivateFolders(QFileInfo(folder).path(), stop))
         return error;
-    if (::mkdir(native.constData(), 0777) == 0)
+    if (::mkdir(native.constData(), 0700) == 0)
         return 0;
     const int error = errno;
     // Another save may have made it meanwhile.
@@ -65,14 +65,20 @@ int makeFolders(const QString &folder, const QString &stop)
     return error;
 }
 
-// Writes bytes to a new file at path; gives the reason when that fails, else an empty text.
-QString writeCopy(const QString &path, const QByteArray &bytes)
+// Writes bytes to a new file at path with the given mode, which it has before it holds any
+// of them; gives the reason when that fails, else an empty text.
+QString writeCopy(const QString &path, const QByteArray &bytes, mode_t mode)
 {
     QSaveFile copy(path);
     copy.setDirectWriteFallback(false);
     errno = 0;
     if (!copy.open(QIODevice::WriteOnly))
         return failureOf(copy, errno);
+    if (::fchmod(int(copy.handle()), mode) != 0) {
+        const int error = errno;
+        copy.cancelWriting();
+        return systemError(error);
+    }
     errno = 0;
     if (copy.write(bytes) != bytes.size() || !copy.flush()) {
         const int error = errno;
@@ -286,6 +292,12 @@ bool FileReplacer::commitInPlace()
     if (fd < 0)
         return fail(systemError(errno));
     // The old bytes, kept first in the cache folder, so that they are never lost.
+    struct stat file;
+    if (::fstat(fd, &file) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(systemError(error));
+    }
     QByteArray old;
     {
         QFile reading;
@@ -306,11 +318,14 @@ bool FileReplacer::commitInPlace()
     const QString copyPath =
         folder + u'/' + QFileInfo(m_target).fileName() + u'.' +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + u".bak"_s;
+    // The copy is for the user who saves alone, who may read the file, since its bytes were
+    // just read; it may be written where the file may be.
+    const mode_t copyMode = S_IRUSR | (file.st_mode & S_IWUSR);
     QString copyFailure;
-    if (const int error = makeFolders(folder, QFileInfo(cacheHome).path()))
+    if (const int error = makePrivateFolders(folder, QFileInfo(cacheHome).path()))
         copyFailure = systemError(error);
     else
-        copyFailure = writeCopy(copyPath, old);
+        copyFailure = writeCopy(copyPath, old, copyMode);
     if (!copyFailure.isEmpty()) {
         ::close(fd);
         return fail(tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
