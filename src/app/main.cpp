@@ -1,6 +1,7 @@
 #include "captionfont.h"
 #include "commandline.h"
 #include "documentstate.h"
+#include "filereplacer.h"
 #include "frmmain.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything is written, by the window or by a command of the command line.
+    ignoreFileSizeSignal();
     // Names the program's own folders, such as the cache that keeps copies of old files.
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
     // The command line is read before any window system is reached, so that the help, the

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -25,6 +26,69 @@ QString tr(const char *text)
 QString systemError(int error)
 {
     return qt_error_string(error);
+}
+
+// Why an operation on device failed, given errno as it stood right after it: a write cut
+// short leaves the device without a reason of its own, while errno holds the system's.
+QString failureOf(const QFileDevice &device, int error)
+{
+    return error ? systemError(error) : device.errorString();
+}
+
+bool isBelow(const QString &path, const QString &folder)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path.size() > prefix.size() && path.startsWith(prefix);
+}
+
+// Makes folder and those above it that are missing, each open to the user alone. Nothing is
+// made at stop or above it: a home folder that is gone is no place to keep anything. Gives
+// 0, or the system's error number.
+int makePrivateFolders(const QString &folder, const QString &stop)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    if (!isBelow(folder, stop))
+        return ENOENT;
+    if (const int error = makePrivateFolders(QFileInfo(folder).path(), stop))
+        return error;
+    if (::mkdir(native.constData(), 0700) == 0)
+        return 0;
+    const int error = errno;
+    // Another save may have made it meanwhile.
+    if (error == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    return error;
+}
+
+// Writes bytes to a new file at path with the given mode, which it has before it holds any
+// of them; gives the reason when that fails, else an empty text.
+QString writeCopy(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    QSaveFile copy(path);
+    copy.setDirectWriteFallback(false);
+    errno = 0;
+    if (!copy.open(QIODevice::WriteOnly))
+        return failureOf(copy, errno);
+    if (::fchmod(int(copy.handle()), mode) != 0) {
+        const int error = errno;
+        copy.cancelWriting();
+        return systemError(error);
+    }
+    errno = 0;
+    if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+        const int error = errno;
+        copy.cancelWriting();
+        return failureOf(copy, error);
+    }
+    errno = 0;
+    if (!copy.commit())
+        return failureOf(copy, errno);
+    return QString();
 }
 
 // The path with every link followed, also when the last one points at nothing yet.
@@ -112,6 +176,11 @@ bool overwrite(int fd, QByteArrayView bytes)
 }
 
 } // namespace
+
+void ignoreFileSizeSignal()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileReplacer::FileReplacer(const QString &path) : m_path(path) {}
 
@@ -205,8 +274,7 @@ bool FileReplacer::commit()
     errno = 0;
     if (!m_save->flush()) {
         const int error = errno;
-        fail(m_save->errorString() == u"Unknown error" && error ? systemError(error)
-                                                                : m_save->errorString());
+        fail(failureOf(*m_save, error));
         cancel();
         return false;
     }
@@ -224,6 +292,12 @@ bool FileReplacer::commitInPlace()
     if (fd < 0)
         return fail(systemError(errno));
     // The old bytes, kept first in the cache folder, so that they are never lost.
+    struct stat file;
+    if (::fstat(fd, &file) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(systemError(error));
+    }
     QByteArray old;
     {
         QFile reading;
@@ -237,17 +311,25 @@ bool FileReplacer::commitInPlace()
             return fail(reading.errorString());
         }
     }
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/saved-copies"_s;
+    const QString folder = QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/saved-copies"_s);
+    const QString cacheHome =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     const QString copyPath =
         folder + u'/' + QFileInfo(m_target).fileName() + u'.' +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + u".bak"_s;
-    QSaveFile copy(copyPath);
-    if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly) ||
-        copy.write(old) != old.size() || !copy.flush() || !copy.commit()) {
+    // The copy is for the user who saves alone, who may read the file, since its bytes were
+    // just read; it may be written where the file may be.
+    const mode_t copyMode = S_IRUSR | (file.st_mode & S_IWUSR);
+    QString copyFailure;
+    if (const int error = makePrivateFolders(folder, QFileInfo(cacheHome).path()))
+        copyFailure = systemError(error);
+    else
+        copyFailure = writeCopy(copyPath, old, copyMode);
+    if (!copyFailure.isEmpty()) {
         ::close(fd);
         return fail(tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
-                        .arg(QDir::toNativeSeparators(folder), copy.errorString()));
+                        .arg(QDir::toNativeSeparators(folder), copyFailure));
     }
     if (overwrite(fd, m_content)) {
         ::close(fd);

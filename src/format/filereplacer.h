@@ -58,3 +58,8 @@ private:
     QString m_error;
     QString m_keptCopy;
 };
+
+// Makes a write beyond the process's file size limit (RLIMIT_FSIZE) fail with EFBIG rather
+// than end the program part way through it, so that the failure is reported and the old
+// bytes are put back. The program calls it once, before anything is written.
+void ignoreFileSizeSignal();

@@ -486,11 +486,10 @@ void FileEncoder::flush()
 
 QString FileEncoder::writeError() const
 {
-    const QString reason = m_device ? m_device->errorString() : QString();
     // A buffered device may have lost the system's own word for it.
-    if ((reason.isEmpty() || reason == u"Unknown error") && m_writeErrno)
+    if (m_writeErrno)
         return qt_error_string(m_writeErrno);
-    return reason;
+    return m_device ? m_device->errorString() : QString();
 }
 
 bool FileEncoder::finish()

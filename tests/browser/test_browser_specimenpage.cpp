@@ -51,8 +51,10 @@ const std::pair<Field, const char *> computedProperties[] = {
 // Reads, for every sample element, the computed properties of the element and of a copy of
 // it without its class (what the browser shows where the rule says nothing), and lists
 // every element, attribute and script that the page holds besides the test's own, and
-// every computed property of the page's labels and of their pseudo-elements. The result
-// goes into the DOM as base64, which no serialisation of the DOM changes.
+// every computed property of the page's labels and of their pseudo-elements. For each
+// control, a property and a value that browsers compute in more than one form, it reads
+// what this browser computes on an element of its own that declares it. The result goes
+// into the DOM as base64, which no serialisation of the DOM changes.
 const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
 (function () {
   const properties = ['font-family', 'font-size', 'font-weight', 'font-style',
@@ -77,6 +79,14 @@ const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
       style: read(element), plain: read(plain)});
     plain.remove();
   }
+  const controls = [/*controls*/].map(([property, value]) => {
+    const control = document.createElement('div');
+    control.style.setProperty(property, value);
+    document.body.appendChild(control);
+    const computed = getComputedStyle(control).getPropertyValue(property);
+    control.remove();
+    return {property: property, value: value, computed: computed};
+  });
   const labels = [];
   for (const entry of document.querySelectorAll('orvanta-entry')) {
     const text = (name) => { const e = entry.querySelector(name); return e ? e.textContent : null; };
@@ -112,7 +122,8 @@ const QLatin1StringView probeScript(R"(<script id="orvanta-test-probe">
       labelStyles[n + ' ' + element.localName + pseudo] = values;
     }
   });
-  const result = {samples: samples, labels: labels, labelStyle: labelStyle, labelStyles: labelStyles,
+  const result = {samples: samples, controls: controls, labels: labels, labelStyle: labelStyle,
+    labelStyles: labelStyles,
     elements: [...elements], attributes: [...attributes], title: document.title,
     scripts: [...document.scripts].filter((s) => !own(s)).length,
     styleSheets: document.styleSheets.length};
@@ -263,6 +274,48 @@ enum class Sheet {
     None,
 };
 
+// The forms in which browsers compute the value that expectedValue() gives, that one first:
+// Chromium 150 computes font-style: oblique as italic, Chromium 156 as oblique.
+QStringList computedForms(Field field, const QString &expected)
+{
+    if (field == Field::FontStyle && expected == u"oblique")
+        return {expected, u"italic"_s};
+    return {expected};
+}
+
+// The declarations of the rules whose computed values the browser is asked about on an
+// element of its own first, as [property, value] pairs.
+QJsonArray controlsOf(const QList<StyleRule> &rules)
+{
+    QJsonArray controls;
+    QSet<QString> seen;
+    for (const StyleRule &rule : rules) {
+        for (const auto &[field, name] : computedProperties) {
+            const QString value = declared(rule, field);
+            const QString property = QString::fromLatin1(name);
+            if (value.isEmpty() || computedForms(field, expectedValue(rule, field)).size() < 2 ||
+                seen.contains(property + u':' + value))
+                continue;
+            seen.insert(property + u':' + value);
+            controls.append(QJsonArray{property, value});
+        }
+    }
+    return controls;
+}
+
+// What the browser computed for property: value on its control element; empty when it was
+// not asked.
+QString controlValue(const QJsonObject &result, const QString &property, const QString &value)
+{
+    for (const QJsonValue entry : result.value(u"controls").toArray()) {
+        const QJsonObject control = entry.toObject();
+        if (control.value(u"property").toString() == property &&
+            control.value(u"value").toString() == value)
+            return control.value(u"computed").toString();
+    }
+    return QString();
+}
+
 struct BrowserRun
 {
     QJsonObject result;
@@ -371,7 +424,13 @@ private:
             run.failure = u"the page has no </body>"_s;
             return run;
         }
-        html.insert(body, probeScript.data(), probeScript.size());
+        QByteArray controls =
+            QJsonDocument(controlsOf(rulesOf(fixture))).toJson(QJsonDocument::Compact);
+        // A value of the fixture cannot end the script.
+        controls.replace("</", "<\\/");
+        QByteArray script(probeScript.data(), probeScript.size());
+        script.replace("[/*controls*/]", controls);
+        html.insert(body, script);
         const QString probed = m_dir.filePath(name + u"-probed-%1.html"_s.arg(int(sheet)));
         if (!writeBytes(probed, html)) {
             run.failure = u"cannot write "_s + probed;
@@ -462,9 +521,22 @@ private slots:
             const QString property = QString::fromLatin1(name);
             const QString computed = normalised(style.value(property).toString());
             QString expected;
-            if (!declared(rule, field).isEmpty())
+            if (!declared(rule, field).isEmpty()) {
                 expected = normalised(expectedValue(rule, field));
-            else if (others.contains(property))
+                // A value that browsers compute in more than one form: this browser's form,
+                // as it computes it for an element of its own.
+                const QStringList forms = computedForms(field, expected);
+                if (forms.size() > 1) {
+                    const QString control =
+                        controlValue(browser.result, property, declared(rule, field));
+                    if (!forms.contains(control))
+                        QFAIL(qPrintable(
+                            u"%1: a control element of %2: %3 computes \"%4\", none of %5"_s.arg(
+                                rule.selector(), property, declared(rule, field), control,
+                                forms.join(u", "_s))));
+                    expected = control;
+                }
+            } else if (others.contains(property))
                 expected = others.value(property);
             else
                 expected = normalised(plain.value(property).toString());

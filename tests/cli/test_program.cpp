@@ -3,10 +3,16 @@
 // a window.
 #include "version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,9 +28,21 @@ private:
         QString err;
     };
 
-    static Result run(const QStringList &arguments)
+    // With a file size limit, the program starts with the system's default for the signal
+    // of a write beyond it, which ends a program.
+    static Result run(const QStringList &arguments, std::optional<rlim_t> fileSizeLimit = {})
     {
         QProcess process;
+        if (fileSizeLimit) {
+            process.setChildProcessModifier([limit = *fileSizeLimit] {
+                ::signal(SIGXFSZ, SIG_DFL);
+                rlimit size;
+                if (::getrlimit(RLIMIT_FSIZE, &size) == 0) {
+                    size.rlim_cur = limit;
+                    ::setrlimit(RLIMIT_FSIZE, &size);
+                }
+            });
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &name :
              {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE"_s})
@@ -154,6 +172,21 @@ private slots:
         QVERIFY(text.contains("data-selector=\"h1.title\""));
         QVERIFY(text.contains("href=\"page.css\""));
         QVERIFY(QFile::exists(dir.filePath(u"page.css"_s)));
+    }
+
+    // A write beyond the file size limit fails with the system's reason and status 2, and
+    // leaves nothing behind; the limit's signal does not end the program.
+    void specimen_beyondTheFileSizeLimit_failsWithTheReason()
+    {
+        QTemporaryDir dir;
+        const QString page = dir.filePath(u"page.html"_s);
+        const Result result = run(
+            {u"--specimen"_s, QStringLiteral(ORVANTA_FIXTURES) + u"/check-findings.css"_s, page},
+            rlim_t(64));
+        QCOMPARE(result.status, 2);
+        QVERIFY2(result.err.contains(qt_error_string(EFBIG)), qPrintable(result.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 

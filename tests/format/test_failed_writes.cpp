@@ -1,6 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "filecommands.h"
+#include "filereplacer.h"
 #include "messages.h"
 #include "savestylesheet.h"
 #include "stylerules.h"
@@ -18,6 +19,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -256,10 +258,32 @@ void countSizeSignal(int)
     sizeSignalCount = sizeSignalCount + 1;
 }
 
-// Runs Save in a child process whose files may grow to limit bytes at most. The signal of
-// a write beyond the limit is counted rather than fatal, so the write returns EFBIG; the
-// count shows that the limit was reached. The child reports what Save left in the program.
-bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString *error)
+// Qt in another language: its own word for a failure it has no reason for is not English.
+class TranslatedQt : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QIODevice") == 0 && qstrcmp(sourceText, "Unknown error") == 0)
+            return u"Unbekannter Fehler"_s;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// How the child that saves under a size limit meets the signal of a write beyond it.
+enum class SizeSignal {
+    // Counted rather than fatal, so the write returns EFBIG; the count shows that the
+    // limit was reached.
+    Counted,
+    // As the program sets it at its start, from the system's default.
+    AsTheProgramStarts,
+};
+
+// Runs Save in a child process whose files may grow to limit bytes at most. The child
+// reports what Save left in the program.
+bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString *error,
+                       SizeSignal sizeSignal = SizeSignal::Counted, bool translatedQt = false)
 {
     int channel[2];
     if (pipe(channel) != 0) {
@@ -274,11 +298,16 @@ bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString
     if (child == 0) {
         close(channel[0]);
         struct sigaction action = {};
-        action.sa_handler = countSizeSignal;
+        action.sa_handler = sizeSignal == SizeSignal::Counted ? countSizeSignal : SIG_DFL;
         sigemptyset(&action.sa_mask);
         rlimit size;
         if (sigaction(SIGXFSZ, &action, nullptr) != 0 || getrlimit(RLIMIT_FSIZE, &size) != 0)
             _exit(2);
+        if (sizeSignal == SizeSignal::AsTheProgramStarts)
+            ignoreFileSizeSignal();
+        TranslatedQt translator;
+        if (translatedQt)
+            QCoreApplication::installTranslator(&translator);
         size.rlim_cur = limit;
         if (setrlimit(RLIMIT_FSIZE, &size) != 0)
             _exit(3);
@@ -313,6 +342,10 @@ bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFSIGNALED(status)) {
+        *error = u"the child process was ended by signal %1"_s.arg(WTERMSIG(status));
+        return false;
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *error = u"the child process ended with status %1"_s.arg(status);
         return false;
@@ -342,7 +375,87 @@ private:
     QString scratchPath() const { return m_scratch.filePath(u"measure.css"_s); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_scratch.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_scratch.isValid());
+        // Copies of old files go to a cache folder of the test's own.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_scratch.filePath(u"cache"_s)));
+    }
+
+    // The program meets the signal of a write beyond the file size limit at its start, so
+    // the write fails there rather than ending the program part way through: every name of
+    // the file keeps the old bytes, and the message says why, also where Qt speaks another
+    // language. With one name the new text goes into a new file; with two it goes into the
+    // file itself, after a copy of the old bytes was kept.
+    void sizeLimit_failsTheWriteAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("newSize"); // 0: saved as opened
+        QTest::addColumn<bool>("translatedQt");
+        QTest::newRow("one name, changed document") << 1 << 40000 << false;
+        QTest::newRow("one name, unchanged document") << 1 << 0 << false;
+        QTest::newRow("two hard links, changed document") << 2 << 40000 << false;
+        QTest::newRow("two hard links, small changed document") << 2 << 12000 << false;
+        QTest::newRow("one name, changed document, Qt translated") << 1 << 40000 << true;
+        QTest::newRow("one name, unchanged document, Qt translated") << 1 << 0 << true;
+        QTest::newRow("two hard links, Qt translated") << 2 << 40000 << true;
+    }
+    void sizeLimit_failsTheWriteAndSaysWhy()
+    {
+        QFETCH(int, names);
+        QFETCH(int, newSize);
+        QFETCH(bool, translatedQt);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+        const auto restoreCache = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", cacheBefore); });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(u"cache"_s)));
+        const QString copies =
+            dir.filePath(u"cache/"_s + QCoreApplication::applicationName() + u"/saved-copies"_s);
+        const QString folder = dir.filePath(u"site"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u"/styles.css"_s;
+        const QString other = folder + u"/other-name.css"_s;
+        const QByteArray old = styleSheetFile(8000, false);
+        QVERIFY(writeBytes(target, old));
+        if (names == 2)
+            QCOMPARE(
+                link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()),
+                0);
+
+        Session session;
+        QVERIFY(session.open(target));
+        if (newSize > 0)
+            session.grow(newSize, scratchPath());
+        const QByteArray newBytes = session.savedBytes(scratchPath());
+        QVERIFY(!newBytes.isEmpty());
+        // With two names the copy of the old bytes fits under the limit; the new text never.
+        const rlim_t limit =
+            rlim_t(names == 2 ? (old.size() + newBytes.size()) / 2 : newBytes.size() / 2);
+        if (names == 2)
+            QVERIFY(limit > rlim_t(old.size()) && limit < rlim_t(newBytes.size()));
+
+        const QStringList treeBefore = treeOf(folder);
+        const QStringList stateBefore = session.state();
+        Outcome outcome;
+        QString error;
+        QVERIFY2(saveWithSizeLimit(session, limit, &outcome, &error, SizeSignal::AsTheProgramStarts,
+                                   translatedQt),
+                 qPrintable(error));
+        verifyOldFile(target, old);
+        if (names == 2)
+            verifyOldFile(other, old);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(treeOf(folder), treeBefore);
+        verifyFailedSave(outcome, stateBefore);
+        QCOMPARE(outcome.reasons, QStringList{qt_error_string(EFBIG)});
+        // The copy of the old bytes stays where the write went into the file itself.
+        const QStringList kept = QDir(copies).entryList(QDir::Files);
+        QCOMPARE(kept.size(), names == 2 ? 1 : 0);
+        if (names == 2)
+            QVERIFY(readBytes(copies + u'/' + kept.first()) == old);
+    }
 
     // The new file may not grow beyond a limit that the write reaches at some point: the
     // save fails there, and the old file, bigger than the limit, is still whole. Small

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -385,6 +387,148 @@ private slots:
         };
         QCOMPARE(FileReplacer::sameFile(pathOf(first), pathOf(second)), same);
         QCOMPARE(FileReplacer::sameFile(pathOf(second), pathOf(first)), same);
+    }
+
+    // The copy of the old bytes kept during a write in place is the user's alone and never
+    // more open than the file itself, and the folders made for it are the user's alone,
+    // whatever the umask would let others have.
+    void keptCopy_isPrivate_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0644") << 0644;
+        QTest::newRow("0666") << 0666;
+        QTest::newRow("0400, written by root") << 0400;
+    }
+    void keptCopy_isPrivate()
+    {
+        QFETCH(int, mode);
+        if (!(mode & S_IWUSR) && ::geteuid() != 0)
+            QSKIP("only root may write a file that its owner may not");
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        const QString other = folder + u"/other-name.css"_s;
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        // A cache folder that is not there yet, so that the save makes every folder.
+        const QString cache = m_dir.filePath(u"private-cache%1"_s.arg(m_folders));
+        const QString copies =
+            cache + u'/' + QCoreApplication::applicationName() + u"/saved-copies"_s;
+
+        // The new text is longer than the limit, the old one fits: the copy is kept, and the
+        // write into the file fails after it.
+        const int exitCode = inChild([&] {
+            ::umask(0);
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+            ignoreFileSizeSignal();
+            rlimit size;
+            if (::getrlimit(RLIMIT_FSIZE, &size) != 0)
+                return 10;
+            size.rlim_cur = rlim_t(oldContent.size() + 10);
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+                return 11;
+            StyleTable table;
+            DocumentState doc;
+            fillDocument(table, doc, file);
+            const WriteResult result = WriteStyleSheet(table, doc);
+            return !result.written && !result.keptCopy.isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(readBytes(file), oldContent);
+        const QStringList kept = entries(copies);
+        QCOMPARE(kept.size(), 1);
+        const QString copy = copies + u'/' + kept.first();
+        QCOMPARE(readBytes(copy), oldContent);
+        const mode_t copyMode = statOf(copy).st_mode & 07777;
+        const QString modes = u"file %1, copy %2"_s.arg(mode, 4, 8, QChar(u'0'))
+                                  .arg(uint(copyMode), 4, 8, QChar(u'0'));
+        QVERIFY2((copyMode & ~mode_t(mode)) == 0, qPrintable(modes));
+        QVERIFY2((copyMode & 077) == 0, qPrintable(modes));
+        QVERIFY2(copyMode & S_IRUSR, qPrintable(modes));
+        for (const QString &made :
+             QStringList{cache, cache + u'/' + QCoreApplication::applicationName(), copies})
+            QCOMPARE(statOf(made).st_mode & 07777, mode_t(0700));
+    }
+
+    // Where no copy of the old bytes can be kept, the file is left as it was, and the
+    // message says what the system said of the folder for the copy. A home folder that is
+    // gone is not made again.
+    void noPlaceForTheCopy_saysWhy_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("error");
+        QTest::newRow("home folder that does not exist") << u"missing home"_s << ENOENT;
+        QTest::newRow("cache folder in a folder that does not exist")
+            << u"missing parent"_s << ENOENT;
+        QTest::newRow("cache folder under a regular file") << u"under a file"_s << ENOTDIR;
+        QTest::newRow("a regular file where the copies' folder goes")
+            << u"file for folder"_s << ENOTDIR;
+        QTest::newRow("cache folder that takes no new folder") << u"immutable"_s << EPERM;
+    }
+    void noPlaceForTheCopy_saysWhy()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, error);
+        const QString folder = newFolder();
+        const QString file = folder + u"/styles.css"_s;
+        const QString other = folder + u"/other-name.css"_s;
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                 0);
+        const QString base = folder + u"-places"_s;
+        QVERIFY(QDir().mkpath(base));
+
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", homeBefore);
+            qputenv("XDG_CACHE_HOME", cacheBefore);
+        });
+        QString cache;
+        std::unique_ptr<Immutable> immutable;
+        if (place == u"missing home") {
+            qputenv("HOME", QFile::encodeName(base + u"/no-home"_s));
+            qunsetenv("XDG_CACHE_HOME");
+            cache = base + u"/no-home/.cache"_s;
+        } else {
+            if (place == u"missing parent") {
+                cache = base + u"/missing/cache"_s;
+            } else if (place == u"under a file") {
+                QVERIFY(writeBytes(base + u"/a-file"_s, "not a folder\n"));
+                cache = base + u"/a-file/cache"_s;
+            } else if (place == u"file for folder") {
+                cache = base + u"/cache"_s;
+                QVERIFY(QDir().mkpath(cache + u'/' + QCoreApplication::applicationName()));
+                QVERIFY(writeBytes(cache + u'/' + QCoreApplication::applicationName() +
+                                       u"/saved-copies"_s,
+                                   "not a folder\n"));
+            } else {
+                cache = base + u"/cache"_s;
+                QVERIFY(QDir().mkpath(cache));
+                immutable = std::make_unique<Immutable>(cache);
+                if (!immutable->isSet())
+                    QSKIP("chattr +i is not available here (it needs root)");
+            }
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        }
+        const QStringList before = entries(base);
+
+        StyleTable table;
+        DocumentState doc;
+        fillDocument(table, doc, file);
+        const WriteResult result = WriteStyleSheet(table, doc);
+        immutable.reset();
+        QVERIFY(!result.written);
+        QCOMPARE(result.reason,
+                 u"No copy of the old file could be kept in %1, so it was left untouched: %2"_s.arg(
+                     QDir::toNativeSeparators(cache + u'/' + QCoreApplication::applicationName() +
+                                              u"/saved-copies"_s),
+                     qt_error_string(error)));
+        QCOMPARE(result.keptCopy, QString());
+        QCOMPARE(readBytes(file), oldContent);
+        QCOMPARE(readBytes(other), oldContent);
+        QCOMPARE(entries(base), before);
     }
 
     // What the program wrote is noted, so that a later save sees changes made elsewhere;

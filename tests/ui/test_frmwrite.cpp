@@ -507,12 +507,16 @@ private slots:
         QTest::addColumn<int>("right");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("action");
+        // The names are built rather than formatted: GCC at -O3 takes the action for a null
+        // argument of "%s" (-Wformat-overflow).
         for (const char *action : {"type", "enter", "backspace", "delete", "select two and type"}) {
+            const QByteArray named = QByteArray(", ") + action;
             for (int right = 0; right <= 4; ++right)
-                QTest::addRow("right %d, %s", right, action)
+                QTest::newRow(QByteArray("right " + QByteArray::number(right) + named).constData())
                     << right << 0 << QString::fromLatin1(action);
             for (int left = 1; left <= 4; ++left)
-                QTest::addRow("right 4, left %d, %s", left, action)
+                QTest::newRow(
+                    QByteArray("right 4, left " + QByteArray::number(left) + named).constData())
                     << 4 << left << QString::fromLatin1(action);
         }
     }
