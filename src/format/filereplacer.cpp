@@ -100,6 +100,16 @@ QString followLinks(const QString &path)
     return info.absoluteFilePath();
 }
 
+// Why a file of this kind is not replaced; empty for a regular file.
+QString refusalOf(const struct stat &st)
+{
+    if (S_ISDIR(st.st_mode))
+        return tr("It is a folder.");
+    if (!S_ISREG(st.st_mode))
+        return tr("It is not a regular file.");
+    return QString();
+}
+
 // Every extended attribute of the file at path, as names and values; false when they
 // cannot be read (a file system without them has none, which is no failure).
 bool readAttributes(const QByteArray &path, QList<std::pair<QByteArray, QByteArray>> *attributes)
@@ -219,12 +229,8 @@ QIODevice *FileReplacer::begin()
         }
         return m_save.get();
     }
-    if (S_ISDIR(old.st_mode)) {
-        fail(tr("It is a folder."));
-        return nullptr;
-    }
-    if (!S_ISREG(old.st_mode)) {
-        fail(tr("It is not a regular file."));
+    if (const QString refused = refusalOf(old); !refused.isEmpty()) {
+        fail(refused);
         return nullptr;
     }
     // A file that may not be written is not replaced either, although its folder would
@@ -365,11 +371,7 @@ QString FileReplacer::refusal(const QString &path)
     // A path that cannot be looked at is left to the write, which says why.
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QString();
-    if (S_ISDIR(st.st_mode))
-        return tr("It is a folder.");
-    if (!S_ISREG(st.st_mode))
-        return tr("It is not a regular file.");
-    return QString();
+    return refusalOf(st);
 }
 
 bool FileReplacer::sameFile(const QString &first, const QString &second)
