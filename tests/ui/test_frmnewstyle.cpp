@@ -1400,12 +1400,15 @@ private slots:
                 QCOMPARE(box->text(), pangram);
                 m_editor->setUserSettings(settings);
                 QCOMPARE(m_editor->preview()->text(), box->text());
+                const std::optional<QString> before = UserSettings(file).sampleText();
                 box->selectAll();
                 if (typed.isEmpty())
                     QTest::keyClick(box, Qt::Key_Delete);
                 else
                     QTest::keyClicks(box, typed);
                 QCOMPARE(m_editor->preview()->text(), typed);
+                // Typing writes nothing; closing the editor does.
+                QCOMPARE(UserSettings(file).sampleText(), before);
                 child<QPushButton>(u"cmdCancel"_s)->click();
                 m_editor.reset();
             }

@@ -441,11 +441,7 @@ void frmNewStyle::connectPreview()
     connect(fonts, &QAbstractItemModel::rowsMoved, this, &frmNewStyle::updatePreview);
     connect(fonts, &QAbstractItemModel::dataChanged, this, &frmNewStyle::updatePreview);
     connect(fonts, &QAbstractItemModel::modelReset, this, &frmNewStyle::updatePreview);
-    connect(m_txtSampleText, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_picPreview->setText(text);
-        if (m_settings)
-            m_settings->setSampleText(text);
-    });
+    connect(m_txtSampleText, &QLineEdit::textChanged, m_picPreview, &StyleSampleView::setText);
 }
 
 void frmNewStyle::setUserSettings(UserSettings &settings)
@@ -766,6 +762,13 @@ bool frmNewStyle::refuseUnsavableText()
         return true;
     }
     return false;
+}
+
+void frmNewStyle::done(int result)
+{
+    if (m_settings && m_settings->sampleText() != m_txtSampleText->text())
+        m_settings->setSampleText(m_txtSampleText->text());
+    QDialog::done(result);
 }
 
 void frmNewStyle::accept()

@@ -68,6 +68,9 @@ public:
     void moveFontUp();
     void moveFontDown();
     void accept() override;
+    // OK, Cancel, Esc and the close box all end here: the sample text is remembered then,
+    // not at every keystroke.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
