@@ -13,6 +13,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// The page's style sheet lives in this library's resources, which a program that links the
+// library statically must load.
+static void loadPageResources()
+{
+    Q_INIT_RESOURCE(specimen);
+}
+
 namespace {
 
 QString tr(const char *text)
@@ -204,47 +211,17 @@ QString closeTags(const QStringList &elements)
 // join it and come after the page's own there. The entries pass the inherited properties
 // through, so that rules for html and body reach the samples as they would in a document;
 // the labels take nothing from the sheet, and their first letters and lines are theirs.
-const QLatin1StringView pageStyle(R"(@layer {
-orvanta-specimen, orvanta-heading, orvanta-entry, orvanta-sample {
-  all: unset !important; display: block !important;
+QString pageStyle()
+{
+    static const QString style = [] {
+        loadPageResources();
+        QFile file(QStringLiteral(":/specimen/specimenpage.css"));
+        const bool opened = file.open(QIODevice::ReadOnly);
+        Q_ASSERT(opened);
+        return QString::fromUtf8(file.readAll()).trimmed();
+    }();
+    return style;
 }
-orvanta-specimen::before, orvanta-specimen::after, orvanta-entry::before, orvanta-entry::after,
-orvanta-sample::before, orvanta-sample::after, orvanta-heading::before, orvanta-heading::after,
-orvanta-label::before, orvanta-label::after, orvanta-label *::before, orvanta-label *::after {
-  content: none !important;
-}
-orvanta-heading::first-letter, orvanta-heading::first-line, orvanta-label::first-letter,
-orvanta-label::first-line, orvanta-label *::first-letter, orvanta-label *::first-line {
-  all: unset !important;
-}
-orvanta-heading, orvanta-heading *, orvanta-label, orvanta-label * {
-  all: initial !important; display: block !important;
-  font-family: sans-serif !important; font-size: 12px !important;
-  line-height: 1.4 !important; color: #555555 !important;
-  overflow-wrap: anywhere !important;
-}
-orvanta-heading {
-  font-size: 15px !important; font-weight: bold !important; color: #222222 !important;
-  padding: 12px 16px !important; border-bottom: 2px solid #888888 !important;
-  background-color: #f4f4f4 !important;
-}
-orvanta-entry {
-  display: grid !important; grid-template-columns: minmax(0, 1fr) 260px !important;
-  column-gap: 24px !important; align-items: start !important;
-  padding: 10px 16px !important; border-bottom: 1px solid #d8d8d8 !important;
-}
-orvanta-sample { min-width: 0 !important; overflow-x: auto !important; }
-orvanta-label {
-  padding: 4px 8px !important; background-color: #f4f4f4 !important;
-  border-left: 3px solid #b0b0b0 !important;
-}
-orvanta-selector {
-  font-family: monospace !important; font-weight: bold !important; color: #000000 !important;
-}
-orvanta-comment { color: #333333 !important; }
-orvanta-note { color: #8a4b00 !important; font-style: italic !important; }
-orvanta-empty { padding: 12px 16px !important; }
-})"_L1);
 
 } // namespace
 
@@ -390,7 +367,7 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     page += u"<meta name=\"generator\" content=\"Orvanta "_s + QString::number(Version::major) +
             u'.' + QString::number(Version::minor) + u"\">\n"_s;
     page += u"<title>"_s + escaped(options.title) + u"</title>\n"_s;
-    page += u"<style>\n"_s + pageStyle + u"\n</style>\n"_s;
+    page += u"<style>\n"_s + pageStyle() + u"\n</style>\n"_s;
     page += u"<link rel=\"stylesheet\" href=\""_s + escaped(href) + u"\">\n"_s;
     page += u"</head>\n<body>\n<orvanta-specimen>\n"_s;
     page += u"<orvanta-heading>"_s + escaped(options.title) + u"</orvanta-heading>\n"_s;
