@@ -9,20 +9,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "PreviewCommand".
+class Text
 {
-    return QCoreApplication::translate("PreviewCommand", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PreviewCommand)
+};
 
 } // namespace
 
 Message previewFailureMessage(const QString &reason)
 {
-    QString text = tr("Orvanta is unable to write the page for the browser.");
+    QString text = Text::tr("Orvanta is unable to write the page for the browser.");
     if (!reason.isEmpty())
         text += u"\r\n"_s + reason;
     return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First,
-                   tr("Preview in Browser")};
+                   Text::tr("Preview in Browser")};
 }
 
 bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,

@@ -8,31 +8,33 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "StyleSheet".
+class Text
 {
-    return QCoreApplication::translate("StyleSheet", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(StyleSheet)
+};
 
 } // namespace
 
 Message saveFailureMessage(const WriteResult &result)
 {
-    QString text = tr("Fatal error has occured.\r\n"
-                      "Orvanta is unable to Save the file.\r\n"
-                      "Check if the file is read-only.");
+    QString text = Text::tr("Fatal error has occured.\r\n"
+                            "Orvanta is unable to Save the file.\r\n"
+                            "Check if the file is read-only.");
     if (!result.reason.isEmpty())
         text += u"\r\n"_s + result.reason;
     if (!result.keptCopy.isEmpty())
-        text += u"\r\n"_s + tr("The file was put back as it was; a copy of it is kept in %1.")
+        text += u"\r\n"_s + Text::tr("The file was put back as it was; a copy of it is kept in %1.")
                                 .arg(QDir::toNativeSeparators(result.keptCopy));
-    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, tr("Error")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, Text::tr("Error")};
 }
 
 Message changedOnDiskQuestion()
 {
-    return Message{tr("Another program has changed the file since Orvanta read or saved it.\r\n"
-                      "Do you want to overwrite those changes?"),
-                   MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, tr("Save")};
+    return Message{
+        Text::tr("Another program has changed the file since Orvanta read or saved it.\r\n"
+                 "Do you want to overwrite those changes?"),
+        MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, Text::tr("Save")};
 }
 
 int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)

@@ -18,10 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "FileReplacer".
+class Text
 {
-    return QCoreApplication::translate("FileReplacer", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileReplacer)
+};
 
 QString systemError(int error)
 {
@@ -104,9 +105,9 @@ QString followLinks(const QString &path)
 QString refusalOf(const struct stat &st)
 {
     if (S_ISDIR(st.st_mode))
-        return tr("It is a folder.");
+        return Text::tr("It is a folder.");
     if (!S_ISREG(st.st_mode))
-        return tr("It is not a regular file.");
+        return Text::tr("It is not a regular file.");
     return QString();
 }
 
@@ -208,7 +209,7 @@ bool FileReplacer::fail(const QString &reason)
 QIODevice *FileReplacer::begin()
 {
     if (m_path.isEmpty()) {
-        fail(tr("No file name was given."));
+        fail(Text::tr("No file name was given."));
         return nullptr;
     }
     m_target = followLinks(m_path);
@@ -334,8 +335,9 @@ bool FileReplacer::commitInPlace()
         copyFailure = writeCopy(copyPath, old, copyMode);
     if (!copyFailure.isEmpty()) {
         ::close(fd);
-        return fail(tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
-                        .arg(QDir::toNativeSeparators(folder), copyFailure));
+        return fail(
+            Text::tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
+                .arg(QDir::toNativeSeparators(folder), copyFailure));
     }
     if (overwrite(fd, m_content)) {
         ::close(fd);
@@ -348,7 +350,7 @@ bool FileReplacer::commitInPlace()
     m_keptCopy = copyPath;
     QString reason = systemError(error);
     if (!restored)
-        reason += u"\r\n"_s + tr("The old content could not be put back.");
+        reason += u"\r\n"_s + Text::tr("The old content could not be put back.");
     return fail(reason);
 }
 

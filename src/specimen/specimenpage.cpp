@@ -22,10 +22,11 @@ static void loadPageResources()
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "SpecimenPage".
+class Text
 {
-    return QCoreApplication::translate("SpecimenPage", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SpecimenPage)
+};
 
 // An element that shows text on a page, with what it needs around and inside it to be
 // drawn as it would be in a document: space-separated element names, outermost first.
@@ -229,7 +230,7 @@ namespace SpecimenPage {
 
 QString defaultSampleText()
 {
-    return tr("The quick brown fox jumps over the lazy dog 0123456789");
+    return Text::tr("The quick brown fox jumps over the lazy dog 0123456789");
 }
 
 Sample sampleFor(QStringView selector)
@@ -339,12 +340,12 @@ QString noteText(const Sample &sample)
     case Sample::Note::None:
         break;
     case Sample::Note::NotContent:
-        return tr("\"%1\" is not an element that shows text on a page: the sample is a div "
-                  "with the rule's classes, which the rule does not style.")
+        return Text::tr("\"%1\" is not an element that shows text on a page: the sample is a div "
+                        "with the rule's classes, which the rule does not style.")
             .arg(sample.tag);
     case Sample::Note::NotClasses:
-        return tr("The part \"%1\" of the selector is not a class name: the sample may not "
-                  "match the rule.")
+        return Text::tr("The part \"%1\" of the selector is not a class name: the sample may not "
+                        "match the rule.")
             .arg(sample.rest);
     }
     return QString();
@@ -352,7 +353,7 @@ QString noteText(const Sample &sample)
 
 QString pageTitle(const DocumentState &doc)
 {
-    return tr("Specimen - ") + doc.strFileTitle;
+    return Text::tr("Specimen - ") + doc.strFileTitle;
 }
 
 QString pageHtml(const StyleTable &table, const PageOptions &options)
@@ -372,7 +373,8 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     page += u"</head>\n<body>\n<orvanta-specimen>\n"_s;
     page += u"<orvanta-heading>"_s + escaped(options.title) + u"</orvanta-heading>\n"_s;
     if (table.Count() == 0)
-        page += u"<orvanta-label><orvanta-empty>"_s + escaped(tr("The style sheet has no rules.")) +
+        page += u"<orvanta-label><orvanta-empty>"_s +
+                escaped(Text::tr("The style sheet has no rules.")) +
                 u"</orvanta-empty></orvanta-label>\n"_s;
     for (const orvanta::StyleRule &rule : table.rows()) {
         const QStringView selector = rule.selector();
@@ -404,13 +406,12 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     // Files are compared as the system knows them: a second name, a link or a second mount
     // of the folder leads to the same file.
     if (FileReplacer::sameFile(htmlPath, cssPath))
-        return failed(htmlPath, tr("the page and its style sheet would be one file."));
+        return failed(htmlPath, Text::tr("the page and its style sheet would be one file."));
     if (!doc.strFilePath.isEmpty()) {
         for (const QString &path : {htmlPath, cssPath}) {
             if (FileReplacer::sameFile(path, doc.strFilePath))
-                return failed(
-                    path,
-                    tr("it would replace %1.").arg(QDir::toNativeSeparators(doc.strFilePath)));
+                return failed(path, Text::tr("it would replace %1.")
+                                        .arg(QDir::toNativeSeparators(doc.strFilePath)));
         }
     }
     // The page is begun first, so that a page that cannot be written leaves no sheet behind.
