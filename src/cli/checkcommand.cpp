@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QStringView>
 
+#include <cmath>
+
 namespace {
 
 QString tr(const char *text)
@@ -74,10 +76,14 @@ public:
         item();
         m_out += QString::number(n);
     }
+    // JSON has no infinity and no NaN: such a figure is no figure.
     void value(double d)
     {
         item();
-        m_out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (std::isfinite(d))
+            m_out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+        else
+            m_out += u"null";
     }
     void null()
     {

@@ -121,13 +121,29 @@ Result check(QStringView, const QList<CssDeclaration> &declarations, const FontC
 {
     Result result;
     QList<bool> dropped(declarations.size(), false);
+    const CssDeclaration *size = find(declarations, u"font-size");
+    // A number beyond what a double holds (1e999) or a size whose pixels overflow one: the
+    // browser keeps it and draws at its largest size, but no figure can say how large.
+    bool sizeTooLarge = false;
     for (qsizetype k = 0; k < declarations.size(); ++k) {
         const CssDeclaration &d = declarations[k];
         if (const char *why = CssValues::whyDropped(d.property, d.value)) {
             dropped[k] = true;
             result.findings.append(Finding{d.property, d.value, tr(why)});
+        } else if (&d == size) {
+            result.fontSizePx = CssValues::fontSizePx(d.value);
+            if (result.fontSizePx && !std::isfinite(*result.fontSizePx)) {
+                result.fontSizePx.reset();
+                sizeTooLarge = true;
+                result.findings.append(
+                    Finding{d.property, d.value,
+                            tr("The size is too large to compute; a browser draws the text at "
+                               "10,000 px, its largest size.")});
+            }
         }
     }
+    if (!size || dropped[size - declarations.constData()])
+        result.fontSizePx = 16.0;
 
     const CssDeclaration *family = find(declarations, u"font-family");
     if (family) {
@@ -137,8 +153,6 @@ Result check(QStringView, const QList<CssDeclaration> &declarations, const FontC
         result.used = fonts.genericFace(u"serif");
     }
 
-    const std::optional<QStringView> size = keptValue(declarations, dropped, u"font-size");
-    result.fontSizePx = size ? CssValues::fontSizePx(*size) : 16.0;
     const std::optional<QStringView> weight = keptValue(declarations, dropped, u"font-weight");
     const double weightValue = weight ? CssValues::fontWeight(*weight) : 400;
 
@@ -150,9 +164,10 @@ Result check(QStringView, const QList<CssDeclaration> &declarations, const FontC
     // A colour that a browser drops gives no contrast.
     if ((!color || keptColor) && (!background || keptBackground)) {
         // An unknown size counts as normal text, whose threshold is the stricter one.
-        result.contrast =
-            contrast(keptColor.value_or(QStringView()), keptBackground.value_or(QStringView()),
-                     result.fontSizePx.value_or(0), weightValue);
+        const double sizePx =
+            sizeTooLarge ? CssValues::largestFontSizePx : result.fontSizePx.value_or(0);
+        result.contrast = contrast(keptColor.value_or(QStringView()),
+                                   keptBackground.value_or(QStringView()), sizePx, weightValue);
     }
     if (result.contrast && !result.contrast->aa) {
         const Contrast &c = *result.contrast;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -204,6 +206,61 @@ private slots:
         QCOMPARE(rule[u"selector"_s].toString(), selector);
         QCOMPARE(rule[u"findings"_s][0][u"property"_s].toString(), u"color"_s);
         QCOMPARE(rule[u"findings"_s][0][u"value"_s].toString(), color);
+    }
+
+    // Every number in the JSON report is a JSON number, whatever the sizes in the file: a
+    // size too large to compute is null, with its finding.
+    void json_sizesAreAlwaysNumbers_data()
+    {
+        QTest::addColumn<QString>("size");
+        // The pixels of the size; NaN where there are none.
+        QTest::addColumn<double>("px");
+        QTest::addColumn<bool>("finding");
+        const double none = std::nan("");
+        QTest::newRow("1e999px") << u"1e999px"_s << none << true;
+        QTest::newRow("1e999 as points") << u"1e999"_s << none << true;
+        QTest::newRow("1e308pt") << u"1e308pt"_s << 1e308 * (96.0 / 72) << false;
+        QTest::newRow("1.7e308pt") << u"1.7e308pt"_s << none << true;
+        QTest::newRow("1e999%") << u"1e999%"_s << none << true;
+        QTest::newRow("1e308in") << u"1e308in"_s << none << true;
+        QTest::newRow("-1e999px, dropped") << u"-1e999px"_s << 16.0 << true;
+        QTest::newRow("1e-999px") << u"1e-999px"_s << 0.0 << false;
+        QTest::newRow("4.9e-324px") << u"4.9e-324px"_s << 4.9e-324 << false;
+        QTest::newRow("1e999vw") << u"1e999vw"_s << none << false;
+    }
+    void json_sizesAreAlwaysNumbers()
+    {
+        QFETCH(QString, size);
+        QFETCH(double, px);
+        QFETCH(bool, finding);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"huge.css"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write((u"/**Begin Orvanta*****************************************/\n"
+                   "/**1.1**/\n"
+                   "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\n"
+                   "p.huge {font-family:serif;font-size:"_s +
+                   size + u";} \n/**End Orvanta*****************************************/\n"_s)
+                      .toUtf8());
+        out.close();
+        const Run r = run({file}, CheckFormat::Json);
+        QCOMPARE(r.status, finding ? 1 : 0);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+        const QJsonObject rule = doc.array()[0][u"rules"_s][0].toObject();
+        const QJsonValue fontSize = rule[u"fontSizePx"_s];
+        if (std::isnan(px)) {
+            QVERIFY2(fontSize.isNull(), qPrintable(r.out));
+        } else {
+            QVERIFY2(fontSize.isDouble(), qPrintable(r.out));
+            QCOMPARE(fontSize.toDouble(), px);
+        }
+        const QJsonArray findings = rule[u"findings"_s].toArray();
+        QCOMPARE(findings.size(), finding ? 1 : 0);
+        if (finding)
+            QCOMPARE(findings[0][u"property"_s].toString(), u"font-size"_s);
     }
 
     void noFiles_isClean()
