@@ -22,6 +22,9 @@ int main(int argc, char *argv[])
     const CommandLine::Request request =
         commandLine.parse(CommandLine::arguments(argc, argv), QDir::currentPath());
     if (request.action != CommandLine::Action::OpenWindow) {
+        // The command line prints its own words only: Qt's notes on its set-up (such as
+        // "QStandardPaths: XDG_RUNTIME_DIR not set") would land in every report and log.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         std::unique_ptr<QCoreApplication> terminal;
         if (commandLine.needsFonts(request)) {
             // The fonts come from Qt's font database, which needs a platform: the offscreen

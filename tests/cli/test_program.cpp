@@ -22,12 +22,14 @@ private:
         QString err;
     };
 
+    // Runs the program as from a terminal without a display, and with no runtime folder
+    // named, as in a CI job.
     static Result run(const QStringList &arguments)
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name :
-             {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE"_s})
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s,
+                                    u"XDG_SESSION_TYPE"_s, u"XDG_RUNTIME_DIR"_s})
             environment.remove(name);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(ORVANTA_PROGRAM), arguments);
@@ -138,6 +140,29 @@ private slots:
             QVERIFY2(result.out.contains(part), qPrintable(result.out));
         for (const QString &part : err)
             QVERIFY2(result.err.contains(part), qPrintable(result.err));
+    }
+
+    // A command that has nothing to say prints nothing on standard error: no note of Qt's.
+    void commands_printOnlyTheirOwnWords_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString clean = QStringLiteral(ORVANTA_FIXTURES) + u"/check-clean.css"_s;
+        QTest::newRow("--check") << QStringList{u"--check"_s, clean};
+        QTest::newRow("--check, json")
+            << QStringList{u"--check"_s, u"--format"_s, u"json"_s, clean};
+        QTest::newRow("--specimen") << QStringList{u"--specimen"_s, clean, u"page.html"_s};
+        QTest::newRow("--help") << QStringList{u"--help"_s};
+        QTest::newRow("--version") << QStringList{u"--version"_s};
+    }
+    void commands_printOnlyTheirOwnWords()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        if (arguments.contains(u"page.html"_s))
+            arguments.last() = dir.filePath(arguments.last());
+        const Result result = run(arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err, QString());
     }
 
     void specimen_writesThePageAndItsSheet()
