@@ -321,7 +321,8 @@ CommandLineCommand checkCommandLine()
         QStringLiteral("check"),
         tr("Check each FILE as Open reads it: the declarations a browser would drop, fonts "
            "that this machine lacks, and text that is hard to read. Exit status 0 when no "
-           "rule has a finding, 1 when one has, 2 when a file cannot be read.")));
+           "rule has a finding, 1 when one has, 2 when a file cannot be read or the report "
+           "cannot be written.")));
     const QCommandLineOption format(QStringLiteral("format"),
                                     tr("The form of the --check report: text (the default), one "
                                        "line per finding, or json."),

@@ -6,6 +6,7 @@
 #include "version.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QTextStream>
 
 QList<CommandLineCommand> CommandLine::standardCommands()
@@ -103,6 +104,21 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments, const QStr
 }
 
 int CommandLine::finish(const Request &request, QTextStream &out, QTextStream &err)
+{
+    const int status = carryOut(request, out, err);
+    // A report that did not reach its reader (a full disk, /dev/full) is no success.
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        const QString reason = out.device() ? out.device()->errorString() : QString();
+        err << QStringLiteral("orvanta: ") << tr("The output cannot be written: %1.").arg(reason)
+            << '\n';
+        err.flush();
+        return outputFailureStatus;
+    }
+    return status;
+}
+
+int CommandLine::carryOut(const Request &request, QTextStream &out, QTextStream &err)
 {
     switch (request.action) {
     case Action::PrintHelp:

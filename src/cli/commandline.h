@@ -66,6 +66,8 @@ public:
 
     // The exit status of a command line that cannot be carried out.
     static constexpr int usageErrorStatus = 2;
+    // The exit status when what is printed on the output cannot be written.
+    static constexpr int outputFailureStatus = 2;
 
     explicit CommandLine(QList<CommandLineCommand> commands = standardCommands());
 
@@ -78,7 +80,8 @@ public:
 
     // Carries out what parse returned when it needs no window: prints the help or the
     // version on out, or the error and the help on err, or runs the command. Returns the
-    // exit status.
+    // exit status; when out cannot take what was printed, outputFailureStatus, with the
+    // reason on err.
     int finish(const Request &request, QTextStream &out, QTextStream &err);
 
     // Whether the command that parse returned reads the screen fonts.
@@ -91,6 +94,7 @@ public:
     static QStringList arguments(int argc, char *argv[]);
 
 private:
+    int carryOut(const Request &request, QTextStream &out, QTextStream &err);
     Request usageError(const QString &error) const;
     static QString optionName(const QCommandLineOption &option);
 

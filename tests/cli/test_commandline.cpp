@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "version.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <QTextStream>
 
@@ -201,6 +202,36 @@ private slots:
         }
         QCOMPARE(printed, out);
         QCOMPARE(reported, err);
+    }
+
+    // What cannot be written on the output is no success: status 2, and the reason on the
+    // error output, whatever was printed and whatever the command's own status.
+    void finish_outputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("help") << QStringList{u"--help"_s};
+        QTest::newRow("version") << QStringList{u"--version"_s};
+        QTest::newRow("command") << QStringList{u"--count"_s, u"a"_s};
+    }
+    void finish_outputThatCannotBeWritten()
+    {
+        QFETCH(QStringList, arguments);
+        CommandLine line(testCommands());
+        const CommandLine::Request request =
+            line.parse(QStringList{u"orvanta"_s} + arguments, folder);
+        // A device open only for reading refuses every write.
+        QBuffer output;
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+        QString reported;
+        QTextStream outStream(&output);
+        QTextStream errStream(&reported);
+        QCOMPARE(line.finish(request, outStream, errStream), CommandLine::outputFailureStatus);
+        QCOMPARE(CommandLine::outputFailureStatus, 2);
+        QVERIFY2(reported.startsWith(u"orvanta: The output cannot be written: "_s),
+                 qPrintable(reported));
+        QVERIFY(reported.endsWith(u".\n"_s));
+        QCOMPARE(reported.count(u'\n'), 1);
     }
 
     // The help names every option and command, with the file the window opens.

@@ -4,6 +4,7 @@
 #include "version.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,9 +25,11 @@ private:
 
     // Runs the program as from a terminal without a display, and with no runtime folder
     // named, as in a CI job.
-    static Result run(const QStringList &arguments)
+    static Result run(const QStringList &arguments, const QString &outputFile = QString())
     {
         QProcess process;
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile, QIODevice::Append);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s,
                                     u"XDG_SESSION_TYPE"_s, u"XDG_RUNTIME_DIR"_s})
@@ -163,6 +166,30 @@ private slots:
         const Result result = run(arguments);
         QCOMPARE(result.status, 0);
         QCOMPARE(result.err, QString());
+    }
+
+    // A report that cannot be written is a failure, with the system's reason: /dev/full
+    // takes no byte (and is only written to, as any output would be).
+    void output_thatCannotBeWrittenIsAFailure_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString fixtures = QStringLiteral(ORVANTA_FIXTURES);
+        QTest::newRow("--check, json") << QStringList{u"--check"_s, u"--format"_s, u"json"_s,
+                                                      fixtures + u"/check-clean.css"_s};
+        QTest::newRow("--check, findings")
+            << QStringList{u"--check"_s, fixtures + u"/check-findings.css"_s};
+        QTest::newRow("--help") << QStringList{u"--help"_s};
+        QTest::newRow("--version") << QStringList{u"--version"_s};
+    }
+    void output_thatCannotBeWrittenIsAFailure()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFileInfo(u"/dev/full"_s).exists())
+            QSKIP("this system has no /dev/full");
+        const Result result = run(arguments, u"/dev/full"_s);
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.err,
+                 u"orvanta: The output cannot be written: No space left on device.\n"_s);
     }
 
     void specimen_writesThePageAndItsSheet()
