@@ -33,6 +33,51 @@ QString statusName(RuleCheck::FontEntry::Status status)
     return QStringLiteral("missing");
 }
 
+enum class Quoted { No, Yes };
+
+// Appends text escaped as a JSON string escapes it: a backslash and every control character
+// (a line break among them) as a backslash sequence, and a double quote where the text
+// stands between quotes. The text report escapes its names so, to keep one finding a line.
+void appendEscaped(QString &out, QStringView text, Quoted quoted)
+{
+    qsizetype plain = 0;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= 0x20 && c != u'\\' && (c != u'"' || quoted == Quoted::No))
+            continue;
+        out += text.sliced(plain, k - plain);
+        plain = k + 1;
+        switch (c) {
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        default:
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+        }
+    }
+    out += text.sliced(plain);
+}
+
+QString escaped(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text, Quoted::No);
+    return out;
+}
+
 // Writes the report in JSON as it goes, rule by rule: building a document of objects
 // first costs several times the check itself on a large sheet.
 class JsonWriter
@@ -143,34 +188,7 @@ private:
     void string(QStringView text)
     {
         m_out += u'"';
-        qsizetype plain = 0;
-        for (qsizetype k = 0; k < text.size(); ++k) {
-            const char16_t c = text[k].unicode();
-            if (c >= 0x20 && c != u'"' && c != u'\\')
-                continue;
-            m_out += text.sliced(plain, k - plain);
-            plain = k + 1;
-            switch (c) {
-            case u'"':
-                m_out += u"\\\"";
-                break;
-            case u'\\':
-                m_out += u"\\\\";
-                break;
-            case u'\n':
-                m_out += u"\\n";
-                break;
-            case u'\r':
-                m_out += u"\\r";
-                break;
-            case u'\t':
-                m_out += u"\\t";
-                break;
-            default:
-                m_out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-            }
-        }
-        m_out += text.sliced(plain);
+        appendEscaped(m_out, text, Quoted::Yes);
         m_out += u'"';
     }
 
@@ -275,10 +293,11 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         LoadReport report;
         report.ruleLines.emplace();
         if (!LoadStyleSheet(file, table, doc, &report)) {
-            err << tr("%1: cannot be read: %2").arg(file, report.failure) << '\n';
+            err << tr("%1: cannot be read: %2").arg(escaped(file), report.failure) << '\n';
             unreadable = true;
             continue;
         }
+        const QString name = format == CheckFormat::Text ? escaped(file) : QString();
         if (format == CheckFormat::Json) {
             json.beginObject();
             json.key(u"file");
@@ -296,8 +315,8 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
                 continue;
             }
             for (const RuleCheck::Finding &f : result.findings)
-                out << file << ':' << line << ": " << rule.selector() << ": " << f.property << ": "
-                    << f.message << '\n';
+                out << name << ':' << line << ": " << escaped(rule.selector()) << ": " << f.property
+                    << ": " << f.message << '\n';
         }
         if (format == CheckFormat::Json) {
             json.endArray();

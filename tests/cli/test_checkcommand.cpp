@@ -208,6 +208,46 @@ private slots:
         QCOMPARE(rule[u"findings"_s][0][u"value"_s].toString(), color);
     }
 
+    // The text report keeps one finding a line whatever the file is called: its name is
+    // escaped as the JSON report escapes it, and so is a name on the error output. The JSON
+    // report gives the name back as it stands.
+    void text_escapesNamesAsTheJsonDoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line break") << u"two\nlines.css"_s << u"two\\nlines.css"_s;
+        QTest::newRow("carriage return") << u"a\rb.css"_s << u"a\\rb.css"_s;
+        QTest::newRow("tab") << u"a\tb.css"_s << u"a\\tb.css"_s;
+        QTest::newRow("other control") << u"a\u0001b.css"_s << u"a\\u0001b.css"_s;
+        QTest::newRow("backslash") << u"a\\nb.css"_s << u"a\\\\nb.css"_s;
+        QTest::newRow("quote, as it stands") << u"say \"hi\".css"_s << u"say \"hi\".css"_s;
+        QTest::newRow("plain") << u"caf\u00e9.css"_s << u"caf\u00e9.css"_s;
+    }
+    void text_escapesNamesAsTheJsonDoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QVERIFY(QFile::copy(fixture("check-findings.css"), file));
+        const Run text = run({file}, CheckFormat::Text);
+        QCOMPARE(text.status, 1);
+        const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(dir.path() + u'/' + shown + u":"_s), qPrintable(line));
+
+        const Run json = run({file}, CheckFormat::Json);
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array()[0][u"file"_s].toString(), file);
+
+        const QString missing = dir.filePath(u"gone/"_s + name);
+        const Run unreadable = run({missing}, CheckFormat::Text);
+        QCOMPARE(unreadable.status, 2);
+        QCOMPARE(unreadable.err.count(u'\n'), 1);
+        QVERIFY2(unreadable.err.startsWith(dir.path() + u"/gone/"_s + shown + u": "_s),
+                 qPrintable(unreadable.err));
+    }
+
     // Every number in the JSON report is a JSON number, whatever the sizes in the file: a
     // size too large to compute is null, with its finding.
     void json_sizesAreAlwaysNumbers_data()
