@@ -156,6 +156,10 @@ QString CommandLine::helpText() const
             usage += QStringLiteral(" [") + optionName(own) + u' ' + own.valueName() + u']';
         text += usage + u' ' + command.argumentNames + u'\n';
     }
+    text += u'\n' +
+            tr("A file whose name begins with \"-\" follows \"--\", after which nothing is an "
+               "option:") +
+            QStringLiteral("\n  orvanta --check -- -draft.css\n");
     return text;
 }
 

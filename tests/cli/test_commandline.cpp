@@ -244,6 +244,9 @@ private slots:
             QVERIFY2(help.contains(part), qPrintable(part));
         // Qt's options are not offered, since the program does not take them.
         QVERIFY(!help.contains(u"--help-all"_s));
+        // How to name a file that looks like an option.
+        QVERIFY(help.contains(u"A file whose name begins with \"-\" follows \"--\""_s));
+        QVERIFY(help.contains(u"orvanta --check -- -draft.css"_s));
     }
 };
 

@@ -25,9 +25,11 @@ private:
 
     // Runs the program as from a terminal without a display, and with no runtime folder
     // named, as in a CI job.
-    static Result run(const QStringList &arguments, const QString &outputFile = QString())
+    static Result run(const QStringList &arguments, const QString &outputFile = QString(),
+                      const QString &folder = QString())
     {
         QProcess process;
+        process.setWorkingDirectory(folder);
         if (!outputFile.isEmpty())
             process.setStandardOutputFile(outputFile, QIODevice::Append);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -190,6 +192,26 @@ private slots:
         QCOMPARE(result.status, 2);
         QCOMPARE(result.err,
                  u"orvanta: The output cannot be written: No space left on device.\n"_s);
+    }
+
+    // A file whose name begins with "-" is named after "--", as the help says.
+    void dashedName_followsTheEndOfTheOptions()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES) + u"/check-findings.css"_s,
+                            dir.filePath(u"-draft.css"_s)));
+        const Result taken = run({u"--check"_s, u"--"_s, u"-draft.css"_s}, {}, dir.path());
+        QCOMPARE(taken.status, 1);
+        QVERIFY2(taken.out.startsWith(u"-draft.css:7: "_s), qPrintable(taken.out));
+        const Result specimen =
+            run({u"--specimen"_s, u"--"_s, u"-draft.css"_s, u"-page.html"_s}, {}, dir.path());
+        QCOMPARE(specimen.status, 0);
+        QVERIFY(QFile::exists(dir.filePath(u"-page.html"_s)));
+        // Without it, the name is an unknown option.
+        const Result refused = run({u"--check"_s, u"-draft.css"_s}, {}, dir.path());
+        QCOMPARE(refused.status, 2);
+        QVERIFY(refused.err.startsWith(u"orvanta: Unknown option"_s));
+        QVERIFY(run({u"--help"_s}).out.contains(u"orvanta --check -- -draft.css"_s));
     }
 
     void specimen_writesThePageAndItsSheet()
