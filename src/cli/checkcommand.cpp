@@ -7,11 +7,17 @@
 #include "styletable.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QList>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringView>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +283,31 @@ void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck
     json.endObject();
 }
 
+// Reads the file as Open does. A name that is not text (a byte of it is no UTF-8) names no
+// file for Qt: the file is opened by the bytes of its name, and read through the name the
+// system gives the open file.
+bool loadFile(const QString &file, StyleTable &table, DocumentState &doc, LoadReport &report)
+{
+    if (CommandLine::isTextName(file))
+        return LoadStyleSheet(file, table, doc, &report);
+    const int fd = ::open(CommandLine::nativeName(file).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        report.failure = errno == ENOENT || errno == ENOTDIR ? tr("The file does not exist.")
+                                                             : qt_error_string(errno);
+        return false;
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    const QString opened = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    struct stat named;
+    struct stat open;
+    if (::stat(QFile::encodeName(opened).constData(), &named) != 0 || ::fstat(fd, &open) != 0 ||
+        named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+        report.failure = CommandLine::unreadableName(file);
+        return false;
+    }
+    return LoadStyleSheet(opened, table, doc, &report);
+}
+
 } // namespace
 
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
@@ -292,16 +323,17 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         DocumentState doc;
         LoadReport report;
         report.ruleLines.emplace();
-        if (!LoadStyleSheet(file, table, doc, &report)) {
-            err << tr("%1: cannot be read: %2").arg(escaped(file), report.failure) << '\n';
+        const QString shown = CommandLine::shownName(file);
+        if (!loadFile(file, table, doc, report)) {
+            err << tr("%1: cannot be read: %2").arg(escaped(shown), report.failure) << '\n';
             unreadable = true;
             continue;
         }
-        const QString name = format == CheckFormat::Text ? escaped(file) : QString();
+        const QString name = format == CheckFormat::Text ? escaped(shown) : QString();
         if (format == CheckFormat::Json) {
             json.beginObject();
             json.key(u"file");
-            json.value(QStringView(file));
+            json.value(QStringView(shown));
             json.key(u"rules");
             json.beginArray();
         }

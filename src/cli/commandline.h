@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class FileCommands;
 class QTextStream;
+class WindowSystem;
 
 // A command that runs in place of the window: it prints to the terminal and ends the
 // program with its exit status. A new command is one more entry in
@@ -90,8 +92,26 @@ public:
     QString helpText() const;
     static QString versionText();
 
-    // main()'s arguments as texts, before any application object exists.
+    // main()'s arguments as texts, before any application object exists. Qt names files
+    // by UTF-8 text and turns every other byte into U+FFFD, so that the name of a file that
+    // holds one (a Latin-1 "é", as old archives give) names no file. Such a byte is kept
+    // here as a character that no text holds, U+DC80 to U+DCFF, which nativeName() gives
+    // back as the byte.
     static QStringList arguments(int argc, char *argv[]);
+    // The current folder, read as arguments() reads a name.
+    static QString currentFolder();
+    // The bytes of a name that arguments() gave, as the system gave them.
+    static QByteArray nativeName(QStringView name);
+    // Whether a name that arguments() gave is text, which Qt can name a file by.
+    static bool isTextName(QStringView name);
+    // The name as it is shown: every byte that is not UTF-8 as U+FFFD.
+    static QString shownName(QStringView name);
+    // Why a name that is not text cannot be used, in a sentence that names it.
+    static QString unreadableName(QStringView name);
+
+    // Opens the file of the command line in the window as File > Open would; a name Qt
+    // cannot name a file by gets Open's message that says so.
+    static void openStartFile(const QString &file, FileCommands &commands, WindowSystem &windows);
 
 private:
     int carryOut(const Request &request, QTextStream &out, QTextStream &err);

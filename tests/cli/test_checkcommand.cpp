@@ -1,15 +1,19 @@
 #include "checkcommand.h"
 #include "scriptedfontcatalogue.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -246,6 +250,49 @@ private slots:
         QCOMPARE(unreadable.err.count(u'\n'), 1);
         QVERIFY2(unreadable.err.startsWith(dir.path() + u"/gone/"_s + shown + u": "_s),
                  qPrintable(unreadable.err));
+    }
+
+    // A name whose bytes are not UTF-8, as the command line reads it, names the file by
+    // those bytes: the file is checked, and named with U+FFFD for each such byte.
+    void nameThatIsNotText_isReadByItsBytes_data()
+    {
+        QTest::addColumn<CheckFormat>("format");
+        QTest::newRow("text") << CheckFormat::Text;
+        QTest::newRow("json") << CheckFormat::Json;
+    }
+    void nameThatIsNotText_isReadByItsBytes()
+    {
+        QFETCH(CheckFormat, format);
+        QTemporaryDir dir;
+        const QByteArray file = QFile::encodeName(dir.path()) + "/caf\xe9.css";
+        const QByteArray bytes = readBytes(fixture("check-findings.css"));
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removing = qScopeGuard([&file] { ::unlink(file.constData()); });
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        QCOMPARE(::close(fd), 0);
+        QByteArray program("orvanta");
+        QByteArray missing = QFile::encodeName(dir.path()) + "/gone\xe9.css";
+        QByteArray argument = file;
+        char *argv[] = {program.data(), argument.data(), missing.data(), nullptr};
+        const QStringList names = CommandLine::arguments(3, argv).sliced(1);
+        const QString shown = dir.path() + u"/caf\ufffd.css"_s;
+
+        const Run r = run(names, format);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err,
+                 dir.path() + u"/gone\ufffd.css: cannot be read: The file does not exist.\n"_s);
+        if (format == CheckFormat::Text) {
+            const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 5);
+            QVERIFY2(lines[1].startsWith(shown + u":7: p.icon: line-height: "_s),
+                     qPrintable(lines[1]));
+        } else {
+            const QJsonArray files = QJsonDocument::fromJson(r.out.toUtf8()).array();
+            QCOMPARE(files.size(), 1);
+            QCOMPARE(files[0][u"file"_s].toString(), shown);
+            QCOMPARE(files[0][u"rules"_s].toArray().size(), 4);
+        }
     }
 
     // Every number in the JSON report is a JSON number, whatever the sizes in the file: a

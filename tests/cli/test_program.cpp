@@ -1,13 +1,21 @@
 // The program started from a terminal: what it prints where, and its exit status. It runs
 // with no display and no platform named, as over a remote shell, since none of these needs
 // a window.
+#include "testfiles.h"
 #include "version.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +36,19 @@ private:
     static Result run(const QStringList &arguments, const QString &outputFile = QString(),
                       const QString &folder = QString())
     {
+        return start(QStringLiteral(ORVANTA_PROGRAM), arguments, outputFile, folder);
+    }
+
+    // The program as a shell line starts it, "$0" naming it: a shell's printf gives an
+    // argument bytes that are not UTF-8, which a QProcess argument, a text, cannot hold.
+    static Result runLine(const QString &line, const QString &folder)
+    {
+        return start(u"/bin/sh"_s, {u"-c"_s, line, QStringLiteral(ORVANTA_PROGRAM)}, {}, folder);
+    }
+
+    static Result start(const QString &program, const QStringList &arguments,
+                        const QString &outputFile, const QString &folder)
+    {
         QProcess process;
         process.setWorkingDirectory(folder);
         if (!outputFile.isEmpty())
@@ -37,7 +58,7 @@ private:
                                     u"XDG_SESSION_TYPE"_s, u"XDG_RUNTIME_DIR"_s})
             environment.remove(name);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVANTA_PROGRAM), arguments);
+        process.start(program, arguments);
         Result result;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -212,6 +233,87 @@ private slots:
         QCOMPARE(refused.status, 2);
         QVERIFY(refused.err.startsWith(u"orvanta: Unknown option"_s));
         QVERIFY(run({u"--help"_s}).out.contains(u"orvanta --check -- -draft.css"_s));
+    }
+
+    // A file whose name holds a byte that is not UTF-8 (a Latin-1 "é", \351) is read by the
+    // bytes of its name and reported with U+FFFD for the byte; where a command names files
+    // by text, it says that the name cannot be read, never that the file does not exist.
+    void nameThatIsNotText_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString shown = u"caf\ufffd.css"_s;
+        QTest::newRow("--check") << u"--check \"$(printf 'caf\\351.css')\""_s << 1
+                                 << shown + u":7: p.icon: line-height: "_s << QString();
+        QTest::newRow("--check, json") << u"--check --format json \"$(printf 'caf\\351.css')\""_s
+                                       << 1 << u"\"file\": \""_s + shown + u"\""_s << QString();
+        QTest::newRow("--check, in a folder of such a name")
+            << u"--check \"$(printf 'dir\\351/x.css')\""_s << 0 << QString() << QString();
+        QTest::newRow("--check, such a folder")
+            << u"--check \"$(printf 'dir\\351')\""_s << 2 << QString()
+            << u"dir\ufffd: cannot be read: It is a folder, not a file.\n"_s;
+        QTest::newRow("--check, no file of that name")
+            << u"--check \"$(printf 'gone\\351.css')\""_s << 2 << QString()
+            << u"gone\ufffd.css: cannot be read: The file does not exist.\n"_s;
+        QTest::newRow("--specimen")
+            << u"--specimen \"$(printf 'caf\\351.css')\" page.html"_s << 2 << QString()
+            << u"The name caf\ufffd.css cannot be read: it holds bytes that are not UTF-8 text.\n"_s;
+        QTest::newRow("--specimen, OUT")
+            << u"--specimen \"$(printf 'dir\\351/x.css')\" \"$(printf 'p\\351.html')\""_s << 2
+            << QString()
+            << u"The name dir\ufffd/x.css cannot be read: it holds bytes that are not UTF-8 "
+               "text.\n"_s;
+        QTest::newRow("--specimen, OUT alone")
+            << u"--specimen plain.css \"$(printf 'p\\351.html')\""_s << 2 << QString()
+            << u"The name p\ufffd.html cannot be read: it holds bytes that are not UTF-8 text.\n"_s;
+    }
+    void nameThatIsNotText()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString fixtures = QStringLiteral(ORVANTA_FIXTURES);
+        const QByteArray folder = QFile::encodeName(dir.path());
+        // Made by the bytes of their names, as an old archive would leave them.
+        const auto copy = [&](const QString &fixture, const QByteArray &name) {
+            const QByteArray bytes = readBytes(fixtures + u'/' + fixture);
+            const int fd = ::open(QByteArray(folder + '/' + name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
+                                                ssize_t(bytes.size());
+            return fd >= 0 && ::close(fd) == 0 && written;
+        };
+        // Qt cannot remove what it cannot name: the test does, by the bytes.
+        const auto removing = qScopeGuard([&folder] {
+            for (const char *name : {"/caf\xe9.css", "/dir\xe9/x.css", "/plain.css"})
+                ::unlink(QByteArray(folder + name).constData());
+            ::rmdir(QByteArray(folder + "/dir\xe9").constData());
+        });
+        QVERIFY(copy(u"check-findings.css"_s, "caf\xe9.css"));
+        QVERIFY(::mkdir(QByteArray(folder + "/dir\xe9").constData(), 0755) == 0);
+        QVERIFY(copy(u"check-clean.css"_s, "dir\xe9/x.css"));
+        QVERIFY(copy(u"check-clean.css"_s, "plain.css"));
+        const Result result = runLine(u"exec \"$0\" "_s + arguments, dir.path());
+        QCOMPARE(result.status, status);
+        if (out.isEmpty())
+            QCOMPARE(result.out, QString());
+        else
+            QVERIFY2(result.out.contains(out), qPrintable(result.out));
+        QCOMPARE(result.err, err);
+        QVERIFY(!result.err.contains(u"does not exist"_s) || arguments.contains(u"gone"_s));
+        // Nothing was written beside them.
+        QList<QByteArray> names;
+        if (DIR *entries = ::opendir(folder.constData())) {
+            while (const dirent *entry = ::readdir(entries))
+                names.append(QByteArray(entry->d_name));
+            ::closedir(entries);
+        }
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{".", "..", "caf\xe9.css", "dir\xe9", "plain.css"}));
     }
 
     void specimen_writesThePageAndItsSheet()
