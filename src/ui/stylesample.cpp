@@ -462,16 +462,18 @@ void SampleLayout::paintDecoration(QPainter &painter, const QRectF &block,
         const qreal wanted =
             which == SampleStyle::LineThrough ? top + t / 2 : top + waveAmplitude(t);
         const qreal middle = std::round(wanted - waveTileHeight(t) / 2) + waveTileHeight(t) / 2;
-        left = visibleFrom(2 * waveHalfLength(t));
-        const QRectF band(left, middle - waveTileHeight(t) / 2, right - left, waveTileHeight(t));
+        const qreal period = 2 * waveHalfLength(t);
         const QTransform device = painter.deviceTransform();
         const qreal scale = std::max(qreal(1), std::abs(device.m22()));
-        const bool tiled = 2 * waveHalfLength(t) * scale <= largestWaveTile &&
-                           waveTileHeight(t) * scale <= largestWaveTile;
+        const bool tiled =
+            period * scale <= largestWaveTile && waveTileHeight(t) * scale <= largestWaveTile;
         if (tiled && painter.paintEngine()->type() == QPaintEngine::Raster &&
             !device.isRotating()) {
             // On screen and in images, a tile of one wave repeated: drawing the wave itself
             // costs a hundred times as much.
+            left = visibleFrom(period);
+            const QRectF band(left, middle - waveTileHeight(t) / 2, right - left,
+                              waveTileHeight(t));
             const QImage &tile = waveTile(colour, scale);
             QBrush brush(tile);
             brush.setTransform(QTransform::fromScale(2 * waveHalfLength(t) / tile.width(),
@@ -481,11 +483,16 @@ void SampleLayout::paintDecoration(QPainter &painter, const QRectF &block,
             painter.fillRect(band, brush);
             painter.restore();
         } else {
+            // The wave itself, where it crosses the block.
+            const qreal from = std::max(left, block.left() - 1);
+            const qreal to = std::min(right, block.right() + 1);
+            if (to <= from)
+                break;
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
-            painter.drawPolygon(waveBand(origin, left, right, middle, t));
+            painter.drawPolygon(waveBand(origin, from, to, middle, t));
             painter.restore();
         }
         break;

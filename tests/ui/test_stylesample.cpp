@@ -1088,6 +1088,39 @@ private slots:
         QVERIFY(!view.grab().isNull());
     }
 
+    // A wave under a line that runs far past the block is drawn where the block shows it:
+    // a printer gets a wave as long as the block, not as long as the line.
+    void wavy_isDrawnOnlyWhereTheBlockShowsIt_data()
+    {
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<qreal>("thickness");
+        QTest::newRow("a thin wave") << qreal(1e5) << qreal(2);
+        QTest::newRow("a wave thicker than the block") << qreal(1e6) << qreal(1e5);
+    }
+    void wavy_isDrawnOnlyWhereTheBlockShowsIt()
+    {
+        QFETCH(qreal, spacing);
+        QFETCH(qreal, thickness);
+        S style = sans(20);
+        style.letterSpacing = spacing;
+        style.decorationLines = SampleStyle::Underline;
+        style.decorationStyle = SampleStyle::DecorationStyle::Wavy;
+        style.decorationThickness = thickness;
+        const auto recorded = [](const S &style) {
+            QPicture picture;
+            QPainter recorder(&picture);
+            paintSample(recorder, QRectF(10, 10, 400, 40), style, QString(10, u'H'));
+            recorder.end();
+            return picture.size();
+        };
+        S unspaced = style;
+        unspaced.letterSpacing = 0;
+        // Ten letters unspaced take less than the block: their wave is as long as can show.
+        const uint whole = recorded(unspaced);
+        QVERIFY2(recorded(style) < 4 * whole,
+                 qPrintable(QStringLiteral("%1 bytes against %2").arg(recorded(style)).arg(whole)));
+    }
+
     // Letters spaced further apart than any screen is wide: the first stands where it
     // stands unspaced, the others beyond the block, whatever the length of the text.
     void letterSpacing_hugeLeavesTheFirstLetterAlone_data()
