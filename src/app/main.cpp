@@ -24,8 +24,11 @@ int main(int argc, char *argv[])
     // version and the commands that print work where there is no display.
     CommandLine commandLine;
     const CommandLine::Request request =
-        commandLine.parse(CommandLine::arguments(argc, argv), QDir::currentPath());
+        commandLine.parse(CommandLine::arguments(argc, argv), CommandLine::currentFolder());
     if (request.action != CommandLine::Action::OpenWindow) {
+        // The command line prints its own words only: Qt's notes on its set-up (such as
+        // "QStandardPaths: XDG_RUNTIME_DIR not set") would land in every report and log.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         std::unique_ptr<QCoreApplication> terminal;
         if (commandLine.needsFonts(request)) {
             // The fonts come from Qt's font database, which needs a platform: the offscreen
@@ -58,7 +61,10 @@ int main(int argc, char *argv[])
     // The file of the command line opens once the window is up, as File > Open would.
     if (!request.file.isEmpty()) {
         QMetaObject::invokeMethod(
-            &window, [&window, &request] { window.commands().openFile(request.file); },
+            &window,
+            [&window, &windows, &request] {
+                CommandLine::openStartFile(request.file, window.commands(), windows);
+            },
             Qt::QueuedConnection);
     }
     return app.exec();

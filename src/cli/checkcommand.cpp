@@ -7,9 +7,17 @@
 #include "styletable.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QList>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringView>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +37,51 @@ QString statusName(RuleCheck::FontEntry::Status status)
         break;
     }
     return QStringLiteral("missing");
+}
+
+enum class Quoted { No, Yes };
+
+// Appends text escaped as a JSON string escapes it: a backslash and every control character
+// (a line break among them) as a backslash sequence, and a double quote where the text
+// stands between quotes. The text report escapes its names so, to keep one finding a line.
+void appendEscaped(QString &out, QStringView text, Quoted quoted)
+{
+    qsizetype plain = 0;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= 0x20 && c != u'\\' && (c != u'"' || quoted == Quoted::No))
+            continue;
+        out += text.sliced(plain, k - plain);
+        plain = k + 1;
+        switch (c) {
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        default:
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+        }
+    }
+    out += text.sliced(plain);
+}
+
+QString escaped(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text, Quoted::No);
+    return out;
 }
 
 // Writes the report in JSON as it goes, rule by rule: building a document of objects
@@ -74,10 +127,14 @@ public:
         item();
         m_out += QString::number(n);
     }
+    // JSON has no infinity and no NaN: such a figure is no figure.
     void value(double d)
     {
         item();
-        m_out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (std::isfinite(d))
+            m_out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+        else
+            m_out += u"null";
     }
     void null()
     {
@@ -137,34 +194,7 @@ private:
     void string(QStringView text)
     {
         m_out += u'"';
-        qsizetype plain = 0;
-        for (qsizetype k = 0; k < text.size(); ++k) {
-            const char16_t c = text[k].unicode();
-            if (c >= 0x20 && c != u'"' && c != u'\\')
-                continue;
-            m_out += text.sliced(plain, k - plain);
-            plain = k + 1;
-            switch (c) {
-            case u'"':
-                m_out += u"\\\"";
-                break;
-            case u'\\':
-                m_out += u"\\\\";
-                break;
-            case u'\n':
-                m_out += u"\\n";
-                break;
-            case u'\r':
-                m_out += u"\\r";
-                break;
-            case u'\t':
-                m_out += u"\\t";
-                break;
-            default:
-                m_out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-            }
-        }
-        m_out += text.sliced(plain);
+        appendEscaped(m_out, text, Quoted::Yes);
         m_out += u'"';
     }
 
@@ -253,6 +283,31 @@ void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck
     json.endObject();
 }
 
+// Reads the file as Open does. A name that is not text (a byte of it is no UTF-8) names no
+// file for Qt: the file is opened by the bytes of its name, and read through the name the
+// system gives the open file.
+bool loadFile(const QString &file, StyleTable &table, DocumentState &doc, LoadReport &report)
+{
+    if (CommandLine::isTextName(file))
+        return LoadStyleSheet(file, table, doc, &report);
+    const int fd = ::open(CommandLine::nativeName(file).constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        report.failure = errno == ENOENT || errno == ENOTDIR ? tr("The file does not exist.")
+                                                             : qt_error_string(errno);
+        return false;
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    const QString opened = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    struct stat named;
+    struct stat open;
+    if (::stat(QFile::encodeName(opened).constData(), &named) != 0 || ::fstat(fd, &open) != 0 ||
+        named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+        report.failure = CommandLine::unreadableName(file);
+        return false;
+    }
+    return LoadStyleSheet(opened, table, doc, &report);
+}
+
 } // namespace
 
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
@@ -268,15 +323,17 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         DocumentState doc;
         LoadReport report;
         report.ruleLines.emplace();
-        if (!LoadStyleSheet(file, table, doc, &report)) {
-            err << tr("%1: cannot be read: %2").arg(file, report.failure) << '\n';
+        const QString shown = CommandLine::shownName(file);
+        if (!loadFile(file, table, doc, report)) {
+            err << tr("%1: cannot be read: %2").arg(escaped(shown), report.failure) << '\n';
             unreadable = true;
             continue;
         }
+        const QString name = format == CheckFormat::Text ? escaped(shown) : QString();
         if (format == CheckFormat::Json) {
             json.beginObject();
             json.key(u"file");
-            json.value(QStringView(file));
+            json.value(QStringView(shown));
             json.key(u"rules");
             json.beginArray();
         }
@@ -290,8 +347,8 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
                 continue;
             }
             for (const RuleCheck::Finding &f : result.findings)
-                out << file << ':' << line << ": " << rule.selector() << ": " << f.property << ": "
-                    << f.message << '\n';
+                out << name << ':' << line << ": " << escaped(rule.selector()) << ": " << f.property
+                    << ": " << f.message << '\n';
         }
         if (format == CheckFormat::Json) {
             json.endArray();
@@ -315,7 +372,8 @@ CommandLineCommand checkCommandLine()
         QStringLiteral("check"),
         tr("Check each FILE as Open reads it: the declarations a browser would drop, fonts "
            "that this machine lacks, and text that is hard to read. Exit status 0 when no "
-           "rule has a finding, 1 when one has, 2 when a file cannot be read.")));
+           "rule has a finding, 1 when one has, 2 when a file cannot be read or the report "
+           "cannot be written.")));
     const QCommandLineOption format(QStringLiteral("format"),
                                     tr("The form of the --check report: text (the default), one "
                                        "line per finding, or json."),

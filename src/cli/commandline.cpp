@@ -3,10 +3,17 @@
 #include "checkcommand.h"
 #include "specimencommand.h"
 
+#include "filecommands.h"
 #include "version.h"
 
+#include <QByteArrayView>
 #include <QDir>
+#include <QIODevice>
 #include <QTextStream>
+
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
 
 QList<CommandLineCommand> CommandLine::standardCommands()
 {
@@ -104,6 +111,21 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments, const QStr
 
 int CommandLine::finish(const Request &request, QTextStream &out, QTextStream &err)
 {
+    const int status = carryOut(request, out, err);
+    // A report that did not reach its reader (a full disk, /dev/full) is no success.
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        const QString reason = out.device() ? out.device()->errorString() : QString();
+        err << QStringLiteral("orvanta: ") << tr("The output cannot be written: %1.").arg(reason)
+            << '\n';
+        err.flush();
+        return outputFailureStatus;
+    }
+    return status;
+}
+
+int CommandLine::carryOut(const Request &request, QTextStream &out, QTextStream &err)
+{
     switch (request.action) {
     case Action::PrintHelp:
         out << helpText();
@@ -112,7 +134,7 @@ int CommandLine::finish(const Request &request, QTextStream &out, QTextStream &e
         out << versionText() << '\n';
         return 0;
     case Action::UsageError:
-        err << QStringLiteral("orvanta: ") << request.error << "\n\n" << helpText();
+        err << QStringLiteral("orvanta: ") << shownName(request.error) << "\n\n" << helpText();
         return usageErrorStatus;
     case Action::RunCommand:
         return m_commands[request.command].run(m_parser, request.arguments, out, err);
@@ -140,6 +162,10 @@ QString CommandLine::helpText() const
             usage += QStringLiteral(" [") + optionName(own) + u' ' + own.valueName() + u']';
         text += usage + u' ' + command.argumentNames + u'\n';
     }
+    text += u'\n' +
+            tr("A file whose name begins with \"-\" follows \"--\", after which nothing is an "
+               "option:") +
+            QStringLiteral("\n  orvanta --check -- -draft.css\n");
     return text;
 }
 
@@ -148,10 +174,150 @@ QString CommandLine::versionText()
     return QStringLiteral("orvanta %1.%2").arg(Version::major).arg(Version::minor);
 }
 
+namespace {
+
+// The first character that stands for a byte that is not UTF-8: U+DC00 plus the byte. UTF-8
+// text never holds a lone low surrogate, so that such a character stands for nothing else.
+constexpr char16_t byteCharacters = 0xDC00;
+
+bool isContinuation(uchar c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at k (RFC 3629: no overlong form, no surrogate, nothing
+// beyond U+10FFFF); 0 when no sequence starts there.
+qsizetype utf8Length(QByteArrayView bytes, qsizetype k)
+{
+    const auto at = [&](qsizetype i) { return k + i < bytes.size() ? uchar(bytes[k + i]) : 0; };
+    const uchar first = at(0);
+    if (first < 0x80)
+        return 1;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    qsizetype length = 0;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        low = first == 0xE0 ? 0xA0 : 0x80;
+        high = first == 0xED ? 0x9F : 0xBF;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        low = first == 0xF0 ? 0x90 : 0x80;
+        high = first == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at(1) < low || at(1) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (!isContinuation(at(i)))
+            return 0;
+    }
+    return length;
+}
+
+QString decodedName(QByteArrayView bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    qsizetype text = 0;
+    qsizetype k = 0;
+    while (k < bytes.size()) {
+        const qsizetype length = utf8Length(bytes, k);
+        if (length > 0) {
+            k += length;
+            continue;
+        }
+        name += QString::fromUtf8(bytes.sliced(text, k - text));
+        name += QChar(char16_t(byteCharacters + uchar(bytes[k])));
+        text = ++k;
+    }
+    name += QString::fromUtf8(bytes.sliced(text));
+    return name;
+}
+
+// The byte that the character at k stands for; -1 for a character of text.
+int byteAt(QStringView name, qsizetype k)
+{
+    const char16_t c = name[k].unicode();
+    if (c < byteCharacters + 0x80 || c > byteCharacters + 0xFF)
+        return -1;
+    // The second half of a character beyond U+FFFF is text.
+    if (k > 0 && name[k - 1].isHighSurrogate())
+        return -1;
+    return c - byteCharacters;
+}
+
+} // namespace
+
 QStringList CommandLine::arguments(int argc, char *argv[])
 {
     QStringList result;
     for (int k = 0; k < argc; ++k)
-        result.append(QString::fromLocal8Bit(argv[k]));
+        result.append(decodedName(QByteArrayView(argv[k])));
     return result;
+}
+
+QString CommandLine::currentFolder()
+{
+    QByteArray folder(PATH_MAX, '\0');
+    while (!::getcwd(folder.data(), size_t(folder.size()))) {
+        if (errno != ERANGE)
+            return QDir::currentPath();
+        folder.resize(folder.size() * 2);
+    }
+    return decodedName(QByteArrayView(folder.constData()));
+}
+
+QByteArray CommandLine::nativeName(QStringView name)
+{
+    QByteArray bytes;
+    qsizetype text = 0;
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        const int byte = byteAt(name, k);
+        if (byte < 0)
+            continue;
+        bytes += name.sliced(text, k - text).toUtf8();
+        bytes += char(byte);
+        text = k + 1;
+    }
+    bytes += name.sliced(text).toUtf8();
+    return bytes;
+}
+
+bool CommandLine::isTextName(QStringView name)
+{
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        if (byteAt(name, k) >= 0)
+            return false;
+    }
+    return true;
+}
+
+QString CommandLine::shownName(QStringView name)
+{
+    QString shown = name.toString();
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        if (byteAt(name, k) >= 0)
+            shown[k] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+QString CommandLine::unreadableName(QStringView name)
+{
+    return tr("The name %1 cannot be read: it holds bytes that are not UTF-8 text.")
+        .arg(shownName(name));
+}
+
+void CommandLine::openStartFile(const QString &file, FileCommands &commands, WindowSystem &windows)
+{
+    // The window names its file by text, to save it again as to open it: a name that is no
+    // text would name another file, or none.
+    if (isTextName(file))
+        commands.openFile(file);
+    else
+        windows.showMessage(loadFailureMessage(unreadableName(file)));
 }

@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class FileCommands;
 class QTextStream;
+class WindowSystem;
 
 // A command that runs in place of the window: it prints to the terminal and ends the
 // program with its exit status. A new command is one more entry in
@@ -66,6 +68,8 @@ public:
 
     // The exit status of a command line that cannot be carried out.
     static constexpr int usageErrorStatus = 2;
+    // The exit status when what is printed on the output cannot be written.
+    static constexpr int outputFailureStatus = 2;
 
     explicit CommandLine(QList<CommandLineCommand> commands = standardCommands());
 
@@ -78,7 +82,8 @@ public:
 
     // Carries out what parse returned when it needs no window: prints the help or the
     // version on out, or the error and the help on err, or runs the command. Returns the
-    // exit status.
+    // exit status; when out cannot take what was printed, outputFailureStatus, with the
+    // reason on err.
     int finish(const Request &request, QTextStream &out, QTextStream &err);
 
     // Whether the command that parse returned reads the screen fonts.
@@ -87,10 +92,29 @@ public:
     QString helpText() const;
     static QString versionText();
 
-    // main()'s arguments as texts, before any application object exists.
+    // main()'s arguments as texts, before any application object exists. Qt names files
+    // by UTF-8 text and turns every other byte into U+FFFD, so that the name of a file that
+    // holds one (a Latin-1 "é", as old archives give) names no file. Such a byte is kept
+    // here as a character that no text holds, U+DC80 to U+DCFF, which nativeName() gives
+    // back as the byte.
     static QStringList arguments(int argc, char *argv[]);
+    // The current folder, read as arguments() reads a name.
+    static QString currentFolder();
+    // The bytes of a name that arguments() gave, as the system gave them.
+    static QByteArray nativeName(QStringView name);
+    // Whether a name that arguments() gave is text, which Qt can name a file by.
+    static bool isTextName(QStringView name);
+    // The name as it is shown: every byte that is not UTF-8 as U+FFFD.
+    static QString shownName(QStringView name);
+    // Why a name that is not text cannot be used, in a sentence that names it.
+    static QString unreadableName(QStringView name);
+
+    // Opens the file of the command line in the window as File > Open would; a name Qt
+    // cannot name a file by gets Open's message that says so.
+    static void openStartFile(const QString &file, FileCommands &commands, WindowSystem &windows);
 
 private:
+    int carryOut(const Request &request, QTextStream &out, QTextStream &err);
     Request usageError(const QString &error) const;
     static QString optionName(const QCommandLineOption &option);
 

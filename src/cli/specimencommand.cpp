@@ -74,6 +74,12 @@ CommandLineCommand specimenCommandLine()
     command.argumentNames = QStringLiteral("FILE OUT.html");
     command.run = [](const QCommandLineParser &, const QStringList &arguments, QTextStream &,
                      QTextStream &err) {
+        // The page names the sheet's folder and its own sheet by text: a name that is not
+        // text is not guessed at.
+        for (const QString &name : arguments) {
+            if (!CommandLine::isTextName(name))
+                return fail(err, CommandLine::unreadableName(name));
+        }
         return SpecimenCommand(arguments.at(0), arguments.at(1), err);
     };
     return command;

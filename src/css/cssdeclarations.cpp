@@ -12,11 +12,19 @@ KeptDeclarations::KeptDeclarations(const QList<CssDeclaration> &declarations)
 
 std::optional<QStringView> KeptDeclarations::value(QStringView property) const
 {
+    const qsizetype k = winner(property);
+    if (k < 0)
+        return std::nullopt;
+    return QStringView(m_declarations[k].value);
+}
+
+qsizetype KeptDeclarations::winner(QStringView property) const
+{
     for (qsizetype k = m_declarations.size() - 1; k >= 0; --k) {
         if (m_declarations[k].property == property && !m_why[k])
-            return QStringView(m_declarations[k].value);
+            return k;
     }
-    return std::nullopt;
+    return -1;
 }
 
 const CssDeclaration *KeptDeclarations::last(QStringView property) const

@@ -22,6 +22,8 @@ public:
     // The value that wins for the property: the last declaration of it that a browser
     // keeps; nothing when there is none.
     std::optional<QStringView> value(QStringView property) const;
+    // The index of that declaration; -1 when there is none.
+    qsizetype winner(QStringView property) const;
     // The last declaration of the property as written, kept or dropped; nullptr for none.
     const CssDeclaration *last(QStringView property) const;
 

@@ -14,9 +14,17 @@ namespace CssValues {
 // is kept.
 const char *whyDropped(QStringView property, QStringView value);
 
+// The largest font size a browser draws text at, in pixels: Chromium draws a larger one
+// at this size.
+inline constexpr double largestFontSizePx = 10000;
+// The largest length a browser lays out, in pixels (Chromium's layout unit: 1/64 pixel in
+// 32 bits); a longer line height, spacing or line thickness is laid out at this length.
+inline constexpr double largestLengthPx = 2147483647.0 / 64;
+
 // The font size in pixels that a kept font-size value gives, with the browser default of
 // 16 px as the parent's size; nothing when the page decides it (a viewport unit, a
-// variable, a calculation).
+// variable, a calculation). Infinite for a number beyond a double's range (1e999px) and for
+// a size whose pixels overflow one.
 std::optional<double> fontSizePx(QStringView value);
 // The weight, 1 to 1000, that a kept font-weight value gives against the default 400.
 double fontWeight(QStringView value);

@@ -101,10 +101,27 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
 {
     Result result;
     const KeptDeclarations kept(declarations);
+    // The font-size that wins, or none.
+    const qsizetype size = kept.winner(u"font-size");
+    result.fontSizePx = 16.0;
+    // A number beyond what a double holds (1e999) or a size whose pixels overflow one: the
+    // browser keeps it and draws at its largest size, but no figure can say how large.
+    bool sizeTooLarge = false;
     for (qsizetype k = 0; k < declarations.size(); ++k) {
         const CssDeclaration &d = declarations[k];
-        if (const char *why = kept.whyDropped(k))
+        if (const char *why = kept.whyDropped(k)) {
             result.findings.append(Finding{d.property, d.value, tr(why)});
+        } else if (k == size) {
+            result.fontSizePx = CssValues::fontSizePx(d.value);
+            if (result.fontSizePx && !std::isfinite(*result.fontSizePx)) {
+                result.fontSizePx.reset();
+                sizeTooLarge = true;
+                result.findings.append(
+                    Finding{d.property, d.value,
+                            tr("The size is too large to compute; a browser draws the text at "
+                               "10,000 px, its largest size.")});
+            }
+        }
     }
 
     if (const std::optional<QStringView> family = kept.value(u"font-family")) {
@@ -115,8 +132,6 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
         result.used = fonts.genericFace(u"serif");
     }
 
-    const std::optional<QStringView> size = kept.value(u"font-size");
-    result.fontSizePx = size ? CssValues::fontSizePx(*size) : 16.0;
     const std::optional<QStringView> weight = kept.value(u"font-weight");
     const double weightValue = weight ? CssValues::fontWeight(*weight) : 400;
 
@@ -127,9 +142,10 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     // A colour that a browser drops gives no contrast.
     if ((!color || keptColor) && (!background || keptBackground)) {
         // An unknown size counts as normal text, whose threshold is the stricter one.
-        result.contrast =
-            contrast(keptColor.value_or(QStringView()), keptBackground.value_or(QStringView()),
-                     result.fontSizePx.value_or(0), weightValue);
+        const double sizePx =
+            sizeTooLarge ? CssValues::largestFontSizePx : result.fontSizePx.value_or(0);
+        result.contrast = contrast(keptColor.value_or(QStringView()),
+                                   keptBackground.value_or(QStringView()), sizePx, weightValue);
     }
     if (result.contrast && !result.contrast->aa) {
         const Contrast &c = *result.contrast;

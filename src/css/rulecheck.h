@@ -68,7 +68,8 @@ struct Result
     // The face a browser on this machine draws with: the first installed or generic
     // entry; the face of serif, the browsers' default, when none is.
     QString used;
-    // Nothing when the page decides it (a viewport unit, a variable, a calculation).
+    // Nothing when the page decides it (a viewport unit, a variable, a calculation), and
+    // when it is too large to compute, which is a finding.
     std::optional<double> fontSizePx;
     // Nothing when the rule sets neither colour or one of them is not known.
     std::optional<Contrast> contrast;

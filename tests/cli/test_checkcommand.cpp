@@ -1,13 +1,19 @@
 #include "checkcommand.h"
 #include "scriptedfontcatalogue.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -204,6 +210,144 @@ private slots:
         QCOMPARE(rule[u"selector"_s].toString(), selector);
         QCOMPARE(rule[u"findings"_s][0][u"property"_s].toString(), u"color"_s);
         QCOMPARE(rule[u"findings"_s][0][u"value"_s].toString(), color);
+    }
+
+    // The text report keeps one finding a line whatever the file is called: its name is
+    // escaped as the JSON report escapes it, and so is a name on the error output. The JSON
+    // report gives the name back as it stands.
+    void text_escapesNamesAsTheJsonDoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line break") << u"two\nlines.css"_s << u"two\\nlines.css"_s;
+        QTest::newRow("carriage return") << u"a\rb.css"_s << u"a\\rb.css"_s;
+        QTest::newRow("tab") << u"a\tb.css"_s << u"a\\tb.css"_s;
+        QTest::newRow("other control") << u"a\u0001b.css"_s << u"a\\u0001b.css"_s;
+        QTest::newRow("backslash") << u"a\\nb.css"_s << u"a\\\\nb.css"_s;
+        QTest::newRow("quote, as it stands") << u"say \"hi\".css"_s << u"say \"hi\".css"_s;
+        QTest::newRow("plain") << u"caf\u00e9.css"_s << u"caf\u00e9.css"_s;
+    }
+    void text_escapesNamesAsTheJsonDoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QVERIFY(QFile::copy(fixture("check-findings.css"), file));
+        const Run text = run({file}, CheckFormat::Text);
+        QCOMPARE(text.status, 1);
+        const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(dir.path() + u'/' + shown + u":"_s), qPrintable(line));
+
+        const Run json = run({file}, CheckFormat::Json);
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).array()[0][u"file"_s].toString(), file);
+
+        const QString missing = dir.filePath(u"gone/"_s + name);
+        const Run unreadable = run({missing}, CheckFormat::Text);
+        QCOMPARE(unreadable.status, 2);
+        QCOMPARE(unreadable.err.count(u'\n'), 1);
+        QVERIFY2(unreadable.err.startsWith(dir.path() + u"/gone/"_s + shown + u": "_s),
+                 qPrintable(unreadable.err));
+    }
+
+    // A name whose bytes are not UTF-8, as the command line reads it, names the file by
+    // those bytes: the file is checked, and named with U+FFFD for each such byte.
+    void nameThatIsNotText_isReadByItsBytes_data()
+    {
+        QTest::addColumn<CheckFormat>("format");
+        QTest::newRow("text") << CheckFormat::Text;
+        QTest::newRow("json") << CheckFormat::Json;
+    }
+    void nameThatIsNotText_isReadByItsBytes()
+    {
+        QFETCH(CheckFormat, format);
+        QTemporaryDir dir;
+        const QByteArray file = QFile::encodeName(dir.path()) + "/caf\xe9.css";
+        const QByteArray bytes = readBytes(fixture("check-findings.css"));
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removing = qScopeGuard([&file] { ::unlink(file.constData()); });
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        QCOMPARE(::close(fd), 0);
+        QByteArray program("orvanta");
+        QByteArray missing = QFile::encodeName(dir.path()) + "/gone\xe9.css";
+        QByteArray argument = file;
+        char *argv[] = {program.data(), argument.data(), missing.data(), nullptr};
+        const QStringList names = CommandLine::arguments(3, argv).sliced(1);
+        const QString shown = dir.path() + u"/caf\ufffd.css"_s;
+
+        const Run r = run(names, format);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err,
+                 dir.path() + u"/gone\ufffd.css: cannot be read: The file does not exist.\n"_s);
+        if (format == CheckFormat::Text) {
+            const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 5);
+            QVERIFY2(lines[1].startsWith(shown + u":7: p.icon: line-height: "_s),
+                     qPrintable(lines[1]));
+        } else {
+            const QJsonArray files = QJsonDocument::fromJson(r.out.toUtf8()).array();
+            QCOMPARE(files.size(), 1);
+            QCOMPARE(files[0][u"file"_s].toString(), shown);
+            QCOMPARE(files[0][u"rules"_s].toArray().size(), 4);
+        }
+    }
+
+    // Every number in the JSON report is a JSON number, whatever the sizes in the file: a
+    // size too large to compute is null, with its finding.
+    void json_sizesAreAlwaysNumbers_data()
+    {
+        QTest::addColumn<QString>("size");
+        // The pixels of the size; NaN where there are none.
+        QTest::addColumn<double>("px");
+        QTest::addColumn<bool>("finding");
+        const double none = std::nan("");
+        QTest::newRow("1e999px") << u"1e999px"_s << none << true;
+        QTest::newRow("1e999 as points") << u"1e999"_s << none << true;
+        QTest::newRow("1e308pt") << u"1e308pt"_s << 1e308 * (96.0 / 72) << false;
+        QTest::newRow("1.7e308pt") << u"1.7e308pt"_s << none << true;
+        QTest::newRow("1e999%") << u"1e999%"_s << none << true;
+        QTest::newRow("1e308in") << u"1e308in"_s << none << true;
+        QTest::newRow("-1e999px, dropped") << u"-1e999px"_s << 16.0 << true;
+        QTest::newRow("1e-999px") << u"1e-999px"_s << 0.0 << false;
+        QTest::newRow("4.9e-324px") << u"4.9e-324px"_s << 4.9e-324 << false;
+        QTest::newRow("1e999vw") << u"1e999vw"_s << none << false;
+    }
+    void json_sizesAreAlwaysNumbers()
+    {
+        QFETCH(QString, size);
+        QFETCH(double, px);
+        QFETCH(bool, finding);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"huge.css"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write((u"/**Begin Orvanta*****************************************/\n"
+                   "/**1.1**/\n"
+                   "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\n"
+                   "p.huge {font-family:serif;font-size:"_s +
+                   size + u";} \n/**End Orvanta*****************************************/\n"_s)
+                      .toUtf8());
+        out.close();
+        const Run r = run({file}, CheckFormat::Json);
+        QCOMPARE(r.status, finding ? 1 : 0);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+        const QJsonObject rule = doc.array()[0][u"rules"_s][0].toObject();
+        const QJsonValue fontSize = rule[u"fontSizePx"_s];
+        if (std::isnan(px)) {
+            QVERIFY2(fontSize.isNull(), qPrintable(r.out));
+        } else {
+            QVERIFY2(fontSize.isDouble(), qPrintable(r.out));
+            QCOMPARE(fontSize.toDouble(), px);
+        }
+        const QJsonArray findings = rule[u"findings"_s].toArray();
+        QCOMPARE(findings.size(), finding ? 1 : 0);
+        if (finding)
+            QCOMPARE(findings[0][u"property"_s].toString(), u"font-size"_s);
     }
 
     void noFiles_isClean()

@@ -1,6 +1,9 @@
 #include "commandline.h"
 #include "version.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTextStream>
 
@@ -203,6 +206,108 @@ private slots:
         QCOMPARE(reported, err);
     }
 
+    // What cannot be written on the output is no success: status 2, and the reason on the
+    // error output, whatever was printed and whatever the command's own status.
+    void finish_outputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("help") << QStringList{u"--help"_s};
+        QTest::newRow("version") << QStringList{u"--version"_s};
+        QTest::newRow("command") << QStringList{u"--count"_s, u"a"_s};
+    }
+    void finish_outputThatCannotBeWritten()
+    {
+        QFETCH(QStringList, arguments);
+        CommandLine line(testCommands());
+        const CommandLine::Request request =
+            line.parse(QStringList{u"orvanta"_s} + arguments, folder);
+        // A device open only for reading refuses every write.
+        QBuffer output;
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+        QString reported;
+        QTextStream outStream(&output);
+        QTextStream errStream(&reported);
+        QCOMPARE(line.finish(request, outStream, errStream), CommandLine::outputFailureStatus);
+        QCOMPARE(CommandLine::outputFailureStatus, 2);
+        QVERIFY2(reported.startsWith(u"orvanta: The output cannot be written: "_s),
+                 qPrintable(reported));
+        QVERIFY(reported.endsWith(u".\n"_s));
+        QCOMPARE(reported.count(u'\n'), 1);
+    }
+
+    // The arguments as the system gives them, bytes: UTF-8 text is read as text, and every
+    // other byte is kept, so that a file is named by the very bytes of its name.
+    void arguments_keepEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("text");
+        const QString bad = QString(QChar::ReplacementCharacter);
+        QTest::newRow("ASCII") << QByteArray("site.css") << u"site.css"_s << true;
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.css") << u"caf\u00e9.css"_s << true;
+        QTest::newRow("beyond U+FFFF")
+            << QByteArray("\xf0\x9f\x98\x80.css") << u"\U0001F600.css"_s << true;
+        // U+10080 is written with the surrogate pair D800 DC80, whose second half lies among
+        // the characters that stand for bytes.
+        QTest::newRow("U+10080") << QByteArray("\xf0\x90\x82\x80") << u"\U00010080"_s << true;
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.css") << u"caf"_s + bad + u".css"_s
+                                 << false;
+        QTest::newRow("two Latin-1 letters") << QByteArray("\xe9\xe8") << bad + bad << false;
+        QTest::newRow("a lone continuation") << QByteArray("a\x80") << u"a"_s + bad << false;
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf") << bad + bad << false;
+        QTest::newRow("a surrogate's bytes")
+            << QByteArray("\xed\xa0\x80") << bad + bad + bad << false;
+        QTest::newRow("beyond U+10FFFF")
+            << QByteArray("\xf4\x90\x80\x80") << bad + bad + bad + bad << false;
+        QTest::newRow("cut short") << QByteArray("\xe2\x82") << bad + bad << false;
+        QTest::newRow("cut short, then text")
+            << QByteArray("\xe2\x82x") << bad + bad + u"x"_s << false;
+        QTest::newRow("0xFF") << QByteArray("\xff") << bad << false;
+    }
+    void arguments_keepEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(bool, text);
+        QByteArray program("orvanta");
+        char *argv[] = {program.data(), bytes.data(), nullptr};
+        const QStringList arguments = CommandLine::arguments(2, argv);
+        QCOMPARE(arguments.size(), 2);
+        QCOMPARE(arguments[0], u"orvanta"_s);
+        const QString name = arguments[1];
+        QCOMPARE(CommandLine::nativeName(name), bytes);
+        QCOMPARE(CommandLine::isTextName(name), text);
+        QCOMPARE(CommandLine::shownName(name), shown);
+        if (text)
+            QCOMPARE(name, shown);
+        // What Qt itself would make of the bytes, which names another file or none.
+        QCOMPARE(QFile::encodeName(QFile::decodeName(bytes)) == bytes, text);
+
+        // Through the parser, a file of the window keeps its bytes too.
+        CommandLine line;
+        const CommandLine::Request request = line.parse({u"orvanta"_s, name}, folder);
+        QCOMPARE(CommandLine::nativeName(QFileInfo(request.file).fileName()), bytes);
+    }
+
+    // A usage error shows a name that is not text as the terminal can show it.
+    void usageError_showsNamesThatAreNotText()
+    {
+        QByteArray program("orvanta");
+        QByteArray option("--caf\xe9");
+        char *argv[] = {program.data(), option.data(), nullptr};
+        CommandLine line;
+        const CommandLine::Request request = line.parse(CommandLine::arguments(2, argv), folder);
+        QCOMPARE(request.action, CommandLine::Action::UsageError);
+        QString printed, reported;
+        QTextStream out(&printed);
+        QTextStream err(&reported);
+        QCOMPARE(line.finish(request, out, err), 2);
+        err.flush();
+        QVERIFY2(reported.startsWith(u"orvanta: Unknown option 'caf\ufffd'."_s),
+                 qPrintable(reported));
+    }
+
     // The help names every option and command, with the file the window opens.
     void help_namesEveryOption()
     {
@@ -213,6 +318,9 @@ private slots:
             QVERIFY2(help.contains(part), qPrintable(part));
         // Qt's options are not offered, since the program does not take them.
         QVERIFY(!help.contains(u"--help-all"_s));
+        // How to name a file that looks like an option.
+        QVERIFY(help.contains(u"A file whose name begins with \"-\" follows \"--\""_s));
+        QVERIFY(help.contains(u"orvanta --check -- -draft.css"_s));
     }
 };
 

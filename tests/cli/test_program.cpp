@@ -1,18 +1,26 @@
 // The program started from a terminal: what it prints where, and its exit status. It runs
 // with no display and no platform named, as over a remote shell, since none of these needs
 // a window.
+#include "testfiles.h"
 #include "version.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,11 +36,36 @@ private:
         QString err;
     };
 
+    // Runs the program as from a terminal without a display, and with no runtime folder
+    // named, as in a CI job.
+    static Result run(const QStringList &arguments, const QString &outputFile = QString(),
+                      const QString &folder = QString())
+    {
+        return start(QStringLiteral(ORVANTA_PROGRAM), arguments, outputFile, folder);
+    }
+
     // With a file size limit, the program starts with the system's default for the signal
     // of a write beyond it, which ends a program.
-    static Result run(const QStringList &arguments, std::optional<rlim_t> fileSizeLimit = {})
+    static Result runWithFileSizeLimit(const QStringList &arguments, rlim_t fileSizeLimit)
+    {
+        return start(QStringLiteral(ORVANTA_PROGRAM), arguments, {}, {}, fileSizeLimit);
+    }
+
+    // The program as a shell line starts it, "$0" naming it: a shell's printf gives an
+    // argument bytes that are not UTF-8, which a QProcess argument, a text, cannot hold.
+    static Result runLine(const QString &line, const QString &folder)
+    {
+        return start(u"/bin/sh"_s, {u"-c"_s, line, QStringLiteral(ORVANTA_PROGRAM)}, {}, folder);
+    }
+
+    static Result start(const QString &program, const QStringList &arguments,
+                        const QString &outputFile, const QString &folder,
+                        std::optional<rlim_t> fileSizeLimit = {})
     {
         QProcess process;
+        process.setWorkingDirectory(folder);
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile, QIODevice::Append);
         if (fileSizeLimit) {
             process.setChildProcessModifier([limit = *fileSizeLimit] {
                 ::signal(SIGXFSZ, SIG_DFL);
@@ -44,11 +77,11 @@ private:
             });
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &name :
-             {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_SESSION_TYPE"_s})
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s,
+                                    u"XDG_SESSION_TYPE"_s, u"XDG_RUNTIME_DIR"_s})
             environment.remove(name);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORVANTA_PROGRAM), arguments);
+        process.start(program, arguments);
         Result result;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -158,6 +191,154 @@ private slots:
             QVERIFY2(result.err.contains(part), qPrintable(result.err));
     }
 
+    // A command that has nothing to say prints nothing on standard error: no note of Qt's.
+    void commands_printOnlyTheirOwnWords_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString clean = QStringLiteral(ORVANTA_FIXTURES) + u"/check-clean.css"_s;
+        QTest::newRow("--check") << QStringList{u"--check"_s, clean};
+        QTest::newRow("--check, json")
+            << QStringList{u"--check"_s, u"--format"_s, u"json"_s, clean};
+        QTest::newRow("--specimen") << QStringList{u"--specimen"_s, clean, u"page.html"_s};
+        QTest::newRow("--help") << QStringList{u"--help"_s};
+        QTest::newRow("--version") << QStringList{u"--version"_s};
+    }
+    void commands_printOnlyTheirOwnWords()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        if (arguments.contains(u"page.html"_s))
+            arguments.last() = dir.filePath(arguments.last());
+        const Result result = run(arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err, QString());
+    }
+
+    // A report that cannot be written is a failure, with the system's reason: /dev/full
+    // takes no byte (and is only written to, as any output would be).
+    void output_thatCannotBeWrittenIsAFailure_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString fixtures = QStringLiteral(ORVANTA_FIXTURES);
+        QTest::newRow("--check, json") << QStringList{u"--check"_s, u"--format"_s, u"json"_s,
+                                                      fixtures + u"/check-clean.css"_s};
+        QTest::newRow("--check, findings")
+            << QStringList{u"--check"_s, fixtures + u"/check-findings.css"_s};
+        QTest::newRow("--help") << QStringList{u"--help"_s};
+        QTest::newRow("--version") << QStringList{u"--version"_s};
+    }
+    void output_thatCannotBeWrittenIsAFailure()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFileInfo(u"/dev/full"_s).exists())
+            QSKIP("this system has no /dev/full");
+        const Result result = run(arguments, u"/dev/full"_s);
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.err,
+                 u"orvanta: The output cannot be written: No space left on device.\n"_s);
+    }
+
+    // A file whose name begins with "-" is named after "--", as the help says.
+    void dashedName_followsTheEndOfTheOptions()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_FIXTURES) + u"/check-findings.css"_s,
+                            dir.filePath(u"-draft.css"_s)));
+        const Result taken = run({u"--check"_s, u"--"_s, u"-draft.css"_s}, {}, dir.path());
+        QCOMPARE(taken.status, 1);
+        QVERIFY2(taken.out.startsWith(u"-draft.css:7: "_s), qPrintable(taken.out));
+        const Result specimen =
+            run({u"--specimen"_s, u"--"_s, u"-draft.css"_s, u"-page.html"_s}, {}, dir.path());
+        QCOMPARE(specimen.status, 0);
+        QVERIFY(QFile::exists(dir.filePath(u"-page.html"_s)));
+        // Without it, the name is an unknown option.
+        const Result refused = run({u"--check"_s, u"-draft.css"_s}, {}, dir.path());
+        QCOMPARE(refused.status, 2);
+        QVERIFY(refused.err.startsWith(u"orvanta: Unknown option"_s));
+        QVERIFY(run({u"--help"_s}).out.contains(u"orvanta --check -- -draft.css"_s));
+    }
+
+    // A file whose name holds a byte that is not UTF-8 (a Latin-1 "é", \351) is read by the
+    // bytes of its name and reported with U+FFFD for the byte; where a command names files
+    // by text, it says that the name cannot be read, never that the file does not exist.
+    void nameThatIsNotText_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString shown = u"caf\ufffd.css"_s;
+        QTest::newRow("--check") << u"--check \"$(printf 'caf\\351.css')\""_s << 1
+                                 << shown + u":7: p.icon: line-height: "_s << QString();
+        QTest::newRow("--check, json") << u"--check --format json \"$(printf 'caf\\351.css')\""_s
+                                       << 1 << u"\"file\": \""_s + shown + u"\""_s << QString();
+        QTest::newRow("--check, in a folder of such a name")
+            << u"--check \"$(printf 'dir\\351/x.css')\""_s << 0 << QString() << QString();
+        QTest::newRow("--check, such a folder")
+            << u"--check \"$(printf 'dir\\351')\""_s << 2 << QString()
+            << u"dir\ufffd: cannot be read: It is a folder, not a file.\n"_s;
+        QTest::newRow("--check, no file of that name")
+            << u"--check \"$(printf 'gone\\351.css')\""_s << 2 << QString()
+            << u"gone\ufffd.css: cannot be read: The file does not exist.\n"_s;
+        QTest::newRow("--specimen")
+            << u"--specimen \"$(printf 'caf\\351.css')\" page.html"_s << 2 << QString()
+            << u"The name caf\ufffd.css cannot be read: it holds bytes that are not UTF-8 text.\n"_s;
+        QTest::newRow("--specimen, OUT")
+            << u"--specimen \"$(printf 'dir\\351/x.css')\" \"$(printf 'p\\351.html')\""_s << 2
+            << QString()
+            << u"The name dir\ufffd/x.css cannot be read: it holds bytes that are not UTF-8 "
+               "text.\n"_s;
+        QTest::newRow("--specimen, OUT alone")
+            << u"--specimen plain.css \"$(printf 'p\\351.html')\""_s << 2 << QString()
+            << u"The name p\ufffd.html cannot be read: it holds bytes that are not UTF-8 text.\n"_s;
+    }
+    void nameThatIsNotText()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString fixtures = QStringLiteral(ORVANTA_FIXTURES);
+        const QByteArray folder = QFile::encodeName(dir.path());
+        // Made by the bytes of their names, as an old archive would leave them.
+        const auto copy = [&](const QString &fixture, const QByteArray &name) {
+            const QByteArray bytes = readBytes(fixtures + u'/' + fixture);
+            const int fd = ::open(QByteArray(folder + '/' + name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
+                                                ssize_t(bytes.size());
+            return fd >= 0 && ::close(fd) == 0 && written;
+        };
+        // Qt cannot remove what it cannot name: the test does, by the bytes.
+        const auto removing = qScopeGuard([&folder] {
+            for (const char *name : {"/caf\xe9.css", "/dir\xe9/x.css", "/plain.css"})
+                ::unlink(QByteArray(folder + name).constData());
+            ::rmdir(QByteArray(folder + "/dir\xe9").constData());
+        });
+        QVERIFY(copy(u"check-findings.css"_s, "caf\xe9.css"));
+        QVERIFY(::mkdir(QByteArray(folder + "/dir\xe9").constData(), 0755) == 0);
+        QVERIFY(copy(u"check-clean.css"_s, "dir\xe9/x.css"));
+        QVERIFY(copy(u"check-clean.css"_s, "plain.css"));
+        const Result result = runLine(u"exec \"$0\" "_s + arguments, dir.path());
+        QCOMPARE(result.status, status);
+        if (out.isEmpty())
+            QCOMPARE(result.out, QString());
+        else
+            QVERIFY2(result.out.contains(out), qPrintable(result.out));
+        QCOMPARE(result.err, err);
+        QVERIFY(!result.err.contains(u"does not exist"_s) || arguments.contains(u"gone"_s));
+        // Nothing was written beside them.
+        QList<QByteArray> names;
+        if (DIR *entries = ::opendir(folder.constData())) {
+            while (const dirent *entry = ::readdir(entries))
+                names.append(QByteArray(entry->d_name));
+            ::closedir(entries);
+        }
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{".", "..", "caf\xe9.css", "dir\xe9", "plain.css"}));
+    }
+
     void specimen_writesThePageAndItsSheet()
     {
         QTemporaryDir dir;
@@ -180,7 +361,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString page = dir.filePath(u"page.html"_s);
-        const Result result = run(
+        const Result result = runWithFileSizeLimit(
             {u"--specimen"_s, QStringLiteral(ORVANTA_FIXTURES) + u"/check-findings.css"_s, page},
             rlim_t(64));
         QCOMPARE(result.status, 2);

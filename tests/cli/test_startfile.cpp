@@ -15,13 +15,16 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -125,7 +128,7 @@ private slots:
         QCOMPARE(request.file, absolute);
 
         Program started(path(u"started.conf"_s));
-        started.window.commands().openFile(request.file);
+        CommandLine::openStartFile(request.file, started.window.commands(), started.windows);
 
         Program chose(path(u"chose.conf"_s));
         chose.windows.choices = {FileChoice{absolute, QFileInfo(absolute).fileName()}};
@@ -163,7 +166,7 @@ private slots:
         const CommandLine::Request request =
             line.parse({u"orvanta"_s, u"styles/worked-example.css"_s}, QDir::currentPath());
         Program program(path(u"orvanta.conf"_s));
-        program.window.commands().openFile(request.file);
+        CommandLine::openStartFile(request.file, program.window.commands(), program.windows);
         QVERIFY(program.windows.messages.isEmpty());
         QCOMPARE(program.shownTitle(), u"worked-example.css"_s);
         const QStringList rows = program.shownRows();
@@ -184,7 +187,7 @@ private slots:
         const CommandLine::Request request =
             line.parse({u"orvanta"_s, u"styles/missing.css"_s}, QDir::currentPath());
         Program program(path(u"orvanta.conf"_s));
-        program.window.commands().openFile(request.file);
+        CommandLine::openStartFile(request.file, program.window.commands(), program.windows);
         QCOMPARE(program.windows.messages,
                  QList<Message>{loadFailureMessage(u"The file does not exist."_s)});
         QCOMPARE(program.windows.messages.first().title, u"Open"_s);
@@ -193,6 +196,38 @@ private slots:
         QCOMPARE(program.shownTitle(), QString());
         QVERIFY(program.shownRows().isEmpty());
         QVERIFY(!program.window.styleList()->isEnabled());
+    }
+
+    // A name that holds a byte that is not UTF-8 names no file the window could open or
+    // save again: Open's message says that the name cannot be read, and nothing opens.
+    void nameThatIsNotText_saysTheNameCannotBeRead()
+    {
+        const QByteArray file = QFile::encodeName(path(u"styles/"_s)) + "caf\xe9.css";
+        const QByteArray bytes = readBytes(path(u"styles/worked-example.css"_s));
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removing = qScopeGuard([&file] { ::unlink(file.constData()); });
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        QCOMPARE(::close(fd), 0);
+
+        QByteArray program("orvanta");
+        QByteArray argument("styles/caf\xe9.css");
+        char *argv[] = {program.data(), argument.data(), nullptr};
+        CommandLine line;
+        const CommandLine::Request request =
+            line.parse(CommandLine::arguments(2, argv), CommandLine::currentFolder());
+        QCOMPARE(request.action, CommandLine::Action::OpenWindow);
+        QCOMPARE(CommandLine::nativeName(request.file), file);
+        Program started(path(u"orvanta.conf"_s));
+        CommandLine::openStartFile(request.file, started.window.commands(), started.windows);
+        const QString shown = path(u"styles/caf\ufffd.css"_s);
+        QCOMPARE(started.windows.messages,
+                 QList<Message>{loadFailureMessage(
+                     u"The name %1 cannot be read: it holds bytes that are not UTF-8 text."_s.arg(
+                         shown))});
+        QVERIFY(!started.doc.blnFileOpened);
+        QVERIFY(started.shownRows().isEmpty());
+        QCOMPARE(started.shownTitle(), QString());
     }
 
     // Settings that cannot be read change nothing of the start: the window is centred.

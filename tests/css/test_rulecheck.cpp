@@ -267,6 +267,50 @@ private slots:
         QVERIFY(!checkOne(u"font-size"_s, u"calc(1em + 1px)"_s).fontSizePx);
     }
 
+    // A size a double cannot hold, or whose pixels overflow one, is no size and a finding;
+    // a browser draws it at its largest size, so its text counts as large. A size that is
+    // merely large keeps its figure.
+    void fontSizePx_tooLargeToCompute_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<std::optional<double>>("px");
+        const auto tooLarge = [](const char *v) {
+            QTest::newRow(v) << QString::fromUtf8(v) << std::optional<double>();
+        };
+        tooLarge("1e999px");
+        tooLarge("1e999pt");
+        tooLarge("1E999PX");
+        tooLarge("1e999%");
+        tooLarge("1e999em");
+        tooLarge("1.7e308pt");
+        tooLarge("1e308in");
+        tooLarge("1e999px !important");
+        QTest::newRow("1e308px") << u"1e308px"_s << std::optional<double>(1e308);
+        QTest::newRow("20000px") << u"20000px"_s << std::optional<double>(20000);
+        QTest::newRow("1e-999px") << u"1e-999px"_s << std::optional<double>(0);
+    }
+    void fontSizePx_tooLargeToCompute()
+    {
+        QFETCH(QString, value);
+        QFETCH(std::optional<double>, px);
+        const RuleCheck::Result result =
+            RuleCheck::check({{u"font-size"_s, value}, {u"color"_s, u"#949494"_s}}, catalogue());
+        QCOMPARE(result.fontSizePx, px);
+        QVERIFY(result.contrast);
+        if (px) {
+            QCOMPARE(result.findings.isEmpty(), *px >= RuleCheck::largeTextPx);
+            return;
+        }
+        // 3.03:1 passes AA for large text only.
+        QVERIFY(result.contrast->large);
+        QVERIFY(result.contrast->aa);
+        QCOMPARE(result.findings,
+                 (QList<RuleCheck::Finding>{
+                     {u"font-size"_s, value,
+                      u"The size is too large to compute; a browser draws the text at 10,000 px, "
+                      "its largest size."_s}}));
+    }
+
     // Contrast at and around each threshold of WCAG 2.2. On white (L = 1):
     // #767676: c = 118/255 = 0.462745, ((c + 0.055) / 1.055)^2.4 = 0.181164,
     //          ratio = 1.05 / (0.181164 + 0.05) = 4.5422 -> 4.54, passes AA;

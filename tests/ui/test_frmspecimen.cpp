@@ -210,6 +210,54 @@ private slots:
         QVERIFY(heights[1] > heights[0] + 30);
     }
 
+    // Sizes beyond what a browser draws are drawn at its limits: the text at 10,000 px at
+    // most, and the line of a rule with endless spacing as tall as its text. The list holds
+    // a line up to 32,767 pixels tall, which a line box of millions of pixels fills. Every
+    // line is measured and painted; none is endless or left out.
+    void specimen_drawsHugeSizesAtTheBrowsersLimits_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        const auto row = [](const char *name, Field field, const char *value, int least, int most) {
+            QTest::newRow(name) << int(field) << QString::fromUtf8(value) << least << most;
+        };
+        row("font size 1e999", Field::FontSize, "1e999", 10000, 32767);
+        row("font size 1e308pt", Field::FontSize, "1e308pt", 10000, 32767);
+        row("font size 1e999%", Field::FontSize, "1e999%", 10000, 32767);
+        row("line height 1e999", Field::LineHeight, "1e999", 32767, 32767);
+        row("line height 1e999em", Field::LineHeight, "1e999em", 32767, 32767);
+        row("letter spacing 1e999", Field::LetterSpacing, "1e999", 10, 200);
+        row("letter spacing -1e999em", Field::LetterSpacing, "-1e999em", 10, 200);
+        row("word spacing 1e999px", Field::WordSpacing, "1e999px", 10, 200);
+        row("word spacing -1e999", Field::WordSpacing, "-1e999", 10, 200);
+        row("decoration 1e999px thick", Field::FontDecoration, "underline wavy 1e999px", 10, 200);
+        row("decoration 1e999% thick", Field::FontDecoration, "underline dotted 1e999%", 10, 200);
+    }
+    void specimen_drawsHugeSizesAtTheBrowsersLimits()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        openDocument();
+        addRule(u"p"_s, u"huge"_s,
+                {{Field::FontFamily, u"Arial,sans-serif"_s}, {Field(field), value}});
+        addRule(u"p"_s, u"after"_s);
+        QVERIFY(openSpecimen());
+        QList<int> heights;
+        QCOMPARE(shownLines(&heights).first(), u"p.huge"_s);
+        QVERIFY2(heights[0] >= least && heights[0] <= most,
+                 qPrintable(QString::number(heights[0])));
+        // The next line follows right below it, and both are painted.
+        const QRect next = lines()->visualRect(lines()->model()->index(1, 0));
+        QCOMPARE(next.top(), heights[0]);
+        QVERIFY(!lines()->viewport()->grab().toImage().isNull());
+        lines()->scrollTo(lines()->model()->index(1, 0));
+        QVERIFY(!lines()->viewport()->grab().toImage().isNull());
+    }
+
     void specimen_followsTheTable_data()
     {
         QTest::addColumn<QString>("change");

@@ -223,6 +223,60 @@ private slots:
                                            << styleWith([](S &s) { s.wordSpacing = 16; });
         QTest::newRow("word spacing 5%: dropped") << rule({{Field::WordSpacing, str("5%")}}) << S();
 
+        // Beyond what a browser draws: the font size at the browser's largest, 10,000 px, and
+        // the lengths at the longest its layout holds (2^25 px less 1/64), either way; a
+        // number too large for a float is the largest float, so that an em of 0 px is 0.
+        const qreal longest = 33554431.984375;
+        QTest::newRow("font size 1e999 is 1e999pt") << rule({{Field::FontSize, str("1e999")}})
+                                                    << styleWith([](S &s) { s.pixelSize = 10000; });
+        QTest::newRow("font size 1e999px") << rule({{Field::FontSize, str("1e999px")}})
+                                           << styleWith([](S &s) { s.pixelSize = 10000; });
+        QTest::newRow("font size 1e308pt") << rule({{Field::FontSize, str("1e308pt")}})
+                                           << styleWith([](S &s) { s.pixelSize = 10000; });
+        QTest::newRow("font size 20000px") << rule({{Field::FontSize, str("20000px")}})
+                                           << styleWith([](S &s) { s.pixelSize = 10000; });
+        QTest::newRow("font size 1e999%") << rule({{Field::FontSize, str("1e999%")}})
+                                          << styleWith([](S &s) { s.pixelSize = 10000; });
+        QTest::newRow("line height 1e999 is 1e999pt")
+            << rule({{Field::LineHeight, str("1e999")}})
+            << styleWith([longest](S &s) { s.lineHeight = longest; });
+        QTest::newRow("line height 1e999% of 10,000 px")
+            << rule({{Field::FontSize, str("1e999")}, {Field::LineHeight, str("1e999%")}})
+            << styleWith([longest](S &s) {
+                   s.pixelSize = 10000;
+                   s.lineHeight = longest;
+               });
+        QTest::newRow("line height 1e999em of 0 px")
+            << rule({{Field::FontSize, str("0")}, {Field::LineHeight, str("1e999em")}})
+            << styleWith([](S &s) {
+                   s.pixelSize = 0;
+                   s.lineHeight = 0;
+               });
+        QTest::newRow("letter spacing 1e999px")
+            << rule({{Field::LetterSpacing, str("1e999px")}})
+            << styleWith([longest](S &s) { s.letterSpacing = longest; });
+        QTest::newRow("letter spacing -1e999em")
+            << rule({{Field::LetterSpacing, str("-1e999em")}})
+            << styleWith([longest](S &s) { s.letterSpacing = -longest; });
+        QTest::newRow("letter spacing 1e999ex of 0 px")
+            << rule({{Field::FontSize, str("0")}, {Field::LetterSpacing, str("1e999ex")}})
+            << styleWith([](S &s) { s.pixelSize = 0; });
+        QTest::newRow("word spacing -1e999 is -1e999pt")
+            << rule({{Field::WordSpacing, str("-1e999")}})
+            << styleWith([longest](S &s) { s.wordSpacing = -longest; });
+        QTest::newRow("decoration thickness 1e999px")
+            << rule({{Field::FontDecoration, str("underline 1e999px")}})
+            << styleWith([longest](S &s) {
+                   s.decorationLines = SampleStyle::Underline;
+                   s.decorationThickness = longest;
+               });
+        QTest::newRow("decoration thickness 1e999%")
+            << rule({{Field::FontDecoration, str("underline 1e999%")}})
+            << styleWith([longest](S &s) {
+                   s.decorationLines = SampleStyle::Underline;
+                   s.decorationThickness = longest;
+               });
+
         QTest::newRow("colours with alpha")
             << rule({{Field::FontColor, str("rgb(0 128 255 / 50%)")},
                      {Field::BGColor, str("hsl(120deg 100% 25%)")}})

@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using S = SampleStyle;
@@ -963,6 +965,195 @@ private slots:
         QVERIFY(view.sampleRect().height() > sample.height());
         view.setText(pangram);
         QVERIFY(view.grab().toImage() != after);
+    }
+
+    // Any figure, also one no rule gives (not a number, infinite), is drawn as a browser
+    // could draw it: the font size at most 10,000 px, lengths at most 2^25 px less 1/64
+    // either way, a figure that is no number the default. The layout measures and the view
+    // draws every such style.
+    void extremeFigures_drawWithinTheBrowsersLimits_data()
+    {
+        QTest::addColumn<SampleStyle>("style");
+        QTest::addColumn<SampleStyle>("drawn");
+        const qreal nan = std::nan("");
+        const qreal inf = std::numeric_limits<qreal>::infinity();
+        const qreal longest = 33554431.984375;
+        const auto row = [](const char *name, const std::function<void(S &)> &given,
+                            const std::function<void(S &)> &expected) {
+            S style = sans(16);
+            style.decorationLines = SampleStyle::Underline | SampleStyle::LineThrough;
+            S want = style;
+            given(style);
+            expected(want);
+            QTest::newRow(name) << style << want;
+        };
+        row(
+            "size infinite", [inf](S &s) { s.pixelSize = inf; }, [](S &s) { s.pixelSize = 10000; });
+        row(
+            "size 1e300", [](S &s) { s.pixelSize = 1e300; }, [](S &s) { s.pixelSize = 10000; });
+        row(
+            "size not a number", [nan](S &s) { s.pixelSize = nan; }, [](S &) {});
+        row(
+            "size -infinite", [inf](S &s) { s.pixelSize = -inf; }, [](S &s) { s.pixelSize = 0; });
+        row(
+            "line height infinite", [inf](S &s) { s.lineHeight = inf; },
+            [longest](S &s) { s.lineHeight = longest; });
+        row(
+            "line height not a number", [nan](S &s) { s.lineHeight = nan; }, [](S &) {});
+        row(
+            "letter spacing infinite", [inf](S &s) { s.letterSpacing = inf; },
+            [longest](S &s) { s.letterSpacing = longest; });
+        row(
+            "letter spacing -1e300", [](S &s) { s.letterSpacing = -1e300; },
+            [longest](S &s) { s.letterSpacing = -longest; });
+        row(
+            "letter spacing not a number", [nan](S &s) { s.letterSpacing = nan; }, [](S &) {});
+        row(
+            "word spacing -infinite", [inf](S &s) { s.wordSpacing = -inf; },
+            [longest](S &s) { s.wordSpacing = -longest; });
+        row(
+            "word spacing not a number", [nan](S &s) { s.wordSpacing = nan; }, [](S &) {});
+        for (const auto &entry : {std::pair{"solid", SampleStyle::DecorationStyle::Solid},
+                                  {"double", SampleStyle::DecorationStyle::Double},
+                                  {"dotted", SampleStyle::DecorationStyle::Dotted},
+                                  {"dashed", SampleStyle::DecorationStyle::Dashed},
+                                  {"wavy", SampleStyle::DecorationStyle::Wavy}}) {
+            const char *name = entry.first;
+            const SampleStyle::DecorationStyle kind = entry.second;
+            const QByteArray infinite = QByteArray("thickness infinite, ") + name;
+            row(
+                infinite.constData(),
+                [inf, kind](S &s) {
+                    s.decorationStyle = kind;
+                    s.decorationThickness = inf;
+                },
+                [longest, kind](S &s) {
+                    s.decorationStyle = kind;
+                    s.decorationThickness = longest;
+                });
+            const QByteArray none = QByteArray("thickness not a number, ") + name;
+            row(
+                none.constData(),
+                [nan, kind](S &s) {
+                    s.decorationStyle = kind;
+                    s.decorationThickness = nan;
+                },
+                [kind](S &s) { s.decorationStyle = kind; });
+        }
+        row(
+            "everything at once",
+            [inf](S &s) {
+                s.pixelSize = inf;
+                s.lineHeight = inf;
+                s.letterSpacing = -inf;
+                s.wordSpacing = inf;
+                s.decorationStyle = SampleStyle::DecorationStyle::Wavy;
+                s.decorationThickness = inf;
+            },
+            [longest](S &s) {
+                s.pixelSize = 10000;
+                s.lineHeight = longest;
+                s.letterSpacing = -longest;
+                s.wordSpacing = longest;
+                s.decorationStyle = SampleStyle::DecorationStyle::Wavy;
+                s.decorationThickness = longest;
+            });
+    }
+    void extremeFigures_drawWithinTheBrowsersLimits()
+    {
+        QFETCH(SampleStyle, style);
+        QFETCH(SampleStyle, drawn);
+        // Nothing too large to draw is attempted: Qt says when an image cannot be made.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const SampleLayout layout(style);
+        QCOMPARE(layout.style(), drawn);
+        const QSizeF size = layout.size(pangram, 600);
+        QVERIFY(std::isfinite(size.width()) && std::isfinite(size.height()));
+        QVERIFY(size.width() >= 0 && size.width() <= 33554432);
+        QVERIFY(size.height() >= 0 && size.height() <= 33554432);
+        QImage image(620, 200, QImage::Format_RGB32);
+        image.fill(outside);
+        QPainter painter(&image);
+        layout.paint(painter, QRectF(10, 10, 600, 180), pangram);
+        painter.end();
+        // The block is drawn: its page at least.
+        QCOMPARE(QColor(image.pixel(10, 10)).alpha(), 255);
+        QVERIFY(image.pixel(10, 10) != outside.rgb());
+
+        StyleSampleView view;
+        view.resize(400, 300);
+        view.setText(pangram);
+        view.setSampleStyle(style);
+        QVERIFY(view.heightForWidth(400) > 0);
+        QVERIFY(!view.grab().isNull());
+    }
+
+    // A wave under a line that runs far past the block is drawn where the block shows it:
+    // a printer gets a wave as long as the block, not as long as the line.
+    void wavy_isDrawnOnlyWhereTheBlockShowsIt_data()
+    {
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<qreal>("thickness");
+        QTest::newRow("a thin wave") << qreal(1e5) << qreal(2);
+        QTest::newRow("a wave thicker than the block") << qreal(1e6) << qreal(1e5);
+    }
+    void wavy_isDrawnOnlyWhereTheBlockShowsIt()
+    {
+        QFETCH(qreal, spacing);
+        QFETCH(qreal, thickness);
+        S style = sans(20);
+        style.letterSpacing = spacing;
+        style.decorationLines = SampleStyle::Underline;
+        style.decorationStyle = SampleStyle::DecorationStyle::Wavy;
+        style.decorationThickness = thickness;
+        const auto recorded = [](const S &style) {
+            QPicture picture;
+            QPainter recorder(&picture);
+            paintSample(recorder, QRectF(10, 10, 400, 40), style, QString(10, u'H'));
+            recorder.end();
+            return picture.size();
+        };
+        S unspaced = style;
+        unspaced.letterSpacing = 0;
+        // Ten letters unspaced take less than the block: their wave is as long as can show.
+        const uint whole = recorded(unspaced);
+        QVERIFY2(recorded(style) < 4 * whole,
+                 qPrintable(QStringLiteral("%1 bytes against %2").arg(recorded(style)).arg(whole)));
+    }
+
+    // Letters spaced further apart than any screen is wide: the first stands where it
+    // stands unspaced, the others beyond the block, whatever the length of the text.
+    void letterSpacing_hugeLeavesTheFirstLetterAlone_data()
+    {
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("a million pixels") << qreal(1e6) << 1;
+        QTest::newRow("the longest length") << qreal(33554431) << 1;
+        QTest::newRow("the longest length, a long text") << qreal(33554431) << 40;
+        QTest::newRow("the longest length, backwards") << qreal(-33554431) << 1;
+    }
+    void letterSpacing_hugeLeavesTheFirstLetterAlone()
+    {
+        QFETCH(qreal, spacing);
+        QFETCH(int, repeats);
+        const QRect first = inkBox(drawn(sans(20), QStringLiteral("H")));
+        S style = sans(20);
+        style.letterSpacing = spacing;
+        // No space: one line.
+        const QString text = QString(50 * repeats, u'H');
+        const QRect spaced = inkBox(drawn(style, text));
+        if (spacing > 0) {
+            QCOMPARE(spaced, first);
+        } else {
+            // Backwards, every letter lies before the block's start.
+            QVERIFY2(spaced.isEmpty() || spaced == first, qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                         .arg(spaced.x())
+                                                                         .arg(spaced.y())
+                                                                         .arg(spaced.width())
+                                                                         .arg(spaced.height())));
+        }
+        const QSizeF size = SampleLayout(style).size(text, 700);
+        QVERIFY(std::isfinite(size.width()) && size.width() >= 0);
     }
 
     void view_heightFollowsTheText()

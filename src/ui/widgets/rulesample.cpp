@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 using CssTokens::Token;
@@ -32,8 +34,22 @@ Tokens ownTokens(QStringView value)
     return t;
 }
 
-// A length in pixels for an element whose font size is em pixels; nothing for a value
-// that the page decides or that is no length.
+// A number as a browser reads it: Chromium keeps the numbers of a style sheet as floats,
+// and reads a larger one (1e999) as the largest float. Times a font size it stays finite.
+double browserNumber(double number)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return std::clamp(number, -largest, largest);
+}
+
+// A length as a browser lays it out: no longer than its layout's longest either way.
+qreal laidOut(qreal px)
+{
+    return std::clamp(px, -CssValues::largestLengthPx, CssValues::largestLengthPx);
+}
+
+// A length in pixels for an element whose font size is em pixels, as a browser lays it out;
+// nothing for a value that the page decides or that is no length.
 std::optional<qreal> lengthPx(const Token &t, qreal em)
 {
     if (t.kind == Token::Kind::Number && t.number == 0)
@@ -41,14 +57,15 @@ std::optional<qreal> lengthPx(const Token &t, qreal em)
     if (t.kind != Token::Kind::Dimension)
         return std::nullopt;
     if (t.text.compare(u"em", Qt::CaseInsensitive) == 0)
-        return t.number * em;
+        return laidOut(browserNumber(t.number) * em);
     // Without the face's measurements, CSS takes half an em for ex and ch.
     if (t.text.compare(u"ex", Qt::CaseInsensitive) == 0 ||
         t.text.compare(u"ch", Qt::CaseInsensitive) == 0)
-        return t.number * em / 2;
+        return laidOut(browserNumber(t.number) * em / 2);
     // The other units do not depend on the element: the font size's conversion applies
-    // (rem against the default 16 px).
-    return CssValues::fontSizePx(t.whole);
+    // (rem against the default 16 px), infinite only for a number a float cannot hold.
+    const std::optional<double> px = CssValues::fontSizePx(t.whole);
+    return px ? std::optional<qreal>(laidOut(*px)) : std::nullopt;
 }
 
 std::optional<QColor> colourOf(QStringView value)
@@ -117,7 +134,8 @@ void applyDecoration(const Tokens &t, SampleStyle &style)
         else if (token.isIdent(u"wavy"))
             style.decorationStyle = SampleStyle::DecorationStyle::Wavy;
         else if (token.kind == Token::Kind::Percentage)
-            style.decorationThickness = style.pixelSize * token.number / 100;
+            style.decorationThickness =
+                laidOut(style.pixelSize * browserNumber(token.number) / 100);
         else if (const std::optional<qreal> px = lengthPx(token, style.pixelSize))
             style.decorationThickness = *px;
         else if (const std::optional<QColor> colour = colourOf(token.whole))
@@ -130,9 +148,9 @@ void applyLineHeight(const Tokens &t, SampleStyle &style)
     if (t.size() != 1)
         return;
     if (t[0].kind == Token::Kind::Number)
-        style.lineHeight = t[0].number * style.pixelSize;
+        style.lineHeight = laidOut(browserNumber(t[0].number) * style.pixelSize);
     else if (t[0].kind == Token::Kind::Percentage)
-        style.lineHeight = t[0].number * style.pixelSize / 100;
+        style.lineHeight = laidOut(browserNumber(t[0].number) * style.pixelSize / 100);
     else if (const std::optional<qreal> px = lengthPx(t[0], style.pixelSize))
         style.lineHeight = *px;
 }
@@ -170,9 +188,12 @@ SampleStyle ruleSampleStyle(const orvanta::StyleRuleView &view, const FontCatalo
     SampleStyle style;
     if (const auto family = kept(u"font-family"))
         applyFamilies(ownTokens(*family), fonts, style);
-    // The font size comes first: the other lengths in em are the element's own size.
+    // The font size comes first: the other lengths in em are the element's own size. A
+    // browser draws no text larger than its largest size, also where the size is too large
+    // to compute.
     if (const auto size = kept(u"font-size"); size && !ownTokens(*size).isEmpty())
-        style.pixelSize = CssValues::fontSizePx(*size).value_or(16);
+        style.pixelSize =
+            std::min(CssValues::fontSizePx(*size).value_or(16), CssValues::largestFontSizePx);
     if (const auto weight = kept(u"font-weight"))
         style.weight = int(CssValues::fontWeight(*weight));
     if (const auto fontStyle = kept(u"font-style"))

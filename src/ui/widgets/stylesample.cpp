@@ -1,5 +1,6 @@
 #include "stylesample.h"
 
+#include "cssvalues.h"
 #include "genericfamilies.h"
 #include "qtfontcatalogue.h"
 
@@ -17,6 +18,48 @@ namespace {
 // Qt's fonts come in whole pixel sizes; beyond this size the glyphs are drawn scaled up
 // from it, which keeps huge sizes cheap without changing their shapes.
 constexpr int largestFontPixels = 2000;
+
+// Qt lays text out in fixed point, 1/64 pixel in 32 bits, and breaks a line that grows
+// past 2^23 pixels of its font wherever it stands. Spacing that would take a line that far
+// shows no more on any screen than the first letter, so it is cut to what keeps the line
+// within half that, which leaves the other half to the letters themselves.
+constexpr qreal longestQtLine = 1 << 22;
+
+// The largest tile of a wavy line, in device pixels; a thicker wave is drawn as itself.
+constexpr qreal largestWaveTile = 2048;
+
+// The style as a browser could draw it: finite figures within a browser's limits, the
+// largest font size and the longest length of its layout. A figure that is not a number
+// is unset, the browser's default.
+SampleStyle drawableStyle(SampleStyle style)
+{
+    const qreal longest = CssValues::largestLengthPx;
+    const auto length = [longest](qreal px, qreal unset) {
+        return std::isnan(px) ? unset : std::clamp(px, -longest, longest);
+    };
+    style.pixelSize = std::isnan(style.pixelSize)
+                          ? SampleStyle().pixelSize
+                          : std::clamp(style.pixelSize, qreal(0), CssValues::largestFontSizePx);
+    if (style.lineHeight && std::isnan(*style.lineHeight))
+        style.lineHeight.reset();
+    else if (style.lineHeight)
+        style.lineHeight = length(*style.lineHeight, 0);
+    if (style.decorationThickness && std::isnan(*style.decorationThickness))
+        style.decorationThickness.reset();
+    else if (style.decorationThickness)
+        style.decorationThickness = length(*style.decorationThickness, 0);
+    style.letterSpacing = length(style.letterSpacing, 0);
+    style.wordSpacing = length(style.wordSpacing, 0);
+    return style;
+}
+
+// A spacing handed to Qt for a text of this many characters: within what keeps its line
+// inside Qt's reach.
+qreal qtSpacing(qreal spacing, qsizetype characters)
+{
+    const qreal room = longestQtLine / qreal(characters + 1);
+    return std::clamp(spacing, -room, room);
+}
 
 bool isDocumentSpace(QChar c)
 {
@@ -103,9 +146,10 @@ qreal waveTileHeight(qreal t)
     return std::ceil(2 * waveAmplitude(t) + t) + 2;
 }
 
-// The wave from left to right around the middle, as a band of its thickness to fill: far
-// cheaper to draw than a stroked curve, and the same to the eye at these slopes.
-QPolygonF waveBand(qreal left, qreal right, qreal middle, qreal t)
+// The wave that starts at origin, from left to right around the middle, as a band of its
+// thickness to fill: far cheaper to draw than a stroked curve, and the same to the eye at
+// these slopes.
+QPolygonF waveBand(qreal origin, qreal left, qreal right, qreal middle, qreal t)
 {
     const qreal amplitude = waveAmplitude(t);
     const qreal halfWave = waveHalfLength(t);
@@ -114,7 +158,7 @@ QPolygonF waveBand(qreal left, qreal right, qreal middle, qreal t)
     QPolygonF band(2 * points);
     for (int i = 0; i < points; ++i) {
         const qreal x = std::min(right, left + i * step);
-        const qreal y = middle - amplitude * std::sin(M_PI * (x - left) / halfWave);
+        const qreal y = middle - amplitude * std::sin(M_PI * (x - origin) / halfWave);
         band[i] = QPointF(x, y - t / 2);
         band[2 * points - 1 - i] = QPointF(x, y + t / 2);
     }
@@ -173,8 +217,10 @@ SampleFonts::Font SampleFonts::font(const QStringList &families, QFont::StyleHin
     return copy;
 }
 
-SampleLayout::SampleLayout(const SampleStyle &style, SampleFonts *fonts) : m_style(style)
+SampleLayout::SampleLayout(const SampleStyle &given, SampleFonts *fonts)
+    : m_style(drawableStyle(given))
 {
+    const SampleStyle &style = m_style;
     QFont::StyleHint hint = QFont::AnyStyle;
     const QStringList families = qtFamilies(style.families, &hint);
     m_hasText = style.pixelSize > 0;
@@ -231,7 +277,12 @@ std::shared_ptr<const SampleLayout::Lines> SampleLayout::linesFor(const QString 
     if (m_hasText) {
         QTextLayout &layout = lines->layout;
         layout.setText(collapsedText(text));
-        layout.setFont(m_font);
+        QFont font = m_font;
+        const qsizetype characters = layout.text().size();
+        font.setLetterSpacing(QFont::AbsoluteSpacing,
+                              qtSpacing(m_font.letterSpacing(), characters));
+        font.setWordSpacing(qtSpacing(m_font.wordSpacing(), characters));
+        layout.setFont(font);
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(QTextOption::WordWrap);
         option.setTextDirection(Qt::LeftToRight);
@@ -254,7 +305,9 @@ QSizeF SampleLayout::size(const QString &text, qreal width) const
 {
     const std::shared_ptr<const Lines> lines = linesFor(text, width);
     const int count = std::max(1, lines->layout.lineCount());
-    return QSizeF(lines->widest, count * m_lineBox);
+    // The block is laid out as a browser lays it out: no longer than its longest length.
+    const qreal longest = CssValues::largestLengthPx;
+    return QSizeF(std::min(lines->widest, longest), std::min(count * m_lineBox, longest));
 }
 
 void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &text) const
@@ -283,9 +336,9 @@ void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &t
         const qreal right = left + line.naturalTextWidth() * m_scale;
         // Browsers draw the lines under and over the text first, the line through it last.
         if (decoration & SampleStyle::Underline)
-            paintDecoration(painter, SampleStyle::Underline, left, right, baseline, m_ascent);
+            paintDecoration(painter, rect, SampleStyle::Underline, left, right, baseline);
         if (decoration & SampleStyle::Overline)
-            paintDecoration(painter, SampleStyle::Overline, left, right, baseline, m_ascent);
+            paintDecoration(painter, rect, SampleStyle::Overline, left, right, baseline);
         painter.save();
         painter.translate(rect.left(), baseline);
         painter.scale(m_scale, m_scale);
@@ -293,7 +346,7 @@ void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &t
         line.draw(&painter, QPointF(0, -line.y() - line.ascent()));
         painter.restore();
         if (decoration & SampleStyle::LineThrough)
-            paintDecoration(painter, SampleStyle::LineThrough, left, right, baseline, m_ascent);
+            paintDecoration(painter, rect, SampleStyle::LineThrough, left, right, baseline);
     }
     painter.restore();
 }
@@ -301,12 +354,23 @@ void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &t
 // One decoration line over [left, right]. Solid, double, dotted and dashed lines are
 // drawn as browsers draw them, in whole pixels; a wavy line is a smooth wave of the
 // line's thickness, about as high and as long as a browser's.
-void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLine which, qreal left,
-                                   qreal right, qreal baseline, qreal ascent) const
+void SampleLayout::paintDecoration(QPainter &painter, const QRectF &block,
+                                   SampleStyle::DecorationLine which, qreal left, qreal right,
+                                   qreal baseline) const
 {
+    const qreal ascent = m_ascent;
+    const qreal t = m_thickness;
+    // Only the part inside the block shows: a line of widely spaced letters runs far past
+    // it, and its pattern is drawn from the first period that reaches the block.
+    const qreal origin = left;
+    right = std::min(right, block.right() + t);
     if (right <= left)
         return;
-    const qreal t = m_thickness;
+    const auto visibleFrom = [&](qreal period) {
+        if (left >= block.left() - period)
+            return left;
+        return left + std::floor((block.left() - left) / period) * period;
+    };
     const QColor colour =
         m_style.decorationColor.isValid() ? m_style.decorationColor : textColour(m_style);
     const SampleStyle::DecorationStyle kind = m_style.decorationStyle;
@@ -334,13 +398,16 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
 
     switch (kind) {
     case SampleStyle::DecorationStyle::Solid:
+        left = visibleFrom(1);
         painter.fillRect(QRectF(left, top, right - left, t), colour);
         break;
     case SampleStyle::DecorationStyle::Double:
+        left = visibleFrom(1);
         painter.fillRect(QRectF(left, top, right - left, t), colour);
         painter.fillRect(QRectF(left, second, right - left, t), colour);
         break;
     case SampleStyle::DecorationStyle::Dotted:
+        left = visibleFrom(2 * t);
         // Dots one thickness wide with as much room between them; round where they are
         // large enough to show it.
         painter.save();
@@ -356,6 +423,7 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
         painter.restore();
         break;
     case SampleStyle::DecorationStyle::Dashed:
+        left = visibleFrom(5 * t);
         for (qreal x = left; x < right; x += 5 * t)
             painter.fillRect(QRectF(x, top, std::min(3 * t, right - x), t), colour);
         break;
@@ -364,12 +432,18 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
         const qreal wanted =
             which == SampleStyle::LineThrough ? top + t / 2 : top + waveAmplitude(t);
         const qreal middle = std::round(wanted - waveTileHeight(t) / 2) + waveTileHeight(t) / 2;
-        const QRectF band(left, middle - waveTileHeight(t) / 2, right - left, waveTileHeight(t));
+        const qreal period = 2 * waveHalfLength(t);
         const QTransform device = painter.deviceTransform();
-        if (painter.paintEngine()->type() == QPaintEngine::Raster && !device.isRotating()) {
+        const qreal scale = std::max(qreal(1), std::abs(device.m22()));
+        const bool tiled =
+            period * scale <= largestWaveTile && waveTileHeight(t) * scale <= largestWaveTile;
+        if (tiled && painter.paintEngine()->type() == QPaintEngine::Raster &&
+            !device.isRotating()) {
             // On screen and in images, a tile of one wave repeated: drawing the wave itself
             // costs a hundred times as much.
-            const qreal scale = std::max(qreal(1), std::abs(device.m22()));
+            left = visibleFrom(period);
+            const QRectF band(left, middle - waveTileHeight(t) / 2, right - left,
+                              waveTileHeight(t));
             const QImage &tile = waveTile(colour, scale);
             QBrush brush(tile);
             brush.setTransform(QTransform::fromScale(2 * waveHalfLength(t) / tile.width(),
@@ -379,11 +453,16 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
             painter.fillRect(band, brush);
             painter.restore();
         } else {
+            // The wave itself, where it crosses the block.
+            const qreal from = std::max(left, block.left() - 1);
+            const qreal to = std::min(right, block.right() + 1);
+            if (to <= from)
+                break;
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
-            painter.drawPolygon(waveBand(left, right, middle, t));
+            painter.drawPolygon(waveBand(origin, from, to, middle, t));
             painter.restore();
         }
         break;
@@ -407,7 +486,7 @@ const QImage &SampleLayout::waveTile(const QColor &colour, qreal scale) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     // A little beyond both ends, so that the tiles join without a seam.
-    painter.drawPolygon(waveBand(-length, 2 * length, height / 2, t));
+    painter.drawPolygon(waveBand(0, -length, 2 * length, height / 2, t));
     painter.end();
     m_waveTileScale = scale;
     m_waveTileColour = colour;

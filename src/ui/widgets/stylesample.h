@@ -98,6 +98,8 @@ public:
     // With fonts, the font comes from there and stays there for the next layouts.
     explicit SampleLayout(const SampleStyle &style = {}, SampleFonts *fonts = nullptr);
 
+    // The style as it is drawn: its figures within a browser's limits (the largest font
+    // size, the longest length), a figure that is not a number unset.
     const SampleStyle &style() const { return m_style; }
 
     // The height of one line box in pixels.
@@ -115,8 +117,8 @@ public:
 private:
     struct Lines;
     std::shared_ptr<const Lines> linesFor(const QString &text, qreal width) const;
-    void paintDecoration(QPainter &painter, SampleStyle::DecorationLine line, qreal left,
-                         qreal right, qreal baseline, qreal ascent) const;
+    void paintDecoration(QPainter &painter, const QRectF &block, SampleStyle::DecorationLine line,
+                         qreal left, qreal right, qreal baseline) const;
     const QImage &waveTile(const QColor &colour, qreal scale) const;
 
     SampleStyle m_style;

@@ -102,7 +102,10 @@ QSize SpecimenDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         return {};
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = view ? view->viewport()->width() : option.rect.width();
-    return QSize(width, int(lineHeight(m_table.row(index.row()), option.font, width)));
+    // The list keeps a line's height in 16 bits: a taller line shows its top.
+    constexpr qreal tallestLine = 32767;
+    return QSize(width, int(std::min(lineHeight(m_table.row(index.row()), option.font, width),
+                                     tallestLine)));
 }
 
 void SpecimenDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
