@@ -21,10 +21,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "CheckCommand".
+class Text
 {
-    return QCoreApplication::translate("CheckCommand", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CheckCommand)
+};
 
 QString statusName(RuleCheck::FontEntry::Status status)
 {
@@ -292,7 +293,7 @@ bool loadFile(const QString &file, StyleTable &table, DocumentState &doc, LoadRe
         return LoadStyleSheet(file, table, doc, &report);
     const int fd = ::open(CommandLine::nativeName(file).constData(), O_PATH | O_CLOEXEC);
     if (fd < 0) {
-        report.failure = errno == ENOENT || errno == ENOTDIR ? tr("The file does not exist.")
+        report.failure = errno == ENOENT || errno == ENOTDIR ? Text::tr("The file does not exist.")
                                                              : qt_error_string(errno);
         return false;
     }
@@ -325,7 +326,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         report.ruleLines.emplace();
         const QString shown = CommandLine::shownName(file);
         if (!loadFile(file, table, doc, report)) {
-            err << tr("%1: cannot be read: %2").arg(escaped(shown), report.failure) << '\n';
+            err << Text::tr("%1: cannot be read: %2").arg(escaped(shown), report.failure) << '\n';
             unreadable = true;
             continue;
         }
@@ -370,14 +371,15 @@ CommandLineCommand checkCommandLine()
 {
     CommandLineCommand command(QCommandLineOption(
         QStringLiteral("check"),
-        tr("Check each FILE as Open reads it: the declarations a browser would drop, fonts "
-           "that this machine lacks, and text that is hard to read. Exit status 0 when no "
-           "rule has a finding, 1 when one has, 2 when a file cannot be read or the report "
-           "cannot be written.")));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    tr("The form of the --check report: text (the default), one "
-                                       "line per finding, or json."),
-                                    QStringLiteral("text|json"), QStringLiteral("text"));
+        Text::tr("Check each FILE as Open reads it: the declarations a browser would drop, fonts "
+                 "that this machine lacks, and text that is hard to read. Exit status 0 when no "
+                 "rule has a finding, 1 when one has, 2 when a file cannot be read or the report "
+                 "cannot be written.")));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        Text::tr("The form of the --check report: text (the default), one "
+                 "line per finding, or json."),
+        QStringLiteral("text|json"), QStringLiteral("text"));
     command.ownOptions = {format};
     command.minimumArguments = 1;
     command.maximumArguments = -1;
@@ -387,7 +389,7 @@ CommandLineCommand checkCommandLine()
         const QString value = line.value(format);
         return value == u"text" || value == u"json"
                    ? QString()
-                   : tr("--format takes text or json, not \"%1\".").arg(value);
+                   : Text::tr("--format takes text or json, not \"%1\".").arg(value);
     };
     command.run = [format](const QCommandLineParser &line, const QStringList &files,
                            QTextStream &out, QTextStream &err) {

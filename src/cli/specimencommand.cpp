@@ -13,10 +13,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "SpecimenCommand".
+class Text
 {
-    return QCoreApplication::translate("SpecimenCommand", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SpecimenCommand)
+};
 
 enum ExitStatus { Done = 0, Failed = 2 };
 
@@ -46,8 +47,9 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
     DocumentState doc;
     LoadReport report;
     if (!LoadStyleSheet(file, table, doc, &report))
-        return fail(errors,
-                    tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), report.failure));
+        return fail(
+            errors,
+            Text::tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), report.failure));
     doc.strFilePath = file;
     doc.strFileTitle = QFileInfo(file).fileName();
     doc.blnFileOpened = true;
@@ -58,7 +60,7 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
     const SpecimenPage::WriteOutcome outcome =
         SpecimenPage::writeSpecimen(table, doc, out, specimenStyleSheetPath(out));
     if (!outcome.written)
-        return fail(errors, tr("Cannot write the specimen: %1").arg(outcome.reason));
+        return fail(errors, Text::tr("Cannot write the specimen: %1").arg(outcome.reason));
     return Done;
 }
 
@@ -66,9 +68,10 @@ CommandLineCommand specimenCommandLine()
 {
     CommandLineCommand command(QCommandLineOption(
         QStringLiteral("specimen"),
-        tr("Write the specimen page of FILE to OUT.html, and the style sheet it links beside it "
-           "as OUT.css, as Preview in Browser shows it. Exit status 0, or 2 when FILE cannot "
-           "be read or OUT cannot be written.")));
+        Text::tr(
+            "Write the specimen page of FILE to OUT.html, and the style sheet it links beside it "
+            "as OUT.css, as Preview in Browser shows it. Exit status 0, or 2 when FILE cannot "
+            "be read or OUT cannot be written.")));
     command.minimumArguments = 2;
     command.maximumArguments = 2;
     command.argumentNames = QStringLiteral("FILE OUT.html");

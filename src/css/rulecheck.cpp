@@ -13,10 +13,11 @@ namespace RuleCheck {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "RuleCheck".
+class Text
 {
-    return QCoreApplication::translate("RuleCheck", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(RuleCheck)
+};
 
 void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
 {
@@ -47,8 +48,8 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
     if (valid && !result.fonts.isEmpty() && !installed && !endsGeneric)
         result.findings.append(
             Finding{QStringLiteral("font-family"), value,
-                    tr("None of these fonts is installed, and no generic family (such as "
-                       "sans-serif) ends the list.")});
+                    Text::tr("None of these fonts is installed, and no generic family (such as "
+                             "sans-serif) ends the list.")});
 }
 
 } // namespace
@@ -110,16 +111,16 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     for (qsizetype k = 0; k < declarations.size(); ++k) {
         const CssDeclaration &d = declarations[k];
         if (const char *why = kept.whyDropped(k)) {
-            result.findings.append(Finding{d.property, d.value, tr(why)});
+            result.findings.append(Finding{d.property, d.value, Text::tr(why)});
         } else if (k == size) {
             result.fontSizePx = CssValues::fontSizePx(d.value);
             if (result.fontSizePx && !std::isfinite(*result.fontSizePx)) {
                 result.fontSizePx.reset();
                 sizeTooLarge = true;
-                result.findings.append(
-                    Finding{d.property, d.value,
-                            tr("The size is too large to compute; a browser draws the text at "
-                               "10,000 px, its largest size.")});
+                result.findings.append(Finding{
+                    d.property, d.value,
+                    Text::tr("The size is too large to compute; a browser draws the text at "
+                             "10,000 px, its largest size.")});
             }
         }
     }
@@ -151,12 +152,13 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
         const Contrast &c = *result.contrast;
         result.findings.append(Finding{
             QStringLiteral("color"), color ? color->value : QString(),
-            c.large ? tr("The contrast %1:1 of text and background is below the 3:1 that AA "
-                         "asks of large text.")
-                          .arg(c.ratio, 0, 'f', 2)
-                    : tr("The contrast %1:1 of text and background is below the 4.5:1 that AA "
-                         "asks of text of this size.")
-                          .arg(c.ratio, 0, 'f', 2)});
+            c.large
+                ? Text::tr("The contrast %1:1 of text and background is below the 3:1 that AA "
+                           "asks of large text.")
+                      .arg(c.ratio, 0, 'f', 2)
+                : Text::tr("The contrast %1:1 of text and background is below the 4.5:1 that AA "
+                           "asks of text of this size.")
+                      .arg(c.ratio, 0, 'f', 2)});
     }
     return result;
 }
