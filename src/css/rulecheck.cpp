@@ -1,5 +1,6 @@
 #include "rulecheck.h"
 
+#include "computedstyle.h"
 #include "csscolor.h"
 #include "cssdeclarations.h"
 #include "cssvalues.h"
@@ -61,38 +62,38 @@ double truncatedRatio(double ratio)
     return std::floor(ratio * 100 + 1e-7) / 100;
 }
 
-std::optional<Contrast> contrast(QStringView color, QStringView background, double sizePx,
-                                 double weight)
+std::optional<Contrast> contrast(const ComputedStyle &style)
 {
-    if (color.isEmpty() && background.isEmpty())
-        return std::nullopt;
     using CssColor4::Color;
+    using Source = ComputedStyle::Paint::Source;
+    if (style.color.source == Source::Unset && style.backgroundColor.source == Source::Unset)
+        return std::nullopt;
+    if (style.color.source == Source::Unknown || style.backgroundColor.source == Source::Unknown)
+        return std::nullopt;
     const Color white{Color::Kind::Rgb, 1, 1, 1, 1};
     const Color black{Color::Kind::Rgb, 0, 0, 0, 1};
     Contrast result;
-    std::optional<Color> text = black;
-    if (color.isEmpty())
-        result.assumed.append(QStringLiteral("color"));
-    else
-        text = CssColor4::parse(CssValues::withoutImportant(color));
+    Color text = black;
     // The text colour of currentcolor is the inherited one: the default.
-    if (text && text->kind == Color::Kind::CurrentColor) {
-        text = black;
+    if (style.color.source == Source::Unset || style.color.color.kind == Color::Kind::CurrentColor)
         result.assumed.append(QStringLiteral("color"));
-    }
-    std::optional<Color> back = white;
-    if (background.isEmpty())
-        result.assumed.append(QStringLiteral("background-color"));
     else
-        back = CssColor4::parse(CssValues::withoutImportant(background));
-    if (back && back->kind == Color::Kind::CurrentColor)
+        text = style.color.color;
+    Color back = white;
+    if (style.backgroundColor.source == Source::Unset)
+        result.assumed.append(QStringLiteral("background-color"));
+    else if (style.backgroundColor.color.kind == Color::Kind::CurrentColor)
         back = text;
-    if (!text || !back || text->kind != Color::Kind::Rgb || back->kind != Color::Kind::Rgb)
-        return std::nullopt;
-    const Color page = CssColor4::composite(*back, white);
-    const Color ink = CssColor4::composite(*text, page);
+    else
+        back = style.backgroundColor.color;
+    const Color page = CssColor4::composite(back, white);
+    const Color ink = CssColor4::composite(text, page);
     result.ratio = truncatedRatio(CssColor4::contrastRatio(ink, page));
-    result.large = sizePx >= largeTextPx || (sizePx >= largeBoldTextPx && weight >= boldWeight);
+    // An unknown size counts as normal text, whose threshold is the stricter one.
+    const double sizePx =
+        style.fontSizeTooLarge ? CssValues::largestFontSizePx : style.fontSizePx.value_or(0);
+    result.large =
+        sizePx >= largeTextPx || (sizePx >= largeBoldTextPx && style.weight >= boldWeight);
     result.aa = result.ratio >= (result.large ? 3 : 4.5);
     result.aaa = result.ratio >= (result.large ? 4.5 : 7);
     return result;
@@ -102,27 +103,20 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
 {
     Result result;
     const KeptDeclarations kept(declarations);
-    // The font-size that wins, or none.
+    const ComputedStyle style = computeStyle(kept, fonts, FontList::Skip);
+    result.fontSizePx = style.fontSizePx;
     const qsizetype size = kept.winner(u"font-size");
-    result.fontSizePx = 16.0;
-    // A number beyond what a double holds (1e999) or a size whose pixels overflow one: the
-    // browser keeps it and draws at its largest size, but no figure can say how large.
-    bool sizeTooLarge = false;
     for (qsizetype k = 0; k < declarations.size(); ++k) {
         const CssDeclaration &d = declarations[k];
-        if (const char *why = kept.whyDropped(k)) {
+        if (const char *why = kept.whyDropped(k))
             result.findings.append(Finding{d.property, d.value, Text::tr(why)});
-        } else if (k == size) {
-            result.fontSizePx = CssValues::fontSizePx(d.value);
-            if (result.fontSizePx && !std::isfinite(*result.fontSizePx)) {
-                result.fontSizePx.reset();
-                sizeTooLarge = true;
-                result.findings.append(Finding{
-                    d.property, d.value,
-                    Text::tr("The size is too large to compute; a browser draws the text at "
-                             "10,000 px, its largest size.")});
-            }
-        }
+        else if (k == size && style.fontSizeTooLarge)
+            // The browser keeps it and draws at its largest size, but no figure can say how
+            // large.
+            result.findings.append(
+                Finding{d.property, d.value,
+                        Text::tr("The size is too large to compute; a browser draws the text at "
+                                 "10,000 px, its largest size.")});
     }
 
     if (const std::optional<QStringView> family = kept.value(u"font-family")) {
@@ -133,21 +127,11 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
         result.used = fonts.genericFace(u"serif");
     }
 
-    const std::optional<QStringView> weight = kept.value(u"font-weight");
-    const double weightValue = weight ? CssValues::fontWeight(*weight) : 400;
-
     const CssDeclaration *color = kept.last(u"color");
     const CssDeclaration *background = kept.last(u"background-color");
-    const std::optional<QStringView> keptColor = kept.value(u"color");
-    const std::optional<QStringView> keptBackground = kept.value(u"background-color");
     // A colour that a browser drops gives no contrast.
-    if ((!color || keptColor) && (!background || keptBackground)) {
-        // An unknown size counts as normal text, whose threshold is the stricter one.
-        const double sizePx =
-            sizeTooLarge ? CssValues::largestFontSizePx : result.fontSizePx.value_or(0);
-        result.contrast = contrast(keptColor.value_or(QStringView()),
-                                   keptBackground.value_or(QStringView()), sizePx, weightValue);
-    }
+    if ((!color || kept.value(u"color")) && (!background || kept.value(u"background-color")))
+        result.contrast = contrast(style);
     if (result.contrast && !result.contrast->aa) {
         const Contrast &c = *result.contrast;
         result.findings.append(Finding{

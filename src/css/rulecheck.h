@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computedstyle.h"
 #include "cssdeclaration.h"
 #include "fontcatalogue.h"
 
@@ -86,12 +87,11 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
 // The same for a rule of the table: its declarations as Save writes them.
 Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts);
 
-// The contrast of a text colour with a background colour, either of them possibly unset
-// (empty), for text of the given size and weight; nothing when both are unset or one is
-// not known. A colour with alpha is drawn over what lies beneath it: the background over
-// the white page, the text over the background.
-std::optional<Contrast> contrast(QStringView color, QStringView background, double sizePx,
-                                 double weight);
+// The contrast of the computed text colour with the computed background colour, either of
+// them possibly unset, for text of the computed size and weight; nothing when both are
+// unset or one is not known. A colour with alpha is drawn over what lies beneath it: the background
+// over the white page, the text over the background.
+std::optional<Contrast> contrast(const ComputedStyle &style);
 // A ratio cut to two decimals.
 double truncatedRatio(double ratio);
 

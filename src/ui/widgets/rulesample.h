@@ -1,5 +1,6 @@
 #pragma once
 
+#include "computedstyle.h"
 #include "fontcatalogue.h"
 #include "stylerule.h"
 #include "stylesample.h"
@@ -15,3 +16,5 @@ orvanta::StyleRule savedRule(const orvanta::StyleRuleView &rule);
 // platform's spelling (a quoted name stays quoted) and the generic families by their
 // keywords; a missing family is left out, as the browser passes over it.
 SampleStyle ruleSampleStyle(const orvanta::StyleRuleView &rule, const FontCatalogue &fonts);
+// The computed style as the sample layout draws it.
+SampleStyle sampleStyle(const ComputedStyle &computed);

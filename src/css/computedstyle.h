@@ -1,0 +1,74 @@
+#pragma once
+
+#include "csscolor.h"
+#include "cssdeclaration.h"
+#include "fontcatalogue.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class KeptDeclarations;
+
+// What a browser computes for the element of a rule from the rule's declarations, the
+// last kept declaration of a property winning; a property the rule leaves unset, or sets
+// to a value that only the page can give (a variable, a CSS-wide keyword), is the browser's
+// default. Every view of a rule reads this: the preview, the specimen, the PDF, the list's
+// marks and the check.
+struct ComputedStyle
+{
+    enum class FontStyle { Normal, Italic, Oblique };
+    enum DecorationLine { NoLine = 0x0, Underline = 0x1, Overline = 0x2, LineThrough = 0x4 };
+    enum class DecorationStyle { Solid, Double, Dotted, Dashed, Wavy };
+
+    // A colour as the rule gives it.
+    struct Paint
+    {
+        enum class Source {
+            Unset,   // the browser's default
+            Value,   // color holds it (an sRGB colour or currentcolor)
+            Unknown, // only the page can give it: a variable, a system colour, a mix
+        };
+        Source source = Source::Unset;
+        CssColor4::Color color;
+
+        bool operator==(const Paint &) const = default;
+    };
+
+    // The font list as the browser can use it here, in the rule's order: installed families
+    // in the platform's spelling (a quoted name stays quoted), generic families by their
+    // keywords in lower case; missing families left out, as the browser passes over them.
+    QStringList families;
+    // The font size in pixels; nothing where the page decides it (a viewport unit, a
+    // variable, a calculation) or where it is too large to compute.
+    std::optional<double> fontSizePx = 16;
+    // A size that a browser keeps but no figure can say (1e999px): drawn at its largest.
+    bool fontSizeTooLarge = false;
+    int weight = 400;
+    FontStyle fontStyle = FontStyle::Normal;
+    int decorationLines = NoLine;
+    DecorationStyle decorationStyle = DecorationStyle::Solid;
+    std::optional<CssColor4::Color> decorationColor; // unset: the text's colour
+    std::optional<double> decorationThickness;       // unset: the font's own
+    std::optional<double> lineHeight;                // unset: normal
+    double letterSpacing = 0;
+    double wordSpacing = 0;
+    Paint color;
+    Paint backgroundColor;
+
+    // The size the text is drawn at: the computed one, or the default where the page
+    // decides it, never above the largest a browser draws.
+    double drawnPixelSize() const;
+
+    bool operator==(const ComputedStyle &) const = default;
+};
+
+// Whether the font list is looked up in the catalogue: the check resolves every entry of
+// it itself, missing ones too, and leaves it out here.
+enum class FontList { Resolve, Skip };
+
+ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatalogue &fonts,
+                           FontList fontList = FontList::Resolve);
+ComputedStyle computeStyle(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts,
+                           FontList fontList = FontList::Resolve);
