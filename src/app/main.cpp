@@ -6,11 +6,13 @@
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 #include "styletable.h"
+#include "translations.h"
 #include "usersettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <memory>
 
@@ -38,12 +40,18 @@ int main(int argc, char *argv[])
         } else {
             terminal = std::make_unique<QCoreApplication>(argc, argv);
         }
+        QTranslator english;
+        QTranslator local;
+        installTranslations(*terminal, english, local);
         QTextStream out(stdout);
         QTextStream err(stderr);
         return commandLine.finish(request, out, err);
     }
 
     QApplication app(argc, argv);
+    QTranslator english;
+    QTranslator local;
+    installTranslations(app, english, local);
     useProgramFont();
     // Lets the desktop match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));

@@ -275,17 +275,11 @@ Message loadFailureMessage(const QString &reason)
 
 Message movedRulesMessage(int count)
 {
-    const QString text =
-        count == 1
-            ? QCoreApplication::translate("FileCommands",
-                                          "1 rule line repeated the selector of an earlier rule. "
-                                          "It was moved, as it stood, to the start of the "
-                                          "additional CSS information.")
-            : QCoreApplication::translate("FileCommands",
-                                          "%1 rule lines repeated the selector of an earlier rule. "
-                                          "They were moved, as they stood, to the start of the "
-                                          "additional CSS information.")
-                  .arg(count);
+    const QString text = QCoreApplication::translate(
+        "FileCommands",
+        "%n rule line(s) repeated the selector of an earlier rule. They were moved, as they "
+        "stood, to the start of the additional CSS information.",
+        nullptr, count);
     return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
 }
 

@@ -1,0 +1,912 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>CheckCommand</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check each FILE as Open reads it: the declarations a browser would drop, fonts that this machine lacks, and text that is hard to read. Exit status 0 when no rule has a finding, 1 when one has, 2 when a file cannot be read or the report cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The form of the --check report: text (the default), one line per finding, or json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format takes text or json, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the font styles of a CSS style sheet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A style sheet to open in the window, as File &gt; Open would.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be used together.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is used only with %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only one file can be opened at a time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file name is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The output cannot be written: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A file whose name begins with &quot;-&quot; follows &quot;--&quot;, after which nothing is an option:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The name %1 cannot be read: it holds bytes that are not UTF-8 text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>CSS files (*.css)|*.css|All files (*.*)|*.*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current file is NOT saved. Do you want to Save it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The specified file already exists. Do you want to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to Exit this application?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The additional CSS information has changes that were not confirmed with OK.<byte value="xd"/>
+Do you want to keep them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write Additional CSS Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is stored as Windows-1252, which cannot hold every character of this text.<byte value="xd"/>
+Do you want to store the file as UTF-8 from now on?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rule line(s) repeated the selector of an earlier rule. They were moved, as they stood, to the start of the additional CSS information.</source>
+        <translation>
+            <numerusform>%n rule line repeated the selector of an earlier rule. It was moved, as it stood, to the start of the additional CSS information.</numerusform>
+            <numerusform>%n rule lines repeated the selector of an earlier rule. They were moved, as they stood, to the start of the additional CSS information.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FileReplacer</name>
+    <message>
+        <source>It is a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file name was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No copy of the old file could be kept in %1, so it was left untouched: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The old content could not be put back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreviewCommand</name>
+    <message>
+        <source>Orvanta is unable to write the page for the browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview in Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreviewFolder</name>
+    <message>
+        <source>The folder for temporary files is missing: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No folder for the page can be made in %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QtWindowSystem</name>
+    <message>
+        <source>&quot;%1&quot; is not a folder.
+Choose a folder that exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist.
+Choose a folder that exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RuleCheck</name>
+    <message>
+        <source>A quote is not closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A bracket is not closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A closing bracket has no opening one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A comment is not closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A number other than 0 needs a unit, such as 12pt or 16px.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value cannot be negative.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A font size is a keyword such as medium or larger, a length such as 12pt, or a percentage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A font weight is normal, bold, bolder, lighter or a number from 1 to 1000.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A font style is normal, italic, or oblique with an optional angle from -90deg to 90deg.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A text decoration takes at most one each of a line (none, underline, overline, line-through), a style (solid, double, dotted, dashed, wavy), a colour and a thickness.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A line height is normal, a number, a length or a percentage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A spacing is normal or a length such as 1px; negative lengths are allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not a CSS colour: use a colour name, #rgb, #rrggbb or a function such as rgb(), hsl() or oklch().</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The font list has an empty entry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unquoted font name must be made of CSS identifiers (no digit at the start of a word, no punctuation but &quot;-&quot; and &quot;_&quot;); put the name in quotes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A word such as inherit, initial or default cannot name a font unquoted; put the name in quotes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A generic family such as serif stands alone between commas; put a font name that starts with it in quotes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value holds a &quot;;&quot;, which ends the declaration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None of these fonts is installed, and no generic family (such as sans-serif) ends the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The size is too large to compute; a browser draws the text at 10,000 px, its largest size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The contrast %1:1 of text and background is below the 3:1 that AA asks of large text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The contrast %1:1 of text and background is below the 4.5:1 that AA asks of text of this size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpecimenCommand</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the specimen: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the specimen page of FILE to OUT.html, and the style sheet it links beside it as OUT.css, as Preview in Browser shows it. Exit status 0, or 2 when FILE cannot be read or OUT cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpecimenPage</name>
+    <message>
+        <source>The quick brown fox jumps over the lazy dog 0123456789</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an element that shows text on a page: the sample is a div with the rule&apos;s classes, which the rule does not style.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The part &quot;%1&quot; of the selector is not a class name: the sample may not match the rule.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specimen - </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The style sheet has no rules.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the page and its style sheet would be one file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it would replace %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StyleListModel</name>
+    <message>
+        <source>Style Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Weight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decoration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letter Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BG Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StyleSampleView</name>
+    <message>
+        <source>Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StyleSheet</name>
+    <message>
+        <source>Fatal error has occured.<byte value="xd"/>
+Orvanta is unable to Save the file.<byte value="xd"/>
+Check if the file is read-only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file was put back as it was; a copy of it is kept in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program has changed the file since Orvanta read or saved it.<byte value="xd"/>
+Do you want to overwrite those changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the rule has no &quot;{&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the rule holds nothing between its braces.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a declaration before the last &quot;;&quot; has no &quot;:&quot; (&quot;name:value&quot;).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the version line after the Begin marker line is blank.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a rule line is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a rule line has no space after its selector.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the selector before the first space has no &quot;.&quot; (tag.class).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmAbout</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1.%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This program is created and maintained by </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please report any error you find in this program to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you find %1 useful, tell others about it and send us your ideas for the next version. Our address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmFontSel</name>
+    <message>
+        <source>Add Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Fonts from available system fonts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Custom Font name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have to select at least one font!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter custom font name!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You cannot add duplicate font names!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>Style sheet file name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font styles in the file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Write Additional CSS Information to the File...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvanta</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add new style...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Modify selected style...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove selected style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Write additional CSS info....</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Specimen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview in &amp;Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write additional CSS info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove the selected style?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvanta opens one file at a time.<byte value="xd"/>
+Drop a single file to open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmNewStyle</name>
+    <message>
+        <source>✓ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>✗ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → no face</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drawn in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No font set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No colour set: black text on a white page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: a colour is one that only the page or the browser decides, or one a browser drops.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1:1   AA %2   AAA %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text colour assumed black.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background assumed white.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: a browser takes the rule as it stands.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HTML Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add Font...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Remove Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &amp;Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Weight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Decoration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These values have to be either pt value or text (normal, etc.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letter Sp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Sp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Foreground</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample &amp;Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rule is too long to check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify Existing Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add New Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a line break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a backslash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font &quot;%1&quot; cannot contain %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letter Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot contain %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style Name is required.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At least one Font has to be added to Font Family.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You cannot have duplicate Style names!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmSpecimen</name>
+    <message>
+        <source>Export PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)|*.pdf|All files (*.*)|*.*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvanta is unable to write the PDF file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is the file of the open style sheet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmWrite</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write Additional CSS Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
