@@ -6,12 +6,14 @@
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "translations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -66,6 +68,9 @@ private:
     StyleTable *m_table = nullptr;
     FakeWindowSystem *m_windows = nullptr;
     FileCommands *m_commands = nullptr;
+    // The messages in English as the program shows them, plural forms included.
+    QTranslator m_english;
+    QTranslator m_local;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
@@ -85,6 +90,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installTranslations(*QCoreApplication::instance(), m_english, m_local); }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
