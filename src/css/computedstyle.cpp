@@ -22,9 +22,7 @@ Tokens ownTokens(QStringView value)
     if (v.contains(u"var(", Qt::CaseInsensitive) || v.contains(u"env(", Qt::CaseInsensitive) ||
         CssTokens::tokenize(v, t))
         return {};
-    if (t.size() == 1 &&
-        (t[0].isIdent(u"inherit") || t[0].isIdent(u"initial") || t[0].isIdent(u"unset") ||
-         t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer")))
+    if (t.size() == 1 && CssTokens::isCssWideKeyword(t[0]))
         return {};
     return t;
 }

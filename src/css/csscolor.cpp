@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+using CssTokens::isCssWideKeyword;
+using CssTokens::isMathFunction;
 using CssTokens::Token;
 using CssTokens::Tokens;
 
@@ -349,13 +351,6 @@ struct Component
     Kind kind = Kind::Number;
     double value = 0;
 };
-
-bool isMathFunction(const Token &t)
-{
-    return t.isFunction(u"calc") || t.isFunction(u"min") || t.isFunction(u"max") ||
-           t.isFunction(u"clamp") || t.isFunction(u"round") || t.isFunction(u"mod") ||
-           t.isFunction(u"rem") || t.isFunction(u"abs") || t.isFunction(u"sign");
-}
 
 std::optional<Component> component(const Token &t)
 {

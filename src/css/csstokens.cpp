@@ -527,4 +527,17 @@ void SheetTokenizer::readString(SheetToken &token)
     }
 }
 
+bool isCssWideKeyword(const Token &t)
+{
+    return t.isIdent(u"inherit") || t.isIdent(u"initial") || t.isIdent(u"unset") ||
+           t.isIdent(u"revert") || t.isIdent(u"revert-layer");
+}
+
+bool isMathFunction(const Token &t)
+{
+    return t.isFunction(u"calc") || t.isFunction(u"min") || t.isFunction(u"max") ||
+           t.isFunction(u"clamp") || t.isFunction(u"round") || t.isFunction(u"mod") ||
+           t.isFunction(u"rem") || t.isFunction(u"abs") || t.isFunction(u"sign");
+}
+
 } // namespace CssTokens

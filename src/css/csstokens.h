@@ -51,6 +51,11 @@ const char *tokenize(QStringView value, Tokens &out);
 
 // Whether the text is a CSS identifier (a name that may stand unquoted).
 bool isIdentifier(QStringView text);
+// inherit, initial, unset, revert or revert-layer: the keywords that every property takes.
+bool isCssWideKeyword(const Token &t);
+// The start of a math function (calc(), min(), clamp(), ...), whose value the page may
+// decide.
+bool isMathFunction(const Token &t);
 
 // A token of a whole style sheet, where it stands in the text.
 struct SheetToken

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using CssTokens::isCssWideKeyword;
+using CssTokens::isMathFunction;
 using CssTokens::Token;
 using CssTokens::Tokens;
 
@@ -49,19 +51,6 @@ const char *const reservedName = QT_TRANSLATE_NOOP(
 const char *const genericNotAlone = QT_TRANSLATE_NOOP(
     "RuleCheck", "A generic family such as serif stands alone between commas; put a font name "
                  "that starts with it in quotes.");
-
-bool isCssWideKeyword(const Token &t)
-{
-    return t.isIdent(u"inherit") || t.isIdent(u"initial") || t.isIdent(u"unset") ||
-           t.isIdent(u"revert") || t.isIdent(u"revert-layer");
-}
-
-bool isMathFunction(const Token &t)
-{
-    return t.isFunction(u"calc") || t.isFunction(u"min") || t.isFunction(u"max") ||
-           t.isFunction(u"clamp") || t.isFunction(u"round") || t.isFunction(u"mod") ||
-           t.isFunction(u"rem") || t.isFunction(u"abs") || t.isFunction(u"sign");
-}
 
 // The px in one unit, for the units whose size does not depend on the page; 0 for other
 // length units; -1 for a unit that is no length.
