@@ -364,59 +364,45 @@ struct WrittenForm
 };
 
 // Writes the table and the additional text to path in the document's encoding and line
-// ends, as the document's own file would be written; the document is only read.
+// ends, as the document's own file would be written; the document is only read. The bytes
+// of the texts are what the encoding gives them, whatever a read of the file would take
+// them for: the encoding changes only where the user agreed to it (ConfirmEncoding).
 WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
                                 const QString &additionalText, const QString &path,
                                 WrittenForm &form)
 {
     WriteResult result;
     FileEncoding encoding = doc.encoding;
-    bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
-    std::optional<TextCodec::FileEncoder> encoder;
-    for (;;) {
-        FileReplacer file(path);
-        QIODevice *device = file.begin();
-        if (!device) {
-            result.reason = file.errorString();
-            return result;
-        }
-        encoder.emplace(encoding, mark,
-                        StyleSheetFormat::expectedDocumentSize(table, additionalText), device);
-        StyleSheetFormat::writeDocument(*encoder, table, additionalText, doc.lineEnd,
-                                        doc.finalLineBreak);
-        const bool complete = encoder->finish();
-        if (encoder->writeFailed()) {
-            result.reason = encoder->writeError();
-            return result;
-        }
-        const TextCodec::Utf8Census &census = encoder->census();
-        // A Windows-1252 text that cannot be held, or whose bytes would read back as
-        // UTF-8, goes as UTF-8 instead, so that no character is lost or changed.
-        if (encoding == FileEncoding::Windows1252 &&
-            (!complete || (census.multiByte() > 0 && census.readsAsUtf8()))) {
-            file.cancel();
-            encoding = FileEncoding::Utf8;
-            continue;
-        }
-        // UTF-8 whose stray bytes outnumber its characters would read back as Windows-1252:
-        // the mark keeps it UTF-8.
-        if (encoding == FileEncoding::Utf8 && !mark && !census.readsAsUtf8()) {
-            file.cancel();
-            mark = true;
-            continue;
-        }
-        if (!file.commit()) {
-            result.reason = file.errorString();
-            result.keptCopy = file.keptCopy();
-            return result;
-        }
-        break;
+    const bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
+    FileReplacer file(path);
+    QIODevice *device = file.begin();
+    if (!device) {
+        result.reason = file.errorString();
+        return result;
+    }
+    TextCodec::FileEncoder encoder(
+        encoding, mark, StyleSheetFormat::expectedDocumentSize(table, additionalText), device);
+    StyleSheetFormat::writeDocument(encoder, table, additionalText, doc.lineEnd,
+                                    doc.finalLineBreak);
+    if (!encoder.finish()) {
+        if (encoder.writeFailed())
+            result.reason = encoder.writeError();
+        else
+            result.reason = tr("The text holds a character that Windows-1252, the encoding of "
+                               "the file, cannot hold.");
+        file.cancel();
+        return result;
+    }
+    if (!file.commit()) {
+        result.reason = file.errorString();
+        result.keptCopy = file.keptCopy();
+        return result;
     }
     // Plain ASCII reads back as UTF-8, which it is as well.
-    if (encoding == FileEncoding::Windows1252 && encoder->census().multiByte() == 0 &&
-        encoder->census().invalid() == 0)
+    if (encoding == FileEncoding::Windows1252 && encoder.census().multiByte() == 0 &&
+        encoder.census().invalid() == 0)
         encoding = FileEncoding::Utf8;
-    form = WrittenForm{encoding, mark, encoder->hash()};
+    form = WrittenForm{encoding, mark, encoder.hash()};
     result.written = true;
     result.encoding = encoding;
     result.byteOrderMark = mark;

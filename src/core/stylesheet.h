@@ -45,8 +45,8 @@ struct WriteResult
     QString reason;
     // Where a copy of the old file is kept when a write into the file itself failed.
     QString keptCopy;
-    // The form the text was written in: the document's, unless its encoding could not
-    // hold the text.
+    // The form the text was written in: the document's, or UTF-8 for a Windows-1252 text
+    // that is all ASCII, which a read takes for UTF-8.
     FileEncoding encoding = FileEncoding::Utf8;
     bool byteOrderMark = false;
 };

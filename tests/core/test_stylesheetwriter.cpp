@@ -472,9 +472,9 @@ private slots:
         QTest::newRow("Windows-1252, LF, no final break")
             << int(FileEncoding::Windows1252) << false << int(LineEnd::Lf) << false
             << QStringLiteral("caf\u00e9") << int(FileEncoding::Windows1252);
-        QTest::newRow("Windows-1252 that cannot hold the text")
+        QTest::newRow("Windows-1252 whose bytes read as UTF-8")
             << int(FileEncoding::Windows1252) << false << int(LineEnd::Cr) << true
-            << QStringLiteral("\u4e2d") << int(FileEncoding::Utf8);
+            << QStringLiteral("\u00c3\u00a9") << int(FileEncoding::Windows1252);
         QTest::newRow("UTF-16LE with its mark")
             << int(FileEncoding::Utf16LE) << true << int(LineEnd::CrLf) << true
             << QStringLiteral("\u00e9") << int(FileEncoding::Utf16LE);
