@@ -301,4 +301,121 @@ bool isIdentifier(QStringView text)
     return readName(text, 0, ignored) == text.size();
 }
 
+namespace {
+
+bool isNonPrintable(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 0x08 || u == 0x0B || (u >= 0x0E && u <= 0x1F) || u == 0x7F;
+}
+
+// The end of the unquoted url(...) whose contents start at k, as a browser reads a URL token:
+// past its ")", or, for a bad one, past what a browser passes over with it; -1 when the text
+// ends first.
+qsizetype urlEnd(QStringView s, qsizetype k)
+{
+    bool bad = false;
+    while (k < s.size()) {
+        const QChar c = s[k];
+        if (c == u')')
+            return k + 1;
+        if (isEscape(s, k)) {
+            QString ignored;
+            k = readEscape(s, k, ignored);
+            continue;
+        }
+        if (!bad && isSpace(c)) {
+            while (k < s.size() && isSpace(s[k]))
+                ++k;
+            if (k < s.size() && s[k] == u')')
+                return k + 1;
+            bad = true;
+            continue;
+        }
+        if (c == u'"' || c == u'\'' || c == u'(' || c == u'\\' || isNonPrintable(c))
+            bad = true;
+        ++k;
+    }
+    return -1;
+}
+
+} // namespace
+
+qsizetype atStatementEnd(QStringView s, qsizetype k, QString *name)
+{
+    name->clear();
+    if (k >= s.size() || s[k] != u'@' || !startsIdentifier(s, k + 1))
+        return -1;
+    qsizetype j = readName(s, k + 1, *name);
+    // The brackets open in the prelude, each by the one that closes it.
+    QVarLengthArray<QChar, 8> open;
+    while (j < s.size()) {
+        const QChar c = s[j];
+        if (c == u'/' && j + 1 < s.size() && s[j + 1] == u'*') {
+            j = commentEnd(s, j);
+            if (j < 0)
+                return -1;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            QString ignored;
+            j = readString(s, j, ignored);
+            if (j < 0)
+                return -1;
+            continue;
+        }
+        bool integer = false;
+        const qsizetype number = numberEnd(s, j, &integer);
+        if (number > j) {
+            // A unit after a number is no function: "10url(" is not url(.
+            j = number;
+            QString unit;
+            if (startsIdentifier(s, j))
+                j = readName(s, j, unit);
+            continue;
+        }
+        if (startsIdentifier(s, j)) {
+            QString ident;
+            j = readName(s, j, ident);
+            if (j >= s.size() || s[j] != u'(')
+                continue;
+            ++j;
+            if (ident.compare(u"url", Qt::CaseInsensitive) == 0) {
+                qsizetype q = j;
+                while (q < s.size() && isSpace(s[q]))
+                    ++q;
+                if (q >= s.size() || (s[q] != u'"' && s[q] != u'\'')) {
+                    j = urlEnd(s, q);
+                    if (j < 0)
+                        return -1;
+                    continue;
+                }
+            }
+            open.append(u')');
+            continue;
+        }
+        if (isEscape(s, j)) {
+            QString ignored;
+            j = readEscape(s, j, ignored);
+            continue;
+        }
+        if (c == u'(' || c == u'[') {
+            open.append(c == u'(' ? u')' : u']');
+        } else if (c == u'{') {
+            // A block ends the prelude: the rule is no statement.
+            if (open.isEmpty())
+                return -1;
+            open.append(u'}');
+        } else if (!open.isEmpty() && c == open.last()) {
+            open.removeLast();
+        } else if (c == u'}' && open.isEmpty()) {
+            return -1;
+        } else if (c == u';' && open.isEmpty()) {
+            return j + 1;
+        }
+        ++j;
+    }
+    return -1;
+}
+
 } // namespace CssTokens

@@ -1,5 +1,6 @@
 #include "stylesheet.h"
 
+#include "csstokens.h"
 #include "textcodec.h"
 #include "textutil.h"
 #include "version.h"
@@ -161,56 +162,25 @@ qsizetype commentEnd(QStringView text, qsizetype k)
     return close < 0 ? -1 : close + 2;
 }
 
-// The end of the @charset or @import statement at k: just past its ";", or -1 when no
-// such statement stands there.
-qsizetype statementEnd(QStringView text, qsizetype k)
+// The statements a style sheet must hold before its first rule, or a browser ignores them:
+// @layer statements may stand before and among the @import rules, @namespace after them.
+bool isHeadStatement(QStringView name)
 {
-    const QStringView rest = text.sliced(k);
-    qsizetype j;
-    if (rest.startsWith(u"@charset", Qt::CaseInsensitive))
-        j = k + 8;
-    else if (rest.startsWith(u"@import", Qt::CaseInsensitive))
-        j = k + 7;
-    else
-        return -1;
-    // The keyword must end there: "@imports" is another at-rule.
-    if (j < text.size() && !isCssSpace(text[j]) && text[j] != u'"' && text[j] != u'\'')
-        return -1;
-    QChar quote;
-    for (; j < text.size(); ++j) {
-        const QChar c = text[j];
-        if (!quote.isNull()) {
-            if (c == u'\\')
-                ++j;
-            else if (c == quote)
-                quote = QChar();
-            else if (c == u'\r' || c == u'\n')
-                return -1;
-            continue;
-        }
-        if (c == u'"' || c == u'\'')
-            quote = c;
-        else if (c == u';')
-            return j + 1;
-        else if (c == u'{' || c == u'}')
-            return -1;
-        else if (c == u'/' && j + 1 < text.size() && text[j + 1] == u'*') {
-            const qsizetype end = commentEnd(text, j);
-            if (end < 0)
-                return -1;
-            j = end - 1;
-        }
+    for (const QStringView head : {u"charset", u"import", u"layer", u"namespace"}) {
+        if (name.compare(head, Qt::CaseInsensitive) == 0)
+            return true;
     }
-    return -1;
+    return false;
 }
 
-} // namespace
-
-qsizetype headLength(QStringView text)
+// The end of the head statements of the text, with the comments and blank lines among
+// them, in whole lines: a statement must end its line, but for spaces and comments.
+qsizetype headStatementsEnd(QStringView text)
 {
     qsizetype head = 0;
-    qsizetype k = 0;
     const qsizetype n = text.size();
+    qsizetype k = 0;
+    QString name;
     for (;;) {
         while (k < n && isCssSpace(text[k]))
             ++k;
@@ -222,32 +192,38 @@ qsizetype headLength(QStringView text)
                 break;
             continue;
         }
-        qsizetype end = statementEnd(text, k);
-        if (end < 0)
+        const qsizetype end = CssTokens::atStatementEnd(text, k, &name);
+        if (end < 0 || !isHeadStatement(name))
             break;
-        // Only comments and spaces may follow a statement on its line.
-        while (end < n) {
-            if (text[end] == u' ' || text[end] == u'\t') {
-                ++end;
-            } else if (text.sliced(end).startsWith(u"/*")) {
-                end = commentEnd(text, end);
-                if (end < 0)
+        qsizetype rest = end;
+        while (rest < n) {
+            if (text[rest] == u' ' || text[rest] == u'\t') {
+                ++rest;
+            } else if (text.sliced(rest).startsWith(u"/*")) {
+                rest = commentEnd(text, rest);
+                if (rest < 0)
                     break;
             } else {
                 break;
             }
         }
-        if (end < 0)
-            break;
-        if (end == n) {
+        if (rest == n) {
             head = n;
             break;
         }
-        if (!text.sliced(end).startsWith(crlf))
+        if (rest < 0 || !text.sliced(rest).startsWith(crlf))
             break;
-        head = end + 2;
-        k = head;
+        k = rest + 2;
+        head = k;
     }
+    return head;
+}
+
+} // namespace
+
+qsizetype headLength(QStringView text)
+{
+    const qsizetype head = headStatementsEnd(text);
     // A head whose lines held the Begin marker line would not read back as it stood.
     for (qsizetype line = 0; line < head;) {
         qsizetype next = text.indexOf(crlf, line);
@@ -762,7 +738,7 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
     }
     read.additional = preamble + tail;
     if (!repeated.isEmpty()) {
-        // At the start, behind the @charset and @import statements that must stay first.
+        // At the start, behind the head statements that must stay first.
         const qsizetype head = StyleSheetFormat::headLength(read.additional);
         QString text = read.additional.first(head);
         if (head > 0 && !text.endsWith(crlf))

@@ -25,9 +25,10 @@ QString ruleLine(const orvanta::StyleRule &rule);
 // The declarations that ruleLine writes for the rule, in the order it writes them, each
 // value as it stands in the line ("10" of a font size as "10pt").
 QList<CssDeclaration> declarations(const orvanta::StyleRule &rule);
-// The length of the head of an additional text: its leading @charset and @import
-// statements, with the comments and blank lines among them, in whole lines. A style sheet
-// must hold them before any rule, so they are written before the generated section.
+// The length of the head of an additional text: its leading @charset, @import, @namespace
+// and @layer statements (not a @layer block), as a browser reads them, with the comments
+// and blank lines among them, in whole lines. A style sheet must hold them before any rule,
+// so they are written before the generated section.
 qsizetype headLength(QStringView additionalText);
 // The additional text as the file holds it once written: a text that is all head and ends
 // without a line break gains the line break that must stand before the section, so that a

@@ -140,6 +140,47 @@ private slots:
         QCOMPARE(backDoc.encoding, doc.encoding);
     }
 
+    // Open then Save keeps the head of a style sheet before the section, where a browser
+    // takes its imports: @layer and @namespace statements among them, and names with
+    // escapes.
+    void head_staysBeforeTheSection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray rule("p.x {font-family:A;} \r\n");
+        QTest::newRow("@layer statements and @namespace")
+            << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
+                          "@namespace svg url(http://www.w3.org/2000/svg);\r\nbody {}\r\n")
+            << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
+                          "@namespace svg url(http://www.w3.org/2000/svg);\r\n" +
+                          header + endLine + "body {}\r\n");
+        QTest::newRow("an escaped name")
+            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
+            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n");
+    }
+    void head_staysBeforeTheSection()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+        const QString path = newPath();
+        QVERIFY(writeBytes(path, bytes));
+        StyleTable table;
+        DocumentState doc;
+        FakeWindowSystem windows;
+        FileCommands commands(doc, table, windows);
+        commands.openFile(path);
+        QVERIFY(doc.blnFileOpened);
+        commands.Save();
+        QVERIFY(doc.blnFileSaved);
+        QCOMPARE(windows.messages, QList<Message>{});
+        QCOMPARE(readBytes(path), written);
+        // The file as saved is read and saved again as it stands.
+        StyleTable back;
+        DocumentState backDoc;
+        QVERIFY(LoadStyleSheet(path, back, backDoc));
+        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+    }
+
     // UTF-8 whose stray bytes come to outnumber its characters (an edit removed them) is
     // written as it stands, without a mark: the next read takes it for Windows-1252, and
     // every byte is still there.

@@ -291,8 +291,9 @@ private slots:
                      written);
     }
 
-    // The @charset and @import statements that begin the additional text, with comments
-    // and blank lines among them, in whole lines: what goes before the generated section.
+    // The @charset, @import, @layer and @namespace statements that begin the additional
+    // text, read as a browser reads them, with comments and blank lines among them, in whole
+    // lines: what goes before the generated section.
     void headLength_data()
     {
         QTest::addColumn<QString>("text");
@@ -320,6 +321,27 @@ private slots:
         QTest::newRow("no semicolon") << QStringLiteral("@import 'a.css'\r\n") << QString();
         QTest::newRow("a comment that never ends")
             << QStringLiteral("/* open\r\n@import 'a';\r\n") << QString();
+        QTest::newRow("@layer statements before and among the imports, @namespace after them")
+            << u"@layer base, theme;\r\n@import url(theme.css) layer(theme);\r\n@layer late;\r\n"
+               "@namespace svg url(http://www.w3.org/2000/svg);\r\nbody {}\r\n"_s
+            << u"@layer base, theme;\r\n@import url(theme.css) layer(theme);\r\n@layer late;\r\n"
+               "@namespace svg url(http://www.w3.org/2000/svg);\r\n"_s;
+        QTest::newRow("a @layer block ends it")
+            << u"@import 'a.css';\r\n@layer base {\r\n  p {}\r\n}\r\n@import 'b.css';\r\n"_s
+            << u"@import 'a.css';\r\n"_s;
+        QTest::newRow("a name with escapes is the name it stands for")
+            << u"@\\69mport url(a.css);\r\n@IMP\\4F RT 'b.css';\r\n@\\69mports x;\r\n"_s
+            << u"@\\69mport url(a.css);\r\n@IMP\\4F RT 'b.css';\r\n"_s;
+        QTest::newRow("a semicolon in an unquoted url")
+            << u"@import url(a.css?x=1;y=2);\r\np {}"_s << u"@import url(a.css?x=1;y=2);\r\n"_s;
+        QTest::newRow("a comment opener in an unquoted url")
+            << u"@import url(//example.com/*.css);\r\np {}"_s
+            << u"@import url(//example.com/*.css);\r\n"_s;
+        QTest::newRow("a semicolon in brackets and a comment")
+            << u"@import 'a.css' supports(selector(a;b)) /* ; */ screen;\r\np {}"_s
+            << u"@import 'a.css' supports(selector(a;b)) /* ; */ screen;\r\n"_s;
+        QTest::newRow("a string that a line break ends")
+            << u"@import 'a.css\r\n';\r\n"_s << QString();
         QTest::newRow("the Begin marker line in a comment")
             << (QStringLiteral("/*\r\n") + StyleSheetFormat::beginMarker +
                 QStringLiteral("\r\n*/\r\n@import 'a';\r\n"))
