@@ -121,6 +121,8 @@ void FileCommands::loadFile(const FileChoice &choice)
         m_doc.markSaved();
         EnableFileControls(m_doc.blnFileOpened);
         m_windows.showFileTitle(m_doc.strFileTitle);
+        if (report.brokenHeadLines > 0)
+            m_windows.showMessage(headLinesBrokenMessage(report.brokenHeadLines));
         if (report.movedRules > 0)
             m_windows.showMessage(movedRulesMessage(report.movedRules));
     } else {
@@ -286,6 +288,25 @@ Message movedRulesMessage(int count)
                                           "%1 rule lines repeated the selector of an earlier rule. "
                                           "They were moved, as they stood, to the start of the "
                                           "additional CSS information.")
+                  .arg(count);
+    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
+}
+
+Message headLinesBrokenMessage(int count)
+{
+    const QString text =
+        count == 1
+            ? QCoreApplication::translate(
+                  "FileCommands",
+                  "1 statement at the head of the style sheet (@charset, @import, @layer or "
+                  "@namespace) shared its line with the text after it. A line break was put "
+                  "after it, so that it stays before the generated section and every rule.")
+            : QCoreApplication::translate(
+                  "FileCommands",
+                  "%1 statements at the head of the style sheet (@charset, @import, @layer or "
+                  "@namespace) shared their lines with the text after them. A line break was "
+                  "put after each, so that they stay before the generated section and every "
+                  "rule.")
                   .arg(count);
     return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
 }

@@ -173,12 +173,24 @@ bool isHeadStatement(QStringView name)
     return false;
 }
 
-// The end of the head statements of the text, with the comments and blank lines among
-// them, in whole lines: a statement must end its line, but for spaces and comments.
-qsizetype headStatementsEnd(QStringView text)
+struct HeadWalk
 {
-    qsizetype head = 0;
+    // The end of the head, in whole lines, in the text with the breaks put in.
+    qsizetype length = 0;
+    // Where a statement shares its line with what follows it: a line break put there would
+    // let the head go on.
+    QList<qsizetype> breaks;
+};
+
+// Walks the head statements of the text, with the comments and blank lines among them. A
+// statement must end its line, but for spaces and comments; with breakLines the walk goes on
+// past one that does not, as if a line break stood after it.
+HeadWalk walkHead(QStringView text, bool breakLines)
+{
+    HeadWalk walk;
     const qsizetype n = text.size();
+    // What the breaks found so far add before the present place.
+    qsizetype added = 0;
     qsizetype k = 0;
     QString name;
     for (;;) {
@@ -208,22 +220,29 @@ qsizetype headStatementsEnd(QStringView text)
             }
         }
         if (rest == n) {
-            head = n;
+            walk.length = n + added;
             break;
         }
-        if (rest < 0 || !text.sliced(rest).startsWith(crlf))
+        if (rest >= 0 && text.sliced(rest).startsWith(crlf)) {
+            k = rest + 2;
+            walk.length = k + added;
+            continue;
+        }
+        if (!breakLines)
             break;
-        k = rest + 2;
-        head = k;
+        walk.breaks.append(end);
+        added += crlf.size();
+        walk.length = end + added;
+        k = end;
     }
-    return head;
+    return walk;
 }
 
 } // namespace
 
 qsizetype headLength(QStringView text)
 {
-    const qsizetype head = headStatementsEnd(text);
+    const qsizetype head = walkHead(text, false).length;
     // A head whose lines held the Begin marker line would not read back as it stood.
     for (qsizetype line = 0; line < head;) {
         qsizetype next = text.indexOf(crlf, line);
@@ -234,6 +253,28 @@ qsizetype headLength(QStringView text)
         line = next + 2;
     }
     return head;
+}
+
+int breakHeadLines(QString &text)
+{
+    const HeadWalk walk = walkHead(text, true);
+    if (walk.breaks.isEmpty())
+        return 0;
+    QString broken;
+    broken.reserve(text.size() + crlf.size() * walk.breaks.size());
+    qsizetype from = 0;
+    for (const qsizetype at : walk.breaks) {
+        broken += QStringView(text).sliced(from, at - from);
+        broken += crlf;
+        from = at;
+    }
+    broken += QStringView(text).sliced(from);
+    // The head must then be all that the walk found, or the breaks would change the file
+    // for nothing.
+    if (headLength(broken) != walk.length)
+        return 0;
+    text = std::move(broken);
+    return int(walk.breaks.size());
 }
 
 QString writtenAdditionalText(const QString &additionalText)
@@ -651,6 +692,7 @@ struct ReadLines
 {
     QString additional;
     int movedRules = 0;
+    int brokenHeadLines = 0;
     QString failure;
     // The line of each row read, when asked for.
     QList<int> *ruleLines = nullptr;
@@ -737,6 +779,7 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             appendLine(tail, lines.readLine());
     }
     read.additional = preamble + tail;
+    read.brokenHeadLines = StyleSheetFormat::breakHeadLines(read.additional);
     if (!repeated.isEmpty()) {
         // At the start, behind the head statements that must stay first.
         const qsizetype head = StyleSheetFormat::headLength(read.additional);
@@ -840,6 +883,7 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     hash.addData(bytes);
     doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs, hash.result()};
     report.movedRules = read.movedRules;
+    report.brokenHeadLines = read.brokenHeadLines;
     doc.replaceAdditionalText(std::move(read.additional));
     return true;
 }

@@ -30,6 +30,10 @@ QList<CssDeclaration> declarations(const orvanta::StyleRule &rule);
 // and blank lines among them, in whole lines. A style sheet must hold them before any rule,
 // so they are written before the generated section.
 qsizetype headLength(QStringView additionalText);
+// Puts a line break after each head statement that shares its line with what follows it
+// (a minified sheet's "@import url(...);/*! ..."), so that the whole head stands in lines of
+// its own. Returns the number of line breaks put in; the text changes in nothing else.
+int breakHeadLines(QString &additionalText);
 // The additional text as the file holds it once written: a text that is all head and ends
 // without a line break gains the line break that must stand before the section, so that a
 // read of the file gives it back as it was written.
@@ -83,6 +87,9 @@ struct LoadReport
     QString failure;
     // Rule lines whose selector repeats an earlier one: moved to the additional text.
     int movedRules = 0;
+    // Head statements of the additional text that shared their line with what follows
+    // them: each got a line break after it (breakHeadLines).
+    int brokenHeadLines = 0;
     // Asked for by setting it to an empty list before the read: the 1-based line in the
     // file of each row read, in table order.
     std::optional<QList<int>> ruleLines;

@@ -141,27 +141,46 @@ private slots:
     }
 
     // Open then Save keeps the head of a style sheet before the section, where a browser
-    // takes its imports: @layer and @namespace statements among them, and names with
-    // escapes.
+    // takes its imports: @layer and @namespace statements among them, names with escapes,
+    // and the head of a minified sheet, whose line Open breaks after each statement and
+    // says so.
     void head_staysBeforeTheSection_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("breaks");
         const QByteArray rule("p.x {font-family:A;} \r\n");
         QTest::newRow("@layer statements and @namespace")
             << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
                           "@namespace svg url(http://www.w3.org/2000/svg);\r\nbody {}\r\n")
             << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
                           "@namespace svg url(http://www.w3.org/2000/svg);\r\n" +
-                          header + endLine + "body {}\r\n");
+                          header + endLine + "body {}\r\n")
+            << 0;
         QTest::newRow("an escaped name")
             << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
-            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n");
+            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
+            << 0;
+        QTest::newRow("a minified sheet")
+            << QByteArray("@import url(lato.css);/*! A licence\r\n * that runs on\r\n */"
+                          ".ui{margin:0}\r\n")
+            << QByteArray("@import url(lato.css);\r\n" + header + endLine +
+                          "/*! A licence\r\n * that runs on\r\n */.ui{margin:0}\r\n")
+            << 1;
+        QTest::newRow("a minified sheet with LF, after the section")
+            << QByteArray(header + rule + endLine +
+                          "@charset \"utf-8\";@import url(lato.css);.ui{margin:0}")
+                   .replace("\r\n", "\n")
+            << QByteArray("@charset \"utf-8\";\r\n@import url(lato.css);\r\n" + header + rule +
+                          endLine + ".ui{margin:0}")
+                   .replace("\r\n", "\n")
+            << 2;
     }
     void head_staysBeforeTheSection()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, written);
+        QFETCH(int, breaks);
         const QString path = newPath();
         QVERIFY(writeBytes(path, bytes));
         StyleTable table;
@@ -170,14 +189,17 @@ private slots:
         FileCommands commands(doc, table, windows);
         commands.openFile(path);
         QVERIFY(doc.blnFileOpened);
+        QCOMPARE(windows.messages,
+                 breaks ? QList<Message>{headLinesBrokenMessage(breaks)} : QList<Message>{});
         commands.Save();
         QVERIFY(doc.blnFileSaved);
-        QCOMPARE(windows.messages, QList<Message>{});
         QCOMPARE(readBytes(path), written);
         // The file as saved is read and saved again as it stands.
         StyleTable back;
         DocumentState backDoc;
-        QVERIFY(LoadStyleSheet(path, back, backDoc));
+        LoadReport report;
+        QVERIFY(LoadStyleSheet(path, back, backDoc, &report));
+        QCOMPARE(report.brokenHeadLines, 0);
         QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
     }
 

@@ -354,6 +354,61 @@ private slots:
         QCOMPARE(text.first(StyleSheetFormat::headLength(text)), head);
     }
 
+    // A head statement that shares its line with what follows it gets a line break after
+    // it, and nothing else changes; a head already in lines of its own stays as it is.
+    void breakHeadLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("a minified sheet")
+            << u"@import url(https://fonts.googleapis.com/css?family=Lato:400,700);/*!\r\n"
+               " * # A framework - licence\r\n */*,:after{box-sizing:inherit}"_s
+            << u"@import url(https://fonts.googleapis.com/css?family=Lato:400,700);\r\n/*!\r\n"
+               " * # A framework - licence\r\n */*,:after{box-sizing:inherit}"_s
+            << 1;
+        QTest::newRow("statements one after another")
+            << u"@charset \"utf-8\";@layer a;@import 'b.css';@namespace x url(y);p{}"_s
+            << u"@charset \"utf-8\";\r\n@layer a;\r\n@import 'b.css';\r\n"
+               "@namespace x url(y);\r\np{}"_s
+            << 4;
+        QTest::newRow("spaces and a comment before the rule")
+            << u"@import 'a.css'; /* fonts */ p {}\r\n"_s
+            << u"@import 'a.css';\r\n /* fonts */ p {}\r\n"_s << 1;
+        QTest::newRow("a statement after a comment that runs on")
+            << u"@import 'a.css';/* x\r\n */@import 'b.css';p{}"_s
+            << u"@import 'a.css';\r\n/* x\r\n */@import 'b.css';\r\np{}"_s << 2;
+        QTest::newRow("at the end of the text")
+            << u"@import 'a.css';/* c */@import 'b.css';"_s
+            << u"@import 'a.css';\r\n/* c */@import 'b.css';"_s << 1;
+        QTest::newRow("a head in lines of its own")
+            << u"@import 'a.css'; /* c */\r\np {}"_s << u"@import 'a.css'; /* c */\r\np {}"_s << 0;
+        QTest::newRow("a rule first")
+            << u"p {} @import 'a.css';"_s << u"p {} @import 'a.css';"_s << 0;
+        QTest::newRow("a @layer block after the statement")
+            << u"@import 'a.css';@layer x {p {}}"_s << u"@import 'a.css';\r\n@layer x {p {}}"_s
+            << 1;
+        const QString marked = u"@import 'a.css';/*\r\n"_s + StyleSheetFormat::beginMarker +
+                               u"\r\n*/@import 'b.css';p{}"_s;
+        QTest::newRow("the Begin marker line in the head") << marked << marked << 0;
+    }
+    void breakHeadLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, broken);
+        QFETCH(int, breaks);
+        QString changed = text;
+        QCOMPARE(StyleSheetFormat::breakHeadLines(changed), breaks);
+        QCOMPARE(changed, broken);
+        if (breaks == 0)
+            return;
+        // The head is now every statement, in whole lines; it ends with the last break.
+        const qsizetype head = StyleSheetFormat::headLength(changed);
+        QVERIFY(head > 0);
+        QVERIFY(changed.first(head).endsWith(u"\r\n"_s) || head == changed.size());
+        QCOMPARE(StyleSheetFormat::breakHeadLines(changed), 0);
+    }
+
     // The head goes before the section; the rest after it.
     void head_isWrittenBeforeTheSection()
     {
