@@ -380,15 +380,83 @@ struct WrittenForm
     size_t hash = 0;
 };
 
+// Why the reader would refuse the rule line, or nullptr; defined with the reader below.
+const char *unreadableRuleLine(QStringView line);
+
+// A selector as a message quotes it: on one line, and cut when long.
+QString quotedSelector(QStringView selector)
+{
+    constexpr qsizetype longest = 60;
+    QString shown = selector.toString();
+    shown.replace(u"\r\n"_s, u"\u21b5"_s);
+    shown.replace(u'\r', u'\u21b5');
+    shown.replace(u'\n', u'\u21b5');
+    if (shown.size() > longest) {
+        qsizetype cut = longest - 1;
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    return shown;
+}
+
+// Whether the text holds a character that can end a rule line or one of its pieces: ";",
+// "{", "}", CR or LF; in the selector also a space before its first ".", which ends the
+// selector before its tag does.
+bool endsRuleLinePiece(QStringView text, bool selector = false)
+{
+    constexpr quint64 low = (1ULL << '\n') | (1ULL << '\r') | (1ULL << ';');
+    constexpr quint64 high = (1ULL << ('{' - 64)) | (1ULL << ('}' - 64));
+    bool inTag = selector;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 64 ? (low >> u) & 1 : u < 128 && (high >> (u - 64)) & 1)
+            return true;
+        if (inTag && (u == u' ' || u == u'.')) {
+            if (u == u' ')
+                return true;
+            inTag = false;
+        }
+    }
+    return false;
+}
+
+// Why the reader would refuse a line of the rules written, or an empty text. Only a text
+// holding one of the characters that end a rule line or its pieces can make a line that
+// the reader refuses; the others are not written twice to find out.
+QString unreadableRule(const StyleTable &table)
+{
+    QString line;
+    for (const StyleRule &rule : table.rows()) {
+        bool check = endsRuleLinePiece(rule.selector(), true);
+        for (const Field field : orvanta::allFields)
+            check = check || endsRuleLinePiece(rule.field(field));
+        if (!check)
+            continue;
+        line = StyleSheetFormat::ruleLine(rule);
+        const char *why = line.contains(u'\r') || line.contains(u'\n')
+                              ? QT_TRANSLATE_NOOP("StyleSheet", "it holds a line break.")
+                              : unreadableRuleLine(line);
+        if (why)
+            return tr("The line of the rule %1 would not read back: %2")
+                .arg(quotedSelector(rule.selector()), tr(why));
+    }
+    return {};
+}
+
 // Writes the table and the additional text to path in the document's encoding and line
 // ends, as the document's own file would be written; the document is only read. The bytes
 // of the texts are what the encoding gives them, whatever a read of the file would take
-// them for: the encoding changes only where the user agreed to it (ConfirmEncoding).
+// them for: the encoding changes only where the user agreed to it (ConfirmEncoding). A file
+// that the reader would refuse is not written.
 WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
                                 const QString &additionalText, const QString &path,
                                 WrittenForm &form)
 {
     WriteResult result;
+    result.reason = unreadableRule(table);
+    if (!result.reason.isEmpty())
+        return result;
     FileEncoding encoding = doc.encoding;
     const bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
     FileReplacer file(path);
@@ -399,11 +467,18 @@ WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &do
     }
     TextCodec::FileEncoder encoder(
         encoding, mark, StyleSheetFormat::expectedDocumentSize(table, additionalText), device);
+    encoder.keepReadable(maximumFileSize);
     StyleSheetFormat::writeDocument(encoder, table, additionalText, doc.lineEnd,
                                     doc.finalLineBreak);
     if (!encoder.finish()) {
         if (encoder.writeFailed())
             result.reason = encoder.writeError();
+        else if (encoder.heldNul())
+            result.reason = tr("The text holds the character U+0000, which no text file holds.");
+        else if (encoder.tooLarge())
+            result.reason = tr("The file would be larger than %1 MiB, and Orvanta could not "
+                               "open it again.")
+                                .arg(maximumFileSize / (1024 * 1024));
         else
             result.reason = tr("The text holds a character that Windows-1252, the encoding of "
                                "the file, cannot hold.");
@@ -688,6 +763,32 @@ bool ParseStyleRule(QStringView text, StyleRule &rule)
 
 namespace {
 
+// Takes apart one rule line of the generated section: the selector before its first space,
+// split at its first ".", and the declarations after that ".". The texts that are not
+// views of the line live in copies. Nullptr, or why the line is malformed.
+const char *parseRuleLine(QStringView line, StyleRuleView &rule, DeclarationCopies &copies)
+{
+    const qsizetype space = line.indexOf(u' ');
+    if (space < 0)
+        return line.isEmpty() ? QT_TRANSLATE_NOOP("StyleSheet", "a rule line is empty.")
+                              : QT_TRANSLATE_NOOP("StyleSheet",
+                                                  "a rule line has no space after its selector.");
+    const QStringView head = line.first(space);
+    const qsizetype dot = head.indexOf(u'.');
+    if (dot < 0)
+        return QT_TRANSLATE_NOOP("StyleSheet",
+                                 "the selector before the first space has no \".\" (tag.class).");
+    rule = StyleRuleView(head.first(dot), head.sliced(dot + 1));
+    return parseDeclarations(line.sliced(dot + 1), rule, copies);
+}
+
+const char *unreadableRuleLine(QStringView line)
+{
+    StyleRuleView rule;
+    DeclarationCopies copies;
+    return parseRuleLine(line, rule, copies);
+}
+
 struct ReadLines
 {
     QString additional;
@@ -748,22 +849,10 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
-            const qsizetype space = line.indexOf(u' ');
-            if (space < 0)
-                return failAt(
-                    line.isEmpty()
-                        ? QT_TRANSLATE_NOOP("StyleSheet", "a rule line is empty.")
-                        : QT_TRANSLATE_NOOP("StyleSheet",
-                                            "a rule line has no space after its selector."));
-            const QStringView head = line.first(space);
-            const qsizetype dot = head.indexOf(u'.');
-            if (dot < 0)
-                return failAt(QT_TRANSLATE_NOOP(
-                    "StyleSheet", "the selector before the first space has no \".\" (tag.class)."));
-            StyleRuleView rule(head.first(dot), head.sliced(dot + 1));
+            StyleRuleView rule;
             DeclarationCopies copies;
             copies.utf8 = read.utf8;
-            if (const char *why = parseDeclarations(line.sliced(dot + 1), rule, copies))
+            if (const char *why = parseRuleLine(line, rule, copies))
                 return failAt(why);
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.

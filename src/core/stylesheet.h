@@ -58,7 +58,9 @@ struct WriteResult
 
 // Writes the table and the additional text to doc.strFilePath, in the document's encoding
 // and line ends, and notes in doc what the file now holds. The file on disk changes only
-// once the whole text has been written. Shows and asks nothing.
+// once the whole text has been written, and never into a file that the reader refuses
+// (U+0000, more than maximumFileSize bytes, a rule line that would not read back): the
+// reason says why. Shows and asks nothing.
 WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc);
 
 // Writes the bytes that WriteStyleSheet would write now into path instead: the document,

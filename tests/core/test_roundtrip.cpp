@@ -13,6 +13,7 @@
 
 using orvanta::Field;
 using orvanta::StyleRule;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -517,7 +518,7 @@ private slots:
     }
 
     // What the format cannot carry, and what comes back instead. An empty result means
-    // that the written file cannot be read.
+    // that the reader would refuse the line: the save is refused, with the reason.
     void lossyTexts_data()
     {
         QTest::addColumn<QStringList>("row");
@@ -572,16 +573,22 @@ private slots:
         QCOMPARE(rowTexts(table.row(0)), row);
         DocumentState doc;
         doc.strFilePath = newPath();
+        if (readBack.isEmpty()) {
+            FakeWindowSystem windows;
+            QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+            QCOMPARE(windows.messages.size(), 1);
+            QVERIFY2(windows.messages.first().text.contains(
+                         u"\r\nThe line of the rule %1 would not read back: "_s.arg(row.first())),
+                     qPrintable(windows.messages.first().text));
+            QVERIFY(!QFile::exists(doc.strFilePath));
+            return;
+        }
         QVERIFY(save(table, doc));
 
         StyleTable back;
         DocumentState backDoc;
-        const bool read = LoadStyleSheet(doc.strFilePath, back, backDoc);
-        QCOMPARE(read, !readBack.isEmpty());
-        if (read)
-            QCOMPARE(allRows(back), QList<QStringList>{readBack});
-        else
-            QCOMPARE(back.Count(), 0);
+        QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        QCOMPARE(allRows(back), QList<QStringList>{readBack});
     }
 
     // The additional text ends as it ends: no line break is added after it.

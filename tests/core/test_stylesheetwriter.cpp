@@ -137,9 +137,9 @@ private slots:
         QTest::newRow("blank properties and comment are left out")
             << QStringLiteral(".note") << blank << QStringLiteral(".note {font-family:;} ");
         QTest::newRow("font family and selector are not trimmed")
-            << QStringLiteral(" p.x ")
+            << QStringLiteral("p.x ")
             << fieldsOf({{Field::FontFamily, QStringLiteral("  Arial , serif ")}})
-            << QStringLiteral(" p.x  {font-family:  Arial , serif ;} ");
+            << QStringLiteral("p.x  {font-family:  Arial , serif ;} ");
 
         StyleRule all;
         all.setField(Field::FontFamily, QStringLiteral("Verdana"));
