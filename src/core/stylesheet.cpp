@@ -277,6 +277,37 @@ int breakHeadLines(QString &text)
     return int(walk.breaks.size());
 }
 
+QString unkeptPart(QStringView text, RulePart part)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("StyleSheet", text);
+    };
+    for (const char16_t *c : {u";", u"{", u"}"}) {
+        if (text.contains(QStringView(c)))
+            return u'"' + QString::fromUtf16(c) + u'"';
+    }
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return tr("a line break");
+    const bool colon = part == RulePart::Value || part == RulePart::Keyword;
+    const bool commentMarks = part != RulePart::Keyword;
+    const bool backslash = part == RulePart::SelectorPart || part == RulePart::Value;
+    if (colon && text.contains(u':'))
+        return u"\":\""_s;
+    if (commentMarks) {
+        // A browser would read a comment there, swallowing what follows.
+        if (text.contains(u"/*"))
+            return u"\"/*\""_s;
+        if (text.contains(u"*/"))
+            return u"\"*/\""_s;
+    }
+    // A browser would read an escape, swallowing the character that ends the value.
+    if (backslash && text.contains(u'\\'))
+        return tr("a backslash");
+    if (part == RulePart::SelectorPart && text.contains(u' '))
+        return tr("a space");
+    return {};
+}
+
 QString writtenAdditionalText(const QString &additionalText)
 {
     const qsizetype head = headLength(additionalText);

@@ -34,6 +34,22 @@ qsizetype headLength(QStringView additionalText);
 // (a minified sheet's "@import url(...);/*! ..."), so that the whole head stands in lines of
 // its own. Returns the number of line breaks put in; the text changes in nothing else.
 int breakHeadLines(QString &additionalText);
+// Where a text of a rule stands in its line, for what the file keeps there as typed.
+enum class RulePart {
+    // The tag and the style name: no space, "/*", "*/" or "\\".
+    SelectorPart,
+    // A font entry, the size and the other measures: no ":", "/*", "*/" or "\\".
+    Value,
+    // The font weight, style and decoration: no ":".
+    Keyword,
+    // No "/*" or "*/".
+    Comment,
+};
+// The first thing in a text of a rule that the file would not give back as typed, as a
+// message names it ("\";\"", "a line break", "a space"); empty when the file keeps the
+// text. Beside what the part refuses, no text of a rule line holds ";", "{", "}" or a line
+// break.
+QString unkeptPart(QStringView text, RulePart part);
 // The additional text as the file holds it once written: a text that is all head and ends
 // without a line break gains the line break that must stand before the section, so that a
 // read of the file gives it back as it was written.
