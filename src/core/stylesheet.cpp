@@ -282,6 +282,8 @@ QString unkeptPart(QStringView text, RulePart part)
     const auto tr = [](const char *text) {
         return QCoreApplication::translate("StyleSheet", text);
     };
+    if (text.contains(QChar(0)))
+        return tr("a null character (U+0000)");
     for (const char16_t *c : {u";", u"{", u"}"}) {
         if (text.contains(QStringView(c)))
             return u'"' + QString::fromUtf16(c) + u'"';
@@ -305,6 +307,13 @@ QString unkeptPart(QStringView text, RulePart part)
         return tr("a backslash");
     if (part == RulePart::SelectorPart && text.contains(u' '))
         return tr("a space");
+    return {};
+}
+
+QString unkeptPart(QStringView additionalText)
+{
+    if (additionalText.contains(QChar(0)))
+        return QCoreApplication::translate("StyleSheet", "a null character (U+0000)");
     return {};
 }
 

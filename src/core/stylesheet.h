@@ -47,9 +47,12 @@ enum class RulePart {
 };
 // The first thing in a text of a rule that the file would not give back as typed, as a
 // message names it ("\";\"", "a line break", "a space"); empty when the file keeps the
-// text. Beside what the part refuses, no text of a rule line holds ";", "{", "}" or a line
-// break.
+// text. Beside what the part refuses, no text of a rule line holds ";", "{", "}", a line
+// break or U+0000.
 QString unkeptPart(QStringView text, RulePart part);
+// The same for the additional text, which keeps every character but U+0000: a file that
+// holds its byte is binary to the reader.
+QString unkeptPart(QStringView additionalText);
 // The additional text as the file holds it once written: a text that is all head and ends
 // without a line break gains the line break that must stand before the section, so that a
 // read of the file gives it back as it was written.

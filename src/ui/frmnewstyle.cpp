@@ -42,14 +42,15 @@ struct FieldCheck
     int fontRow = -1;
 };
 
-// A font name as a message quotes it: on one line, and cut to the given length when
-// longer. The font list shows the whole entry, selected.
+// A font name as a message quotes it: on one line, U+0000 as its sign, and cut to the given
+// length when longer. The font list shows the whole entry, selected.
 QString quotedFontName(const QString &name, qsizetype longest)
 {
     QString shown = name;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5"));
     shown.replace(u'\r', u'\u21b5');
     shown.replace(u'\n', u'\u21b5');
+    shown.replace(QChar(0), u'\u2400');
     if (shown.size() > longest) {
         qsizetype cut = longest - 1;
         // Never between the two halves of a character outside the BMP.
