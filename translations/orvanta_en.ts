@@ -142,6 +142,13 @@ Do you want to store the file as UTF-8 from now on?</source>
             <numerusform>%n rule lines repeated the selector of an earlier rule. They were moved, as they stood, to the start of the additional CSS information.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n statement(s) at the head of the style sheet (@charset, @import, @layer or @namespace) shared their lines with the text after them. A line break was put after each, so that they stay before the generated section and every rule.</source>
+        <translation>
+            <numerusform>%n statement at the head of the style sheet (@charset, @import, @layer or @namespace) shared its line with the text after it. A line break was put after it, so that it stays before the generated section and every rule.</numerusform>
+            <numerusform>%n statements at the head of the style sheet (@charset, @import, @layer or @namespace) shared their lines with the text after them. A line break was put after each, so that they stay before the generated section and every rule.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileReplacer</name>
@@ -459,6 +466,33 @@ Do you want to overwrite those changes?</source>
     </message>
     <message>
         <source>the selector before the first space has no &quot;.&quot; (tag.class).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a null character (U+0000)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a line break.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StyleSheetFormat</name>
+    <message>
+        <source>a null character (U+0000)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a line break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a backslash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -831,18 +865,6 @@ Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>a line break</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a backslash</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a space</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Font &quot;%1&quot; cannot contain %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -906,6 +928,10 @@ Drop a single file to open it.</source>
     </message>
     <message>
         <source>Write Additional CSS Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The additional CSS information cannot contain %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -124,6 +124,8 @@ void FileCommands::loadFile(const FileChoice &choice)
         m_doc.markSaved();
         EnableFileControls(m_doc.blnFileOpened);
         m_window.showFileTitle(m_doc.strFileTitle);
+        if (report.brokenHeadLines > 0)
+            m_windows.showMessage(headLinesBrokenMessage(report.brokenHeadLines));
         if (report.movedRules > 0)
             m_windows.showMessage(movedRulesMessage(report.movedRules));
     } else {
@@ -279,6 +281,17 @@ Message movedRulesMessage(int count)
         "FileCommands",
         "%n rule line(s) repeated the selector of an earlier rule. They were moved, as they "
         "stood, to the start of the additional CSS information.",
+        nullptr, count);
+    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
+}
+
+Message headLinesBrokenMessage(int count)
+{
+    const QString text = QCoreApplication::translate(
+        "FileCommands",
+        "%n statement(s) at the head of the style sheet (@charset, @import, @layer or "
+        "@namespace) shared their lines with the text after them. A line break was put after "
+        "each, so that they stay before the generated section and every rule.",
         nullptr, count);
     return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
 }

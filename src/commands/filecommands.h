@@ -75,6 +75,8 @@ bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringLis
 Message loadFailureMessage(const QString &reason);
 // What Open says after moving rule lines whose selector repeats an earlier one.
 Message movedRulesMessage(int count);
+// What Open says after putting line breaks after head statements that shared their lines.
+Message headLinesBrokenMessage(int count);
 // The question settleAdditionalText asks.
 Message unconfirmedAdditionalTextQuestion();
 // The question ConfirmEncoding asks.

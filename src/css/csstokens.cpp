@@ -540,4 +540,52 @@ bool isMathFunction(const Token &t)
            t.isFunction(u"rem") || t.isFunction(u"abs") || t.isFunction(u"sign");
 }
 
+qsizetype atStatementEnd(QStringView s, qsizetype k, QString *name)
+{
+    name->clear();
+    using Kind = SheetToken::Kind;
+    SheetTokenizer tokens(s.sliced(std::min(k, s.size())));
+    const SheetToken first = tokens.next();
+    if (first.kind != Kind::AtKeyword)
+        return -1;
+    *name = first.value;
+    // The brackets open in the prelude, each by the kind of token that closes it.
+    QVarLengthArray<Kind, 8> open;
+    while (!tokens.atEnd()) {
+        const SheetToken t = tokens.next();
+        switch (t.kind) {
+        case Kind::Function:
+        case Kind::OpenParen:
+            open.append(Kind::CloseParen);
+            break;
+        case Kind::OpenSquare:
+            open.append(Kind::CloseSquare);
+            break;
+        case Kind::OpenCurly:
+            // A block ends the prelude: the rule is no statement.
+            if (open.isEmpty())
+                return -1;
+            open.append(Kind::CloseCurly);
+            break;
+        case Kind::CloseParen:
+        case Kind::CloseSquare:
+        case Kind::CloseCurly:
+            if (!open.isEmpty() && open.last() == t.kind)
+                open.removeLast();
+            else if (t.kind == Kind::CloseCurly && open.isEmpty())
+                return -1;
+            break;
+        case Kind::Semicolon:
+            if (open.isEmpty())
+                return k + t.end;
+            break;
+        case Kind::BadString:
+            return -1;
+        default:
+            break;
+        }
+    }
+    return -1;
+}
+
 } // namespace CssTokens

@@ -51,6 +51,13 @@ const char *tokenize(QStringView value, Tokens &out);
 
 // Whether the text is a CSS identifier (a name that may stand unquoted).
 bool isIdentifier(QStringView text);
+// In a style sheet, the at-rule whose "@" stands at k, read as a browser reads it: its name
+// with escapes undone goes to *name ("@\69mport" is "import"), and when it is a statement
+// the result is the position just past the ";" that ends it. -1 when no at-rule starts at
+// k, when a block follows its prelude ("@layer base { }"), or when the text ends before
+// the ";".
+qsizetype atStatementEnd(QStringView sheet, qsizetype k, QString *name);
+
 // inherit, initial, unset, revert or revert-layer: the keywords that every property takes.
 bool isCssWideKeyword(const Token &t);
 // The start of a math function (calc(), min(), clamp(), ...), whose value the page may

@@ -1,5 +1,6 @@
 #include "stylesheet.h"
 
+#include "csstokens.h"
 #include "textcodec.h"
 #include "textutil.h"
 #include "version.h"
@@ -108,56 +109,37 @@ qsizetype commentEnd(QStringView text, qsizetype k)
     return close < 0 ? -1 : close + 2;
 }
 
-// The end of the @charset or @import statement at k: just past its ";", or -1 when no
-// such statement stands there.
-qsizetype statementEnd(QStringView text, qsizetype k)
+// The statements a style sheet must hold before its first rule, or a browser ignores them:
+// @layer statements may stand before and among the @import rules, @namespace after them.
+bool isHeadStatement(QStringView name)
 {
-    const QStringView rest = text.sliced(k);
-    qsizetype j;
-    if (rest.startsWith(u"@charset", Qt::CaseInsensitive))
-        j = k + 8;
-    else if (rest.startsWith(u"@import", Qt::CaseInsensitive))
-        j = k + 7;
-    else
-        return -1;
-    // The keyword must end there: "@imports" is another at-rule.
-    if (j < text.size() && !isCssSpace(text[j]) && text[j] != u'"' && text[j] != u'\'')
-        return -1;
-    QChar quote;
-    for (; j < text.size(); ++j) {
-        const QChar c = text[j];
-        if (!quote.isNull()) {
-            if (c == u'\\')
-                ++j;
-            else if (c == quote)
-                quote = QChar();
-            else if (c == u'\r' || c == u'\n')
-                return -1;
-            continue;
-        }
-        if (c == u'"' || c == u'\'')
-            quote = c;
-        else if (c == u';')
-            return j + 1;
-        else if (c == u'{' || c == u'}')
-            return -1;
-        else if (c == u'/' && j + 1 < text.size() && text[j + 1] == u'*') {
-            const qsizetype end = commentEnd(text, j);
-            if (end < 0)
-                return -1;
-            j = end - 1;
-        }
+    for (const QStringView head : {u"charset", u"import", u"layer", u"namespace"}) {
+        if (name.compare(head, Qt::CaseInsensitive) == 0)
+            return true;
     }
-    return -1;
+    return false;
 }
 
-} // namespace
-
-qsizetype headLength(QStringView text)
+struct HeadWalk
 {
-    qsizetype head = 0;
-    qsizetype k = 0;
+    // The end of the head, in whole lines, in the text with the breaks put in.
+    qsizetype length = 0;
+    // Where a statement shares its line with what follows it: a line break put there would
+    // let the head go on.
+    QList<qsizetype> breaks;
+};
+
+// Walks the head statements of the text, with the comments and blank lines among them. A
+// statement must end its line, but for spaces and comments; with breakLines the walk goes on
+// past one that does not, as if a line break stood after it.
+HeadWalk walkHead(QStringView text, bool breakLines)
+{
+    HeadWalk walk;
     const qsizetype n = text.size();
+    // What the breaks found so far add before the present place.
+    qsizetype added = 0;
+    qsizetype k = 0;
+    QString name;
     for (;;) {
         while (k < n && isCssSpace(text[k]))
             ++k;
@@ -169,32 +151,45 @@ qsizetype headLength(QStringView text)
                 break;
             continue;
         }
-        qsizetype end = statementEnd(text, k);
-        if (end < 0)
+        const qsizetype end = CssTokens::atStatementEnd(text, k, &name);
+        if (end < 0 || !isHeadStatement(name))
             break;
-        // Only comments and spaces may follow a statement on its line.
-        while (end < n) {
-            if (text[end] == u' ' || text[end] == u'\t') {
-                ++end;
-            } else if (text.sliced(end).startsWith(u"/*")) {
-                end = commentEnd(text, end);
-                if (end < 0)
+        qsizetype rest = end;
+        while (rest < n) {
+            if (text[rest] == u' ' || text[rest] == u'\t') {
+                ++rest;
+            } else if (text.sliced(rest).startsWith(u"/*")) {
+                rest = commentEnd(text, rest);
+                if (rest < 0)
                     break;
             } else {
                 break;
             }
         }
-        if (end < 0)
-            break;
-        if (end == n) {
-            head = n;
+        if (rest == n) {
+            walk.length = n + added;
             break;
         }
-        if (!text.sliced(end).startsWith(crlf))
+        if (rest >= 0 && text.sliced(rest).startsWith(crlf)) {
+            k = rest + 2;
+            walk.length = k + added;
+            continue;
+        }
+        if (!breakLines)
             break;
-        head = end + 2;
-        k = head;
+        walk.breaks.append(end);
+        added += crlf.size();
+        walk.length = end + added;
+        k = end;
     }
+    return walk;
+}
+
+} // namespace
+
+qsizetype headLength(QStringView text)
+{
+    const qsizetype head = walkHead(text, false).length;
     // A head whose lines held the Begin marker line would not read back as it stood.
     for (qsizetype line = 0; line < head;) {
         qsizetype next = text.indexOf(crlf, line);
@@ -205,6 +200,68 @@ qsizetype headLength(QStringView text)
         line = next + 2;
     }
     return head;
+}
+
+int breakHeadLines(QString &text)
+{
+    const HeadWalk walk = walkHead(text, true);
+    if (walk.breaks.isEmpty())
+        return 0;
+    QString broken;
+    broken.reserve(text.size() + crlf.size() * walk.breaks.size());
+    qsizetype from = 0;
+    for (const qsizetype at : walk.breaks) {
+        broken += QStringView(text).sliced(from, at - from);
+        broken += crlf;
+        from = at;
+    }
+    broken += QStringView(text).sliced(from);
+    // The head must then be all that the walk found, or the breaks would change the file
+    // for nothing.
+    if (headLength(broken) != walk.length)
+        return 0;
+    text = std::move(broken);
+    return int(walk.breaks.size());
+}
+
+QString unkeptPart(QStringView text, RulePart part)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("StyleSheet", text);
+    };
+    if (text.contains(QChar(0)))
+        return tr("a null character (U+0000)");
+    for (const char16_t *c : {u";", u"{", u"}"}) {
+        if (text.contains(QStringView(c)))
+            return u'"' + QString::fromUtf16(c) + u'"';
+    }
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return tr("a line break");
+    const bool colon = part == RulePart::Value || part == RulePart::Keyword;
+    const bool commentMarks = part != RulePart::Keyword;
+    const bool backslash = part == RulePart::SelectorPart || part == RulePart::Value;
+    if (colon && text.contains(u':'))
+        return u"\":\""_s;
+    if (commentMarks) {
+        // A browser would read a comment there, swallowing what follows.
+        if (text.contains(u"/*"))
+            return u"\"/*\""_s;
+        if (text.contains(u"*/"))
+            return u"\"*/\""_s;
+    }
+    // A browser would read an escape, swallowing the character that ends the value.
+    if (backslash && text.contains(u'\\'))
+        return tr("a backslash");
+    if (part == RulePart::SelectorPart && text.contains(u' '))
+        return tr("a space");
+    return {};
+}
+
+QString unkeptPart(QStringView additionalText)
+{
+    if (additionalText.contains(QChar(0)))
+        return QCoreApplication::translate("StyleSheet", "a null character (U+0000)");
+    return {};
 }
 
 QString writtenAdditionalText(const QString &additionalText)
@@ -299,60 +356,121 @@ struct WrittenForm
     size_t hash = 0;
 };
 
+// Why the reader would refuse the rule line, or nullptr; defined with the reader below.
+const char *unreadableRuleLine(QStringView line);
+
+// A selector as a message quotes it: on one line, and cut when long.
+QString quotedSelector(QStringView selector)
+{
+    constexpr qsizetype longest = 60;
+    QString shown = selector.toString();
+    shown.replace(u"\r\n"_s, u"\u21b5"_s);
+    shown.replace(u'\r', u'\u21b5');
+    shown.replace(u'\n', u'\u21b5');
+    if (shown.size() > longest) {
+        qsizetype cut = longest - 1;
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    return shown;
+}
+
+// Whether the text holds a character that can end a rule line or one of its pieces: ";",
+// "{", "}", CR or LF; in the selector also a space before its first ".", which ends the
+// selector before its tag does.
+bool endsRuleLinePiece(QStringView text, bool selector = false)
+{
+    constexpr quint64 low = (1ULL << '\n') | (1ULL << '\r') | (1ULL << ';');
+    constexpr quint64 high = (1ULL << ('{' - 64)) | (1ULL << ('}' - 64));
+    bool inTag = selector;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 64 ? (low >> u) & 1 : u < 128 && (high >> (u - 64)) & 1)
+            return true;
+        if (inTag && (u == u' ' || u == u'.')) {
+            if (u == u' ')
+                return true;
+            inTag = false;
+        }
+    }
+    return false;
+}
+
+// Why the reader would refuse a line of the rules written, or an empty text. Only a text
+// holding one of the characters that end a rule line or its pieces can make a line that
+// the reader refuses; the others are not written twice to find out.
+QString unreadableRule(const StyleTable &table)
+{
+    QString line;
+    for (const StyleRule &rule : table.rows()) {
+        bool check = endsRuleLinePiece(rule.selector(), true);
+        for (const Field field : orvanta::allFields)
+            check = check || endsRuleLinePiece(rule.field(field));
+        if (!check)
+            continue;
+        line = StyleSheetFormat::ruleLine(rule);
+        const char *why = line.contains(u'\r') || line.contains(u'\n')
+                              ? QT_TRANSLATE_NOOP("StyleSheet", "it holds a line break.")
+                              : unreadableRuleLine(line);
+        if (why)
+            return tr("The line of the rule %1 would not read back: %2")
+                .arg(quotedSelector(rule.selector()), tr(why));
+    }
+    return {};
+}
+
 // Writes the table and the additional text to path in the document's encoding and line
-// ends, as the document's own file would be written; the document is only read.
+// ends, as the document's own file would be written; the document is only read. The bytes
+// of the texts are what the encoding gives them, whatever a read of the file would take
+// them for: the encoding changes only where the user agreed to it (ConfirmEncoding). A file
+// that the reader would refuse is not written.
 WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
                                 const QString &additionalText, const QString &path,
                                 WrittenForm &form)
 {
     WriteResult result;
+    result.reason = unreadableRule(table);
+    if (!result.reason.isEmpty())
+        return result;
     FileEncoding encoding = doc.encoding;
-    bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
-    std::optional<TextCodec::FileEncoder> encoder;
-    for (;;) {
-        FileReplacer file(path);
-        QIODevice *device = file.begin();
-        if (!device) {
-            result.reason = file.errorString();
-            return result;
-        }
-        encoder.emplace(encoding, mark,
-                        StyleSheetFormat::expectedDocumentSize(table, additionalText), device);
-        StyleSheetFormat::writeDocument(*encoder, table, additionalText, doc.lineEnd,
-                                        doc.finalLineBreak);
-        const bool complete = encoder->finish();
-        if (encoder->writeFailed()) {
-            result.reason = encoder->writeError();
-            return result;
-        }
-        const TextCodec::Utf8Census &census = encoder->census();
-        // A Windows-1252 text that cannot be held, or whose bytes would read back as
-        // UTF-8, goes as UTF-8 instead, so that no character is lost or changed.
-        if (encoding == FileEncoding::Windows1252 &&
-            (!complete || (census.multiByte() > 0 && census.readsAsUtf8()))) {
-            file.cancel();
-            encoding = FileEncoding::Utf8;
-            continue;
-        }
-        // UTF-8 whose stray bytes outnumber its characters would read back as Windows-1252:
-        // the mark keeps it UTF-8.
-        if (encoding == FileEncoding::Utf8 && !mark && !census.readsAsUtf8()) {
-            file.cancel();
-            mark = true;
-            continue;
-        }
-        if (!file.commit()) {
-            result.reason = file.errorString();
-            result.keptCopy = file.keptCopy();
-            return result;
-        }
-        break;
+    const bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
+    FileReplacer file(path);
+    QIODevice *device = file.begin();
+    if (!device) {
+        result.reason = file.errorString();
+        return result;
+    }
+    TextCodec::FileEncoder encoder(
+        encoding, mark, StyleSheetFormat::expectedDocumentSize(table, additionalText), device);
+    encoder.keepReadable(maximumFileSize);
+    StyleSheetFormat::writeDocument(encoder, table, additionalText, doc.lineEnd,
+                                    doc.finalLineBreak);
+    if (!encoder.finish()) {
+        if (encoder.writeFailed())
+            result.reason = encoder.writeError();
+        else if (encoder.heldNul())
+            result.reason = tr("The text holds the character U+0000, which no text file holds.");
+        else if (encoder.tooLarge())
+            result.reason = tr("The file would be larger than %1 MiB, and Orvanta could not "
+                               "open it again.")
+                                .arg(maximumFileSize / (1024 * 1024));
+        else
+            result.reason = tr("The text holds a character that Windows-1252, the encoding of "
+                               "the file, cannot hold.");
+        file.cancel();
+        return result;
+    }
+    if (!file.commit()) {
+        result.reason = file.errorString();
+        result.keptCopy = file.keptCopy();
+        return result;
     }
     // Plain ASCII reads back as UTF-8, which it is as well.
-    if (encoding == FileEncoding::Windows1252 && encoder->census().multiByte() == 0 &&
-        encoder->census().invalid() == 0)
+    if (encoding == FileEncoding::Windows1252 && encoder.census().multiByte() == 0 &&
+        encoder.census().invalid() == 0)
         encoding = FileEncoding::Utf8;
-    form = WrittenForm{encoding, mark, encoder->hash()};
+    form = WrittenForm{encoding, mark, encoder.hash()};
     result.written = true;
     result.encoding = encoding;
     result.byteOrderMark = mark;
@@ -589,10 +707,37 @@ bool ParseStyleRule(QStringView text, StyleRule &rule)
 
 namespace {
 
+// Takes apart one rule line of the generated section: the selector before its first space,
+// split at its first ".", and the declarations after that ".". The texts that are not
+// views of the line live in copies. Nullptr, or why the line is malformed.
+const char *parseRuleLine(QStringView line, StyleRuleView &rule, DeclarationCopies &copies)
+{
+    const qsizetype space = line.indexOf(u' ');
+    if (space < 0)
+        return line.isEmpty() ? QT_TRANSLATE_NOOP("StyleSheet", "a rule line is empty.")
+                              : QT_TRANSLATE_NOOP("StyleSheet",
+                                                  "a rule line has no space after its selector.");
+    const QStringView head = line.first(space);
+    const qsizetype dot = head.indexOf(u'.');
+    if (dot < 0)
+        return QT_TRANSLATE_NOOP("StyleSheet",
+                                 "the selector before the first space has no \".\" (tag.class).");
+    rule = StyleRuleView(head.first(dot), head.sliced(dot + 1));
+    return parseDeclarations(line.sliced(dot + 1), rule, copies);
+}
+
+const char *unreadableRuleLine(QStringView line)
+{
+    StyleRuleView rule;
+    DeclarationCopies copies;
+    return parseRuleLine(line, rule, copies);
+}
+
 struct ReadLines
 {
     QString additional;
     int movedRules = 0;
+    int brokenHeadLines = 0;
     QString failure;
     // The line of each row read, when asked for.
     QList<int> *ruleLines = nullptr;
@@ -648,22 +793,10 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
-            const qsizetype space = line.indexOf(u' ');
-            if (space < 0)
-                return failAt(
-                    line.isEmpty()
-                        ? QT_TRANSLATE_NOOP("StyleSheet", "a rule line is empty.")
-                        : QT_TRANSLATE_NOOP("StyleSheet",
-                                            "a rule line has no space after its selector."));
-            const QStringView head = line.first(space);
-            const qsizetype dot = head.indexOf(u'.');
-            if (dot < 0)
-                return failAt(QT_TRANSLATE_NOOP(
-                    "StyleSheet", "the selector before the first space has no \".\" (tag.class)."));
-            StyleRuleView rule(head.first(dot), head.sliced(dot + 1));
+            StyleRuleView rule;
             DeclarationCopies copies;
             copies.utf8 = read.utf8;
-            if (const char *why = parseDeclarations(line.sliced(dot + 1), rule, copies))
+            if (const char *why = parseRuleLine(line, rule, copies))
                 return failAt(why);
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
@@ -679,8 +812,9 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             appendLine(tail, lines.readLine());
     }
     read.additional = preamble + tail;
+    read.brokenHeadLines = StyleSheetFormat::breakHeadLines(read.additional);
     if (!repeated.isEmpty()) {
-        // At the start, behind the @charset and @import statements that must stay first.
+        // At the start, behind the head statements that must stay first.
         const qsizetype head = StyleSheetFormat::headLength(read.additional);
         QString text = read.additional.first(head);
         if (head > 0 && !text.endsWith(crlf))
@@ -782,6 +916,7 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     hash.addData(bytes);
     doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs, hash.result()};
     report.movedRules = read.movedRules;
+    report.brokenHeadLines = read.brokenHeadLines;
     doc.replaceAdditionalText(std::move(read.additional));
     return true;
 }

@@ -155,6 +155,19 @@ char *encodeUtf8Into(QStringView text, char *out, char16_t *pending)
     return out;
 }
 
+// Whether encoded bytes hold U+0000: a 0 byte, or in UTF-16 a code unit of two, which
+// starts at an even place of the bytes as of the file.
+bool holdsNul(QByteArrayView bytes, bool wide)
+{
+    if (!wide)
+        return std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr;
+    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2) {
+        if (bytes[k] == 0 && bytes[k + 1] == 0)
+            return true;
+    }
+    return false;
+}
+
 char *encodeUtf16Into(QStringView text, char *out, bool bigEndian)
 {
     for (const QChar c : text) {
@@ -466,6 +479,17 @@ void FileEncoder::append(QStringView text)
 void FileEncoder::flush()
 {
     const QByteArrayView fresh(m_bytes.constData() + m_fed, m_used - m_fed);
+    if (m_refuseNul && holdsNul(fresh, m_encoding == FileEncoding::Utf16LE ||
+                                           m_encoding == FileEncoding::Utf16BE)) {
+        m_ok = false;
+        m_heldNul = true;
+        return;
+    }
+    if (m_limit >= 0 && m_total + fresh.size() > m_limit) {
+        m_ok = false;
+        m_tooLarge = true;
+        return;
+    }
     m_hash.addData(fresh);
     if (m_encoding == FileEncoding::Windows1252 ||
         (m_encoding == FileEncoding::Utf8 && !m_byteOrderMark))

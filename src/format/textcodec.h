@@ -98,16 +98,26 @@ bool encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark, QBy
 
 // Encodes a document piece by piece into a device (or into memory without one), so that
 // a large document is never held as bytes whole. Fails for good at the first character
-// that the encoding cannot hold or at a failed write. Keeps a hash of the bytes.
+// that the encoding cannot hold, at a failed write, or at what keepReadable refuses. Keeps
+// a hash of the bytes.
 class FileEncoder
 {
 public:
     FileEncoder(FileEncoding encoding, bool byteOrderMark, qsizetype expectedSize,
                 QIODevice *device = nullptr);
 
+    // Writes nothing that a reader of text files refuses: fails at U+0000, whose byte makes
+    // a file binary, and before the bytes, the mark included, pass the size limit.
+    void keepReadable(qint64 sizeLimit)
+    {
+        m_limit = sizeLimit;
+        m_refuseNul = true;
+    }
     void append(QStringView text);
     // Sends what is left to the device; false when a character or a write failed.
     bool finish();
+    bool heldNul() const { return m_heldNul; }
+    bool tooLarge() const { return m_tooLarge; }
     bool writeFailed() const { return m_writeFailed; }
     // Why the write failed, as the system said it.
     QString writeError() const;
@@ -135,7 +145,11 @@ private:
     QIODevice *m_device;
     Utf8Census m_census;
     ContentHash m_hash;
+    qint64 m_limit = -1;
+    bool m_refuseNul = false;
     bool m_ok = true;
+    bool m_heldNul = false;
+    bool m_tooLarge = false;
     bool m_writeFailed = false;
     int m_writeErrno = 0;
 };

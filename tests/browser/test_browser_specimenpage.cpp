@@ -679,6 +679,38 @@ private slots:
             QVERIFY2(expected != u"none", qPrintable(selector));
         QCOMPARE(copied, expected);
     }
+
+    // The page's copy of a sheet whose head holds a @layer statement before its imports, an
+    // import spelt with an escape, and a minified line that an import shares with a comment
+    // and a rule: saved, every import still stands before every rule, and applies.
+    void head_importsStillApply_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("import into a layer") << u"span.head-theme"_s << u"rgb(120, 0, 120)"_s;
+        QTest::newRow("escaped @import") << u"span.head-escaped"_s << u"rgb(0, 120, 120)"_s;
+        QTest::newRow("minified line") << u"span.head-minified"_s << u"rgb(120, 120, 0)"_s;
+        QTest::newRow("the rule after the head") << u"span.head-local"_s << u"rgb(0, 0, 200)"_s;
+    }
+    void head_importsStillApply()
+    {
+        QFETCH(QString, selector);
+        QFETCH(QString, color);
+        const BrowserRun &browser = run(fixtures + u"/head.css"_s);
+        QVERIFY2(browser.failure.isEmpty(), qPrintable(browser.failure));
+        const QJsonArray samples = browser.result.value(u"samples").toArray();
+        QCOMPARE(samples.size(), 4);
+        for (const QJsonValue value : samples) {
+            const QJsonObject sample = value.toObject();
+            if (sample.value(u"selector").toString() != selector)
+                continue;
+            // Against the same element without its class, which nothing colours.
+            QVERIFY(sample.value(u"plain").toObject().value(u"color").toString() != color);
+            QCOMPARE(sample.value(u"style").toObject().value(u"color").toString(), color);
+            return;
+        }
+        QFAIL("no sample of the rule");
+    }
 };
 
 QTEST_GUILESS_MAIN(BrowserSpecimenTest)

@@ -43,6 +43,22 @@ private slots:
         QCoreApplication::removeTranslator(&local);
         QCoreApplication::removeTranslator(&english);
     }
+
+    void headLinesBroken_countsInEnglish()
+    {
+        QTranslator english;
+        QTranslator local;
+        installTranslations(*QCoreApplication::instance(), english, local);
+        QVERIFY(headLinesBrokenMessage(1).text.startsWith(
+            u"1 statement at the head of the style sheet (@charset, @import, @layer or "
+            "@namespace) shared its line with the text after it. A line break was put after "
+            "it,"_s));
+        QVERIFY(headLinesBrokenMessage(3).text.startsWith(
+            u"3 statements at the head of the style sheet (@charset, @import, @layer or "
+            "@namespace) shared their lines with the text after them."_s));
+        QCoreApplication::removeTranslator(&local);
+        QCoreApplication::removeTranslator(&english);
+    }
 };
 
 QTEST_GUILESS_MAIN(TranslationsTest)

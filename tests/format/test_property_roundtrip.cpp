@@ -1,9 +1,11 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "filecommands.h"
 #include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "textcodec.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -564,6 +566,18 @@ bool holdsBeyondWindows1252(const GeneratedDocument &doc)
     return false;
 }
 
+// Every text of the document, as the dialogs hand them to the encoding question.
+QStringList allTexts(const GeneratedDocument &doc)
+{
+    QStringList texts{doc.additional};
+    for (const GeneratedRule &r : doc.rules) {
+        texts << r.tag << r.name;
+        for (const Field field : orvanta::allFields)
+            texts << r.fields[field];
+    }
+    return texts;
+}
+
 } // namespace
 
 class PropertyRoundTripTest : public QObject
@@ -661,6 +675,11 @@ private slots:
         doc.encoding = generated.encoding;
         doc.byteOrderMark = generated.byteOrderMark;
         doc.strAdditionalCSS = generated.additional;
+        // The dialogs let in a character that the document's encoding lacks only after the
+        // user's Yes to the encoding question.
+        FakeWindowSystem windows;
+        windows.answers = {MsgAnswer::Yes};
+        QVERIFY(ConfirmEncoding(doc, windows, allTexts(generated)));
 
         QByteArray first;
         const auto report = qScopeGuard([&] {
@@ -672,10 +691,28 @@ private slots:
         StyleTable back;
         DocumentState backDoc;
         QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
-        // The file reads back in the encoding it was saved in.
-        QCOMPARE(backDoc.encoding, doc.encoding);
         QCOMPARE(backDoc.byteOrderMark,
                  doc.byteOrderMark && doc.encoding != FileEncoding::Windows1252);
+        // The file reads back in the encoding it was saved in, unless Windows-1252 bytes
+        // happen to read as UTF-8: the save keeps them, and the read decides what they are.
+        const bool readAsUtf8 =
+            doc.encoding == FileEncoding::Windows1252 && backDoc.encoding == FileEncoding::Utf8;
+        if (!readAsUtf8)
+            QCOMPARE(backDoc.encoding, doc.encoding);
+        // Either way the bytes are the document's text in its encoding, as a copy in UTF-16
+        // holds it.
+        DocumentState wide;
+        wide.encoding = FileEncoding::Utf16LE;
+        wide.byteOrderMark = true;
+        wide.lineEnd = doc.lineEnd;
+        wide.finalLineBreak = doc.finalLineBreak;
+        wide.strAdditionalCSS = doc.strAdditionalCSS;
+        QVERIFY(WriteStyleSheetCopy(table, wide, m_dir.filePath(u"wide.css"_s)).written);
+        const QString text = TextCodec::decodeFile(readBytes(m_dir.filePath(u"wide.css"_s)));
+        if (doc.encoding == FileEncoding::Windows1252)
+            QCOMPARE(visible(TextCodec::decodeWindows1252(first)), visible(text));
+        else
+            QCOMPARE(visible(TextCodec::decodeFile(first)), visible(text));
 
         StyleTable expected;
         QString expectedAdditional;
@@ -684,8 +721,15 @@ private slots:
             return;
         const QList<QStringList> backRows = rowTexts(back);
         const QList<QStringList> expectedRows = rowTexts(expected);
-        QVERIFY2(backRows == expectedRows, qPrintable(firstDifference(backRows, expectedRows)));
-        QCOMPARE(visible(backDoc.strAdditionalCSS), visible(expectedAdditional));
+        if (readAsUtf8) {
+            // Read as other characters, two selectors may now be one ("\u00c3\u00a9" and
+            // "\u00c3\u2030" read as e acute and E acute): then the second line moved.
+            if (back.Count() != expected.Count())
+                return;
+        } else {
+            QVERIFY2(backRows == expectedRows, qPrintable(firstDifference(backRows, expectedRows)));
+            QCOMPARE(visible(backDoc.strAdditionalCSS), visible(expectedAdditional));
+        }
 
         // The document read back saves as it was read: to the same bytes when the read
         // changed nothing, and otherwise to what the changed document gives.

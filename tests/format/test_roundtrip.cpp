@@ -1,5 +1,6 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "filecommands.h"
 #include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
@@ -13,6 +14,7 @@
 
 using orvanta::Field;
 using orvanta::StyleRule;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -140,9 +142,73 @@ private slots:
         QCOMPARE(backDoc.encoding, doc.encoding);
     }
 
-    // UTF-8 whose stray bytes come to outnumber its characters (an edit removed them)
-    // would read back as Windows-1252; the mark keeps it UTF-8.
-    void utf8WithMostlyStrayBytes_getsTheMark()
+    // Open then Save keeps the head of a style sheet before the section, where a browser
+    // takes its imports: @layer and @namespace statements among them, names with escapes,
+    // and the head of a minified sheet, whose line Open breaks after each statement and
+    // says so.
+    void head_staysBeforeTheSection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("breaks");
+        const QByteArray rule("p.x {font-family:A;} \r\n");
+        QTest::newRow("@layer statements and @namespace")
+            << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
+                          "@namespace svg url(http://www.w3.org/2000/svg);\r\nbody {}\r\n")
+            << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
+                          "@namespace svg url(http://www.w3.org/2000/svg);\r\n" +
+                          header + endLine + "body {}\r\n")
+            << 0;
+        QTest::newRow("an escaped name")
+            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
+            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
+            << 0;
+        QTest::newRow("a minified sheet")
+            << QByteArray("@import url(lato.css);/*! A licence\r\n * that runs on\r\n */"
+                          ".ui{margin:0}\r\n")
+            << QByteArray("@import url(lato.css);\r\n" + header + endLine +
+                          "/*! A licence\r\n * that runs on\r\n */.ui{margin:0}\r\n")
+            << 1;
+        QTest::newRow("a minified sheet with LF, after the section")
+            << QByteArray(header + rule + endLine +
+                          "@charset \"utf-8\";@import url(lato.css);.ui{margin:0}")
+                   .replace("\r\n", "\n")
+            << QByteArray("@charset \"utf-8\";\r\n@import url(lato.css);\r\n" + header + rule +
+                          endLine + ".ui{margin:0}")
+                   .replace("\r\n", "\n")
+            << 2;
+    }
+    void head_staysBeforeTheSection()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+        QFETCH(int, breaks);
+        const QString path = newPath();
+        QVERIFY(writeBytes(path, bytes));
+        StyleTable table;
+        DocumentState doc;
+        FakeWindowSystem windows;
+        FileCommands commands(doc, table, windows, windows);
+        commands.openFile(path);
+        QVERIFY(doc.blnFileOpened);
+        QCOMPARE(windows.messages,
+                 breaks ? QList<Message>{headLinesBrokenMessage(breaks)} : QList<Message>{});
+        commands.Save();
+        QVERIFY(doc.blnFileSaved);
+        QCOMPARE(readBytes(path), written);
+        // The file as saved is read and saved again as it stands.
+        StyleTable back;
+        DocumentState backDoc;
+        LoadReport report;
+        QVERIFY(LoadStyleSheet(path, back, backDoc, &report));
+        QCOMPARE(report.brokenHeadLines, 0);
+        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+    }
+
+    // UTF-8 whose stray bytes come to outnumber its characters (an edit removed them) is
+    // written as it stands, without a mark: the next read takes it for Windows-1252, and
+    // every byte is still there.
+    void utf8WithMostlyStrayBytes_keepsItsBytes()
     {
         StyleTable table;
         DocumentState doc;
@@ -152,14 +218,68 @@ private slots:
         doc.strFilePath = newPath();
         QVERIFY(save(table, doc));
         const QByteArray written = readBytes(doc.strFilePath);
-        QVERIFY(written.startsWith("\xef\xbb\xbf"));
-        QVERIFY(written.endsWith("/* \xc3\xa9 */\r\n/* \xa9\xe9 */\r\n"));
-        QVERIFY(doc.byteOrderMark);
+        QCOMPARE(written, header + endLine + "/* \xc3\xa9 */\r\n/* \xa9\xe9 */\r\n");
+        QCOMPARE(doc.encoding, FileEncoding::Utf8);
+        QVERIFY(!doc.byteOrderMark);
         StyleTable back;
         DocumentState backDoc;
         QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
-        QCOMPARE(backDoc.encoding, FileEncoding::Utf8);
-        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+        QCOMPARE(backDoc.encoding, FileEncoding::Windows1252);
+        backDoc.strFilePath = newPath();
+        QVERIFY(save(back, backDoc));
+        QCOMPARE(readBytes(backDoc.strFilePath), written);
+    }
+
+    // Open then Save of a file that the program did not write keeps every byte outside the
+    // section, though the rewritten rule lines change what a read makes of the file: a
+    // declaration that the file format does not know goes, and with it the bytes that
+    // decided the encoding. The next Open may read the file in another encoding; its bytes
+    // stay the same through that Open and Save too.
+    void openAndSave_keepsTheBytesOutsideTheSection_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("nextEncoding");
+        QTest::newRow("Windows-1252 whose additional text holds UTF-8 bytes")
+            << QStringLiteral(ORVANTA_FIXTURES "/windows1252-utf8-lookalike.css")
+            << int(FileEncoding::Windows1252)
+            << QByteArray(header + "p.menu {font-family:Arial;} \r\n" + endLine +
+                          "/* Caf\xc3\xa9: the UTF-8 bytes of a word pasted into a Windows-1252 "
+                          "file */\r\n.price {color:#800000;}\r\n")
+            << int(FileEncoding::Utf8);
+        QTest::newRow("UTF-8 with a stray byte, without its other characters")
+            << QStringLiteral(ORVANTA_FIXTURES "/utf8-stray-byte-rewritten.css")
+            << int(FileEncoding::Utf8)
+            << QByteArray(header + "p.note {font-family:Fira Sans;} \r\n" + endLine +
+                          "/* Licence: (\xa9) 2024 */\r\nq {font-style:italic;}\r\n")
+            << int(FileEncoding::Windows1252);
+    }
+    void openAndSave_keepsTheBytesOutsideTheSection()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, written);
+        QFETCH(int, nextEncoding);
+        const QString path = newPath();
+        QVERIFY(QFile::copy(fixture, path));
+        for (const int expected : {encoding, nextEncoding}) {
+            StyleTable table;
+            DocumentState doc;
+            FakeWindowSystem windows;
+            FileCommands commands(doc, table, windows, windows);
+            commands.openFile(path);
+            QVERIFY(doc.blnFileOpened);
+            QCOMPARE(int(doc.encoding), expected);
+            commands.Save();
+            QVERIFY(doc.blnFileSaved);
+            QCOMPARE(windows.messages, QList<Message>{});
+            QCOMPARE(windows.unexpected, 0);
+            QCOMPARE(readBytes(path), written);
+            // The document keeps the encoding it was read in.
+            QCOMPARE(int(doc.encoding), expected);
+            QVERIFY(!doc.byteOrderMark);
+        }
     }
 
     // An edit that brings in a character Windows-1252 lacks re-encodes nothing the user
@@ -233,73 +353,98 @@ private slots:
         QCOMPARE(readBytes(path), written);
     }
 
-    // A document keeps its encoding through an edit, unless the edit brings in a character
-    // that Windows-1252 cannot hold, or text whose Windows-1252 bytes read as UTF-8: then
-    // it becomes UTF-8 without the mark.
+    // A document keeps its encoding through an edit. An edit that brings in a character
+    // that Windows-1252 cannot hold asks first, as the dialogs do; after Yes the document is
+    // UTF-8 without the mark. Text whose Windows-1252 bytes would read as UTF-8 stays as it
+    // is: the next read decides what the bytes are, and they stay the bytes they are.
     void editedDocumentEncoding_data()
     {
         QTest::addColumn<QByteArray>("original");
         QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("readAs");
         const QByteArray windows(header + endLine + "/* \x80 */\r\n");
+        const int windows1252 = int(FileEncoding::Windows1252);
+        const int utf8 = int(FileEncoding::Utf8);
         QTest::newRow("Windows-1252 with e acute stays")
-            << windows << QStringLiteral("\u00e9")
+            << windows << QStringLiteral("\u00e9") << false
             << QByteArray(header + "p.x {font-family:;} /* \xe9 */ \r\n" + endLine +
-                          "/* \x80 */\r\n");
-        QTest::newRow("Windows-1252 with l with stroke becomes UTF-8")
-            << windows << QStringLiteral("\u0142")
+                          "/* \x80 */\r\n")
+            << windows1252;
+        QTest::newRow("Windows-1252 with l with stroke becomes UTF-8 after Yes")
+            << windows << QStringLiteral("\u0142") << true
             << QByteArray(header + "p.x {font-family:;} /* \xc5\x82 */ \r\n" + endLine +
-                          "/* \xe2\x82\xac */\r\n");
-        QTest::newRow("Windows-1252 with Chinese becomes UTF-8")
-            << windows << QStringLiteral("\u4e2d")
+                          "/* \xe2\x82\xac */\r\n")
+            << utf8;
+        QTest::newRow("Windows-1252 with Chinese becomes UTF-8 after Yes")
+            << windows << QStringLiteral("\u4e2d") << true
             << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine +
-                          "/* \xe2\x82\xac */\r\n");
+                          "/* \xe2\x82\xac */\r\n")
+            << utf8;
         // In Windows-1252, "\u00d4\u00b7" is the bytes D4 B7, the UTF-8 of U+0537: twice
-        // that outnumbers the one byte 80 that is not UTF-8, and would read back as UTF-8.
-        QTest::newRow("Windows-1252 whose bytes would read as UTF-8 becomes UTF-8")
-            << windows << QStringLiteral("\u00d4\u00b7\u00d4\u00b7")
-            << QByteArray(header +
-                          "p.x {font-family:;} /* \xc3\x94\xc2\xb7\xc3\x94\xc2\xb7 */ \r\n" +
-                          endLine + "/* \xe2\x82\xac */\r\n");
+        // that outnumbers the one byte 80 that is not UTF-8, and reads back as UTF-8.
+        QTest::newRow("Windows-1252 whose bytes read as UTF-8 stays Windows-1252")
+            << windows << QStringLiteral("\u00d4\u00b7\u00d4\u00b7") << false
+            << QByteArray(header + "p.x {font-family:;} /* \xd4\xb7\xd4\xb7 */ \r\n" + endLine +
+                          "/* \x80 */\r\n")
+            << utf8;
         QTest::newRow("Windows-1252 bytes that still read as Windows-1252 stay")
-            << windows << QStringLiteral("\u00d4\u00b7")
+            << windows << QStringLiteral("\u00d4\u00b7") << false
             << QByteArray(header + "p.x {font-family:;} /* \xd4\xb7 */ \r\n" + endLine +
-                          "/* \x80 */\r\n");
-        const QByteArray utf8(header + endLine + "/* \xc3\xa9 */\r\n");
+                          "/* \x80 */\r\n")
+            << windows1252;
+        const QByteArray utf8Text(header + endLine + "/* \xc3\xa9 */\r\n");
         QTest::newRow("UTF-8 stays UTF-8 though Windows-1252 could hold it")
-            << utf8 << QStringLiteral("\u00fc")
+            << utf8Text << QStringLiteral("\u00fc") << false
             << QByteArray(header + "p.x {font-family:;} /* \xc3\xbc */ \r\n" + endLine +
-                          "/* \xc3\xa9 */\r\n");
+                          "/* \xc3\xa9 */\r\n")
+            << utf8;
         QTest::newRow("the mark stays")
-            << QByteArray("\xef\xbb\xbf" + header + endLine) << QStringLiteral("\u00e9")
+            << QByteArray("\xef\xbb\xbf" + header + endLine) << QStringLiteral("\u00e9") << false
             << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:;} /* \xc3\xa9 */ \r\n" +
-                          endLine);
+                          endLine)
+            << utf8;
         QTest::newRow("a file without the section")
-            << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac")
-            << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n" + endLine + "/* \xe9 */");
+            << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac") << false
+            << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n" + endLine + "/* \xe9 */")
+            << windows1252;
     }
     void editedDocumentEncoding()
     {
         QFETCH(QByteArray, original);
         QFETCH(QString, comment);
+        QFETCH(bool, asked);
         QFETCH(QByteArray, written);
+        QFETCH(int, readAs);
         const QString path = newPath();
         QVERIFY(writeBytes(path, original));
         StyleTable table;
         DocumentState doc;
         QVERIFY(LoadStyleSheet(path, table, doc));
+        FakeWindowSystem windows;
+        windows.answers = {MsgAnswer::Yes};
+        QVERIFY(ConfirmEncoding(doc, windows, {comment}));
+        QCOMPARE(windows.messages, asked ? QList<Message>{encodingQuestion()} : QList<Message>{});
         QVERIFY(table.AddStyle(
             ruleOf(QStringLiteral("p"), QStringLiteral("x"), {{Field::Comment, comment}})));
         doc.strFilePath = path;
         QVERIFY(save(table, doc));
         QCOMPARE(readBytes(path), written);
 
-        // Nothing was lost: the file reads back as the document was.
         StyleTable back;
         DocumentState backDoc;
         QVERIFY(LoadStyleSheet(path, back, backDoc));
-        QCOMPARE(allRows(back), allRows(table));
-        QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+        QCOMPARE(int(backDoc.encoding), readAs);
+        // Nothing was lost: read in the encoding it was saved in, the file is the document.
+        if (backDoc.encoding == doc.encoding) {
+            QCOMPARE(allRows(back), allRows(table));
+            QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
+        }
+        // Saved again as it was read, it keeps its bytes.
+        backDoc.strFilePath = newPath();
+        QVERIFY(save(back, backDoc));
+        QCOMPARE(readBytes(backDoc.strFilePath), written);
     }
 
     // A table free of the characters the format cannot carry reads back row for row.
@@ -374,7 +519,7 @@ private slots:
     }
 
     // What the format cannot carry, and what comes back instead. An empty result means
-    // that the written file cannot be read.
+    // that the reader would refuse the line: the save is refused, with the reason.
     void lossyTexts_data()
     {
         QTest::addColumn<QStringList>("row");
@@ -429,16 +574,22 @@ private slots:
         QCOMPARE(rowTexts(table.row(0)), row);
         DocumentState doc;
         doc.strFilePath = newPath();
+        if (readBack.isEmpty()) {
+            FakeWindowSystem windows;
+            QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+            QCOMPARE(windows.messages.size(), 1);
+            QVERIFY2(windows.messages.first().text.contains(
+                         u"\r\nThe line of the rule %1 would not read back: "_s.arg(row.first())),
+                     qPrintable(windows.messages.first().text));
+            QVERIFY(!QFile::exists(doc.strFilePath));
+            return;
+        }
         QVERIFY(save(table, doc));
 
         StyleTable back;
         DocumentState backDoc;
-        const bool read = LoadStyleSheet(doc.strFilePath, back, backDoc);
-        QCOMPARE(read, !readBack.isEmpty());
-        if (read)
-            QCOMPARE(allRows(back), QList<QStringList>{readBack});
-        else
-            QCOMPARE(back.Count(), 0);
+        QVERIFY(LoadStyleSheet(doc.strFilePath, back, backDoc));
+        QCOMPARE(allRows(back), QList<QStringList>{readBack});
     }
 
     // The additional text ends as it ends: no line break is added after it.

@@ -139,9 +139,9 @@ private slots:
         QTest::newRow("blank properties and comment are left out")
             << QStringLiteral(".note") << blank << QStringLiteral(".note {font-family:;} ");
         QTest::newRow("font family and selector are not trimmed")
-            << QStringLiteral(" p.x ")
+            << QStringLiteral("p.x ")
             << fieldsOf({{Field::FontFamily, QStringLiteral("  Arial , serif ")}})
-            << QStringLiteral(" p.x  {font-family:  Arial , serif ;} ");
+            << QStringLiteral("p.x  {font-family:  Arial , serif ;} ");
 
         StyleRule all;
         all.setField(Field::FontFamily, QStringLiteral("Verdana"));
@@ -293,8 +293,9 @@ private slots:
                      written);
     }
 
-    // The @charset and @import statements that begin the additional text, with comments
-    // and blank lines among them, in whole lines: what goes before the generated section.
+    // The @charset, @import, @layer and @namespace statements that begin the additional
+    // text, read as a browser reads them, with comments and blank lines among them, in whole
+    // lines: what goes before the generated section.
     void headLength_data()
     {
         QTest::addColumn<QString>("text");
@@ -322,6 +323,27 @@ private slots:
         QTest::newRow("no semicolon") << QStringLiteral("@import 'a.css'\r\n") << QString();
         QTest::newRow("a comment that never ends")
             << QStringLiteral("/* open\r\n@import 'a';\r\n") << QString();
+        QTest::newRow("@layer statements before and among the imports, @namespace after them")
+            << u"@layer base, theme;\r\n@import url(theme.css) layer(theme);\r\n@layer late;\r\n"
+               "@namespace svg url(http://www.w3.org/2000/svg);\r\nbody {}\r\n"_s
+            << u"@layer base, theme;\r\n@import url(theme.css) layer(theme);\r\n@layer late;\r\n"
+               "@namespace svg url(http://www.w3.org/2000/svg);\r\n"_s;
+        QTest::newRow("a @layer block ends it")
+            << u"@import 'a.css';\r\n@layer base {\r\n  p {}\r\n}\r\n@import 'b.css';\r\n"_s
+            << u"@import 'a.css';\r\n"_s;
+        QTest::newRow("a name with escapes is the name it stands for")
+            << u"@\\69mport url(a.css);\r\n@IMP\\4F RT 'b.css';\r\n@\\69mports x;\r\n"_s
+            << u"@\\69mport url(a.css);\r\n@IMP\\4F RT 'b.css';\r\n"_s;
+        QTest::newRow("a semicolon in an unquoted url")
+            << u"@import url(a.css?x=1;y=2);\r\np {}"_s << u"@import url(a.css?x=1;y=2);\r\n"_s;
+        QTest::newRow("a comment opener in an unquoted url")
+            << u"@import url(//example.com/*.css);\r\np {}"_s
+            << u"@import url(//example.com/*.css);\r\n"_s;
+        QTest::newRow("a semicolon in brackets and a comment")
+            << u"@import 'a.css' supports(selector(a;b)) /* ; */ screen;\r\np {}"_s
+            << u"@import 'a.css' supports(selector(a;b)) /* ; */ screen;\r\n"_s;
+        QTest::newRow("a string that a line break ends")
+            << u"@import 'a.css\r\n';\r\n"_s << QString();
         QTest::newRow("the Begin marker line in a comment")
             << (QStringLiteral("/*\r\n") + StyleSheetFormat::beginMarker +
                 QStringLiteral("\r\n*/\r\n@import 'a';\r\n"))
@@ -332,6 +354,61 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, head);
         QCOMPARE(text.first(StyleSheetFormat::headLength(text)), head);
+    }
+
+    // A head statement that shares its line with what follows it gets a line break after
+    // it, and nothing else changes; a head already in lines of its own stays as it is.
+    void breakHeadLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("a minified sheet")
+            << u"@import url(https://fonts.googleapis.com/css?family=Lato:400,700);/*!\r\n"
+               " * # A framework - licence\r\n */*,:after{box-sizing:inherit}"_s
+            << u"@import url(https://fonts.googleapis.com/css?family=Lato:400,700);\r\n/*!\r\n"
+               " * # A framework - licence\r\n */*,:after{box-sizing:inherit}"_s
+            << 1;
+        QTest::newRow("statements one after another")
+            << u"@charset \"utf-8\";@layer a;@import 'b.css';@namespace x url(y);p{}"_s
+            << u"@charset \"utf-8\";\r\n@layer a;\r\n@import 'b.css';\r\n"
+               "@namespace x url(y);\r\np{}"_s
+            << 4;
+        QTest::newRow("spaces and a comment before the rule")
+            << u"@import 'a.css'; /* fonts */ p {}\r\n"_s
+            << u"@import 'a.css';\r\n /* fonts */ p {}\r\n"_s << 1;
+        QTest::newRow("a statement after a comment that runs on")
+            << u"@import 'a.css';/* x\r\n */@import 'b.css';p{}"_s
+            << u"@import 'a.css';\r\n/* x\r\n */@import 'b.css';\r\np{}"_s << 2;
+        QTest::newRow("at the end of the text")
+            << u"@import 'a.css';/* c */@import 'b.css';"_s
+            << u"@import 'a.css';\r\n/* c */@import 'b.css';"_s << 1;
+        QTest::newRow("a head in lines of its own")
+            << u"@import 'a.css'; /* c */\r\np {}"_s << u"@import 'a.css'; /* c */\r\np {}"_s << 0;
+        QTest::newRow("a rule first")
+            << u"p {} @import 'a.css';"_s << u"p {} @import 'a.css';"_s << 0;
+        QTest::newRow("a @layer block after the statement")
+            << u"@import 'a.css';@layer x {p {}}"_s << u"@import 'a.css';\r\n@layer x {p {}}"_s
+            << 1;
+        const QString marked = u"@import 'a.css';/*\r\n"_s + StyleSheetFormat::beginMarker +
+                               u"\r\n*/@import 'b.css';p{}"_s;
+        QTest::newRow("the Begin marker line in the head") << marked << marked << 0;
+    }
+    void breakHeadLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, broken);
+        QFETCH(int, breaks);
+        QString changed = text;
+        QCOMPARE(StyleSheetFormat::breakHeadLines(changed), breaks);
+        QCOMPARE(changed, broken);
+        if (breaks == 0)
+            return;
+        // The head is now every statement, in whole lines; it ends with the last break.
+        const qsizetype head = StyleSheetFormat::headLength(changed);
+        QVERIFY(head > 0);
+        QVERIFY(changed.first(head).endsWith(u"\r\n"_s) || head == changed.size());
+        QCOMPARE(StyleSheetFormat::breakHeadLines(changed), 0);
     }
 
     // The head goes before the section; the rest after it.
@@ -474,9 +551,9 @@ private slots:
         QTest::newRow("Windows-1252, LF, no final break")
             << int(FileEncoding::Windows1252) << false << int(LineEnd::Lf) << false
             << QStringLiteral("caf\u00e9") << int(FileEncoding::Windows1252);
-        QTest::newRow("Windows-1252 that cannot hold the text")
+        QTest::newRow("Windows-1252 whose bytes read as UTF-8")
             << int(FileEncoding::Windows1252) << false << int(LineEnd::Cr) << true
-            << QStringLiteral("\u4e2d") << int(FileEncoding::Utf8);
+            << QStringLiteral("\u00c3\u00a9") << int(FileEncoding::Windows1252);
         QTest::newRow("UTF-16LE with its mark")
             << int(FileEncoding::Utf16LE) << true << int(LineEnd::CrLf) << true
             << QStringLiteral("\u00e9") << int(FileEncoding::Utf16LE);

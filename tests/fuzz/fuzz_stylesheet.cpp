@@ -7,10 +7,15 @@
 //   - the second read succeeds, with as many rows as the first;
 //   - every row comes back with its selector and its eleven fields as the writer and the
 //     reader define them (see expectedRow below);
-//   - the saved file reads back in the encoding it was saved in;
-//   - the additional text comes back exactly;
+//   - the saved bytes are the document's text in the document's encoding;
+//   - the saved file reads back in the encoding it was saved in, except where the bytes of
+//     a file without a mark read as the other 8-bit encoding (Windows-1252 bytes that form
+//     UTF-8, UTF-8 whose stray bytes outnumber its characters): the save keeps the bytes,
+//     and the read decides what they are;
+//   - read in the encoding it was saved in, the additional text comes back exactly;
 //   - the second save gives the same bytes as the first, whenever the first document's
-//     rows are written the same way as the second one's.
+//     rows are written the same way as the second one's (and, read in the other encoding,
+//     still are as many).
 // A failed read leaves the additional text empty and sends no notification; a
 // successful one sends exactly one, with the new additional text. After any read no two
 // selectors of the table are equal when letter case is ignored.
@@ -26,6 +31,7 @@
 #include "stylerule.h"
 #include "stylesheet.h"
 #include "styletable.h"
+#include "textcodec.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -182,6 +188,37 @@ QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QSt
     return readBytes(path);
 }
 
+// The text of saved bytes, decoded in the form they were written in, whatever a read
+// would take them for.
+QString savedText(const QByteArray &bytes, const DocumentState &doc)
+{
+    switch (doc.encoding) {
+    case FileEncoding::Windows1252:
+        return TextCodec::decodeWindows1252(bytes);
+    case FileEncoding::Utf8:
+        return TextCodec::decodeUtf8(doc.byteOrderMark ? bytes.sliced(3) : bytes);
+    case FileEncoding::Utf16LE:
+    case FileEncoding::Utf16BE:
+        break;
+    }
+    return TextCodec::decodeFile(bytes);
+}
+
+// The document's text as a save writes it, taken from a copy in UTF-16, which holds every
+// character as it stands.
+QString textOf(const StyleTable &table, const DocumentState &doc)
+{
+    DocumentState wide;
+    wide.encoding = FileEncoding::Utf16LE;
+    wide.byteOrderMark = true;
+    wide.lineEnd = doc.lineEnd;
+    wide.finalLineBreak = doc.finalLineBreak;
+    const QString path = workFiles().dir->filePath(QStringLiteral("wide.css"));
+    const WriteResult result = WriteStyleSheetCopy(table, wide, path, doc.strAdditionalCSS);
+    require(result.written, "a copy in UTF-16 into the work folder failed", result.reason);
+    return TextCodec::decodeFile(readBytes(path));
+}
+
 // What the second read must give for a row of the first read. An empty optional means
 // the field is not determined; see below.
 struct ExpectedRow
@@ -303,7 +340,15 @@ void checkRoundTrip(const uint8_t *data, size_t size)
     DocumentState secondDoc;
     require(readAsOpenDoes(files.firstSave, secondTable, secondDoc).ok,
             "the saved file does not read back");
-    require(secondDoc.encoding == firstDoc.encoding &&
+    require(savedText(firstBytes, firstDoc) == textOf(firstTable, firstDoc),
+            "the saved bytes are not the document's text in its encoding",
+            QString::fromLatin1(firstBytes.toHex()));
+    const auto eightBit = [](FileEncoding encoding) {
+        return encoding == FileEncoding::Windows1252 || encoding == FileEncoding::Utf8;
+    };
+    const bool otherEncoding = secondDoc.encoding != firstDoc.encoding && !firstDoc.byteOrderMark &&
+                               eightBit(firstDoc.encoding) && eightBit(secondDoc.encoding);
+    require((secondDoc.encoding == firstDoc.encoding || otherEncoding) &&
                 secondDoc.byteOrderMark == firstDoc.byteOrderMark,
             "the saved file reads back in another encoding than it was saved in",
             QStringLiteral("saved %1 (mark %2), read %3 (mark %4)")
@@ -311,6 +356,23 @@ void checkRoundTrip(const uint8_t *data, size_t size)
                 .arg(firstDoc.byteOrderMark)
                 .arg(int(secondDoc.encoding))
                 .arg(secondDoc.byteOrderMark));
+    if (otherEncoding) {
+        // Read as other characters, two selectors may have become one when letter case is
+        // ignored; else every row is written again as it was.
+        if (secondTable.Count() != firstTable.Count())
+            return;
+        bool sameWrite = true;
+        for (int k = 0; k < firstTable.Count(); ++k)
+            sameWrite = sameWrite && expectedRow(firstTable.row(k)).sameWrite;
+        const QByteArray secondBytes = saveAsSaveDoes(secondTable, secondDoc, files.secondSave);
+        if (sameWrite)
+            require(secondBytes == firstBytes,
+                    "read in the other encoding, the second save gives other bytes",
+                    QStringLiteral("first:  %1\nsecond: %2")
+                        .arg(QString::fromLatin1(firstBytes.toHex()),
+                             QString::fromLatin1(secondBytes.toHex())));
+        return;
+    }
     require(secondTable.Count() == firstTable.Count(),
             "the saved file reads back with another number of rows",
             QStringLiteral("%1 rows, then %2").arg(firstTable.Count()).arg(secondTable.Count()));

@@ -243,6 +243,9 @@ private slots:
         QTest::newRow("backslash")
             << QStringList() << u"Foo\\"_s << u"Font \"Foo\\\" cannot contain a backslash."_s
             << QStringList();
+        QTest::newRow("U+0000") << QStringList() << u"a\u0000b"_s
+                                << u"Font \"a\u2400b\" cannot contain a null character (U+0000)."_s
+                                << QStringList();
         QTest::newRow("refused with blanks, quoted as typed")
             << QStringList() << u"  My:Font "_s << u"Font \"  My:Font \" cannot contain \":\"."_s
             << QStringList();

@@ -503,6 +503,16 @@ private slots:
             QTest::addRow("backslash inside %s", qPrintable(control))
                 << control << u"a\\9b"_s << message(u"a\\9b"_s, u"a backslash"_s);
         }
+        // U+0000 would make the file binary to the reader; the quote shows it as its sign.
+        for (const auto &[control, label] : valueFields) {
+            const QString message = (label.isEmpty() ? u"Font \"a\u2400b\""_s : label) +
+                                    u" cannot contain a null character (U+0000)."_s;
+            QTest::addRow("U+0000 in %s", qPrintable(control))
+                << control << u"a\u0000b"_s << message;
+        }
+        QTest::newRow("U+0000 in txtComment")
+            << u"txtComment"_s << u"a\u0000b"_s
+            << u"Comment cannot contain a null character (U+0000)."_s;
         QTest::newRow("opener and backslash: the comment mark is named")
             << u"txtFontSize"_s << u"1\\/*"_s << u"Font Size cannot contain \"/*\"."_s;
     }

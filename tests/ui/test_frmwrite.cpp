@@ -634,6 +634,57 @@ private slots:
         QTRY_VERIFY(!m_window->additionalTextDialog());
     }
 
+    // U+0000, pasted or typed, would make the file binary to the reader: OK refuses it, and
+    // the dialog stays on the user's text with the character selected. Save then writes
+    // the document's text, which does not hold it.
+    void ok_refusesANullCharacter_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("pasted") << true;
+        QTest::newRow("input method") << false;
+    }
+    void ok_refusesANullCharacter()
+    {
+        QFETCH(bool, paste);
+        m_doc->strAdditionalCSS = u"a {}\r\n"_s;
+        frmWrite *dialog = openDialog();
+        QVERIFY(dialog);
+        AdditionalTextEdit *box = FrmWriteTest::box(dialog);
+        box->moveCursor(QTextCursor::End);
+        const QString inserted = u"b\u0000c"_s;
+        if (paste) {
+            QApplication::clipboard()->setText(inserted);
+            QTest::keySequence(box, QKeySequence::Paste);
+        } else {
+            QInputMethodEvent event;
+            event.setCommitString(inserted);
+            QApplication::sendEvent(box, &event);
+        }
+        QCOMPARE(dialog->bodyText(), u"a {}\r\n"_s + inserted);
+        // Something else in front, so that the focus is seen to come back.
+        button(dialog, u"cmdOK"_s)->setFocus();
+        button(dialog, u"cmdOK"_s)->click();
+        const Message refused{
+            u"The additional CSS information cannot contain a null character (U+0000)."_s,
+            MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+            u"Write Additional CSS Information"_s};
+        QCOMPARE(m_windows->messages, QList<Message>{refused});
+        QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->textCursor().selectedText(), QString(QChar(0)));
+        QCOMPARE(dialog->bodyText(), u"a {}\r\n"_s + inserted);
+        QCOMPARE(m_doc->strAdditionalCSS, u"a {}\r\n"_s);
+        QVERIFY(m_doc->blnFileSaved);
+        // Kept at the question of a command, the edits stop it as OK does.
+        m_windows->answers = {MsgAnswer::Yes};
+        m_window->commands().Exit();
+        QCOMPARE(m_windows->messages.size(), 3);
+        QCOMPARE(m_windows->messages.at(1), unconfirmedAdditionalTextQuestion());
+        QCOMPARE(m_windows->messages.at(2), refused);
+        QVERIFY(!m_windows->ended);
+        QVERIFY(dialog->isVisible());
+    }
+
     void longText_fillsTheBoxPieceByPiece_data()
     {
         QTest::addColumn<bool>("okAtOnce");

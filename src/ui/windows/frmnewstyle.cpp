@@ -11,6 +11,7 @@
 #include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "stylesample.h"
+#include "stylesheet.h"
 #include "styletable.h"
 #include "textcodec.h"
 #include "textutil.h"
@@ -35,38 +36,25 @@ using orvanta::StyleRuleView;
 
 namespace {
 
-// What a field may not hold beyond ";", "{", "}" and line breaks, which no field may.
-enum Refused : unsigned {
-    Colon = 1,
-    // "/*" and "*/": a browser would read a comment there, swallowing what follows.
-    CommentMarks = 2,
-    Space = 4,
-    // A browser would read an escape, swallowing the character that ends the value.
-    Backslash = 8,
-};
-
-// What the name parts of the selector, and what the values of the properties, may not hold.
-constexpr unsigned IdentifierText = CommentMarks | Space | Backslash;
-constexpr unsigned ValueText = Colon | CommentMarks | Backslash;
-
 struct FieldCheck
 {
     QWidget *control;
     QString label;
     QString text;
-    unsigned refused;
+    StyleSheetFormat::RulePart part;
     // The entry of the font list that the text is; -1 for the other controls.
     int fontRow = -1;
 };
 
-// A font name as a message quotes it: on one line, and cut to the given length when
-// longer. The font list shows the whole entry, selected.
+// A font name as a message quotes it: on one line, U+0000 as its sign, and cut to the given
+// length when longer. The font list shows the whole entry, selected.
 QString quotedFontName(const QString &name, qsizetype longest)
 {
     QString shown = name;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5"));
     shown.replace(u'\r', u'\u21b5');
     shown.replace(u'\n', u'\u21b5');
+    shown.replace(QChar(0), u'\u2400');
     if (shown.size() > longest) {
         qsizetype cut = longest - 1;
         // Never between the two halves of a character outside the BMP.
@@ -686,32 +674,9 @@ void frmNewStyle::moveFontDown()
     m_lstFontFamily->setCurrentRow(row + 1);
 }
 
-QString frmNewStyle::unsavablePart(const QString &text, unsigned refused)
-{
-    for (const char16_t *c : {u";", u"{", u"}"}) {
-        if (text.contains(QStringView(c)))
-            return u'"' + QString::fromUtf16(c) + u'"';
-    }
-    if (text.contains(u'\n') || text.contains(u'\r'))
-        return tr("a line break");
-    if ((refused & Colon) && text.contains(u':'))
-        return QStringLiteral("\":\"");
-    if (refused & CommentMarks) {
-        if (text.contains(u"/*"))
-            return QStringLiteral("\"/*\"");
-        if (text.contains(u"*/"))
-            return QStringLiteral("\"*/\"");
-    }
-    if ((refused & Backslash) && text.contains(u'\\'))
-        return tr("a backslash");
-    if ((refused & Space) && text.contains(u' '))
-        return tr("a space");
-    return {};
-}
-
 QString frmNewStyle::fontNameRefusal(const QString &name)
 {
-    const QString what = unsavablePart(name, ValueText);
+    const QString what = StyleSheetFormat::unkeptPart(name, StyleSheetFormat::RulePart::Value);
     if (what.isEmpty())
         return {};
     // A message box breaks a line of more than some 48 characters, and a sentence broken
@@ -723,29 +688,33 @@ QString frmNewStyle::fontNameRefusal(const QString &name)
 
 bool frmNewStyle::refuseUnsavableText()
 {
+    using StyleSheetFormat::RulePart;
     QList<FieldCheck> checks;
-    checks.append({m_txtHTMLTag, tr("HTML Tag"), trimmed(m_txtHTMLTag->text()), IdentifierText});
     checks.append(
-        {m_txtStyleName, tr("Style Name"), trimmed(m_txtStyleName->text()), IdentifierText});
+        {m_txtHTMLTag, tr("HTML Tag"), trimmed(m_txtHTMLTag->text()), RulePart::SelectorPart});
+    checks.append({m_txtStyleName, tr("Style Name"), trimmed(m_txtStyleName->text()),
+                   RulePart::SelectorPart});
     for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        checks.append({m_lstFontFamily, QString(), m_lstFontFamily->item(k)->text(), ValueText, k});
-    checks.append({m_txtFontSize, tr("Font Size"), trimmed(m_txtFontSize->text()), ValueText});
+        checks.append(
+            {m_lstFontFamily, QString(), m_lstFontFamily->item(k)->text(), RulePart::Value, k});
     checks.append(
-        {m_cboFontWeight, tr("Font Weight"), trimmed(m_cboFontWeight->currentText()), Colon});
-    checks.append(
-        {m_cboFontStyle, tr("Font Style"), trimmed(m_cboFontStyle->currentText()), Colon});
+        {m_txtFontSize, tr("Font Size"), trimmed(m_txtFontSize->text()), RulePart::Value});
+    checks.append({m_cboFontWeight, tr("Font Weight"), trimmed(m_cboFontWeight->currentText()),
+                   RulePart::Keyword});
+    checks.append({m_cboFontStyle, tr("Font Style"), trimmed(m_cboFontStyle->currentText()),
+                   RulePart::Keyword});
     checks.append({m_cboFontDecoration, tr("Font Decoration"),
-                   trimmed(m_cboFontDecoration->currentText()), Colon});
+                   trimmed(m_cboFontDecoration->currentText()), RulePart::Keyword});
     checks.append(
-        {m_txtLineHeight, tr("Line Height"), trimmed(m_txtLineHeight->text()), ValueText});
+        {m_txtLineHeight, tr("Line Height"), trimmed(m_txtLineHeight->text()), RulePart::Value});
+    checks.append({m_txtLetterSpacing, tr("Letter Spacing"), trimmed(m_txtLetterSpacing->text()),
+                   RulePart::Value});
     checks.append(
-        {m_txtLetterSpacing, tr("Letter Spacing"), trimmed(m_txtLetterSpacing->text()), ValueText});
-    checks.append(
-        {m_txtWordSpacing, tr("Word Spacing"), trimmed(m_txtWordSpacing->text()), ValueText});
-    checks.append({m_txtComment, tr("Comment"), trimmed(m_txtComment->text()), CommentMarks});
+        {m_txtWordSpacing, tr("Word Spacing"), trimmed(m_txtWordSpacing->text()), RulePart::Value});
+    checks.append({m_txtComment, tr("Comment"), trimmed(m_txtComment->text()), RulePart::Comment});
 
     for (const FieldCheck &check : std::as_const(checks)) {
-        const QString what = unsavablePart(check.text, check.refused);
+        const QString what = StyleSheetFormat::unkeptPart(check.text, check.part);
         if (what.isEmpty())
             continue;
         const QString text = check.fontRow >= 0

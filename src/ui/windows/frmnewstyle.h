@@ -96,9 +96,6 @@ private:
     void pickColor(ColorControls &controls);
     // The first text of the rule that the file could not give back unchanged; shows why.
     bool refuseUnsavableText();
-    // What of the text the file could not keep, as a message names it ("a space"); empty
-    // when it keeps the text. The refused set holds flags of the kinds of text refused.
-    static QString unsavablePart(const QString &text, unsigned refused);
 
     DocumentState &m_doc;
     StyleTable &m_table;

@@ -3,6 +3,7 @@
 #include "captionfont.h"
 #include "documentstate.h"
 #include "filecommands.h"
+#include "stylesheet.h"
 #include "windowhelpers.h"
 #include "windowsystem.h"
 
@@ -117,6 +118,22 @@ QString AdditionalTextEdit::crlfText()
         return m_given;
     finishLoading();
     return exactText(0, document()->characterCount() - 1);
+}
+
+void AdditionalTextEdit::selectFirst(QChar c)
+{
+    finishLoading();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const int at = int(block.text().indexOf(c));
+        if (at < 0)
+            continue;
+        QTextCursor cursor(document());
+        cursor.setPosition(block.position() + at);
+        cursor.setPosition(block.position() + at + 1, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
 }
 
 bool AdditionalTextEdit::differsFromGivenText()
@@ -548,6 +565,17 @@ bool frmWrite::hasUnconfirmedEdits()
 bool frmWrite::confirmEdits()
 {
     const QString text = m_txtBody->crlfText();
+    const QString unkept = StyleSheetFormat::unkeptPart(text);
+    if (!unkept.isEmpty()) {
+        m_windows.showMessage(
+            Message{tr("The additional CSS information cannot contain %1.").arg(unkept),
+                    MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, windowTitle()});
+        raise();
+        activateWindow();
+        m_txtBody->selectFirst(QChar(0));
+        m_txtBody->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     // A document that cannot store the text, and is not to change its encoding, keeps the
     // dialog open on the user's text.
     if (!ConfirmEncoding(m_doc, m_windows, QStringList{text})) {

@@ -40,6 +40,9 @@ public:
     // True when the text differs from the one setCrlfText was last given; compares the two
     // texts only when the box was edited since.
     bool differsFromGivenText();
+    // Selects the first occurrence of the character, which is no line break, and scrolls to
+    // it; does nothing when the text does not hold it.
+    void selectFirst(QChar c);
 
     static constexpr qsizetype loadPieceSize = 512 * 1024;
     static constexpr qsizetype longLinePieceSize = 8 * 1024;
