@@ -149,6 +149,11 @@ Do you want to store the file as UTF-8 from now on?</source>
             <numerusform>%n statements at the head of the style sheet (@charset, @import, @layer or @namespace) shared their lines with the text after them. A line break was put after each, so that they stay before the generated section and every rule.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Orvanta is unable to load specified file!<byte value="xd"/>
+The file is NOT Orvanta-compatible file!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FileReplacer</name>
@@ -476,11 +481,60 @@ Do you want to overwrite those changes?</source>
         <source>it holds a line break.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>StyleSheetFormat</name>
     <message>
-        <source>a null character (U+0000)</source>
+        <source>The line of the rule %1 would not read back: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text holds the character U+0000, which no text file holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file would be larger than %1 MiB, and Orvanta could not open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text holds a character that Windows-1252, the encoding of the file, cannot hold.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file ends after the version line; the notice line &quot;%1&quot; should follow it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the notice line &quot;%2&quot; was expected here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Permission to read the file is denied.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file (a device, a pipe or a socket).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MiB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It holds binary data, not text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -12,10 +12,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this unit, translated in the context "FileCommands".
+class Text
 {
-    return QCoreApplication::translate("FileCommands", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileCommands)
+};
 
 const QString cssExtension = QStringLiteral("css");
 
@@ -29,7 +30,7 @@ Message question(const QString &text, MsgButtons buttons, MsgIcon icon, MsgDefau
 
 QString FileCommands::fileFilter()
 {
-    return tr("CSS files (*.css)|*.css|All files (*.*)|*.*");
+    return Text::tr("CSS files (*.css)|*.css|All files (*.*)|*.*");
 }
 
 FileCommands::FileCommands(DocumentState &doc, StyleTable &table, WindowSystem &windows,
@@ -43,8 +44,8 @@ MsgAnswer FileCommands::ConfirmSave()
     if (!m_doc.blnFileOpened || m_doc.blnFileSaved)
         return MsgAnswer::No;
     const MsgAnswer answer = m_windows.showMessage(
-        question(tr("Current file is NOT saved. Do you want to Save it?"), MsgButtons::YesNoCancel,
-                 MsgIcon::Question, MsgDefault::First, tr("File")));
+        question(Text::tr("Current file is NOT saved. Do you want to Save it?"),
+                 MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First, Text::tr("File")));
     if (answer != MsgAnswer::Yes)
         return answer;
     if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
@@ -62,8 +63,8 @@ void FileCommands::New()
         return;
     if (QFileInfo::exists(choice->fileName)) {
         const MsgAnswer overwrite = m_windows.showMessage(
-            question(tr("The specified file already exists. Do you want to overwrite it?"),
-                     MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, tr("New")));
+            question(Text::tr("The specified file already exists. Do you want to overwrite it?"),
+                     MsgButtons::YesNo, MsgIcon::Information, MsgDefault::First, Text::tr("New")));
         if (overwrite != MsgAnswer::Yes)
             return;
     }
@@ -161,7 +162,7 @@ FileChooserRequest FileCommands::newChooser()
 {
     // The file need not exist: New takes a name for a file to be written.
     return FileChooserRequest{.mode = FileChooserRequest::Mode::Open,
-                              .title = tr("New"),
+                              .title = Text::tr("New"),
                               .filter = fileFilter(),
                               .defaultExtension = cssExtension,
                               .folderMustExist = true,
@@ -171,7 +172,7 @@ FileChooserRequest FileCommands::newChooser()
 FileChooserRequest FileCommands::openChooser()
 {
     return FileChooserRequest{.mode = FileChooserRequest::Mode::Open,
-                              .title = tr("Open"),
+                              .title = Text::tr("Open"),
                               .filter = fileFilter(),
                               .defaultExtension = cssExtension,
                               .folderMustExist = true,
@@ -182,7 +183,7 @@ FileChooserRequest FileCommands::openChooser()
 FileChooserRequest FileCommands::saveAsChooser()
 {
     return FileChooserRequest{.mode = FileChooserRequest::Mode::Save,
-                              .title = tr("Save As"),
+                              .title = Text::tr("Save As"),
                               .filter = fileFilter(),
                               .defaultExtension = cssExtension,
                               .folderMustExist = true,
@@ -225,8 +226,8 @@ void FileCommands::Exit()
     if (!settleAdditionalText() || ConfirmSave() == MsgAnswer::Cancel)
         return;
     const MsgAnswer answer = m_windows.showMessage(
-        question(tr("Are you sure you want to Exit this application?"), MsgButtons::YesNo,
-                 MsgIcon::Question, MsgDefault::Second, tr("Exit")));
+        question(Text::tr("Are you sure you want to Exit this application?"), MsgButtons::YesNo,
+                 MsgIcon::Question, MsgDefault::Second, Text::tr("Exit")));
     if (answer == MsgAnswer::Yes)
         m_window.endProgram();
 }
@@ -268,11 +269,11 @@ void FileCommands::startUp()
 
 Message loadFailureMessage(const QString &reason)
 {
-    QString text = tr("Orvanta is unable to load specified file!\r\n"
-                      "The file is NOT Orvanta-compatible file!");
+    QString text = Text::tr("Orvanta is unable to load specified file!\r\n"
+                            "The file is NOT Orvanta-compatible file!");
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n") + reason;
-    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, tr("Open")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, Text::tr("Open")};
 }
 
 Message movedRulesMessage(int count)
@@ -282,7 +283,7 @@ Message movedRulesMessage(int count)
         "%n rule line(s) repeated the selector of an earlier rule. They were moved, as they "
         "stood, to the start of the additional CSS information.",
         nullptr, count);
-    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, Text::tr("Open")};
 }
 
 Message headLinesBrokenMessage(int count)
@@ -293,7 +294,7 @@ Message headLinesBrokenMessage(int count)
         "@namespace) shared their lines with the text after them. A line break was put after "
         "each, so that they stay before the generated section and every rule.",
         nullptr, count);
-    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, tr("Open")};
+    return Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First, Text::tr("Open")};
 }
 
 Message unconfirmedAdditionalTextQuestion()

@@ -30,6 +30,16 @@ using orvanta::StyleRuleView;
 
 namespace {
 
+// The texts of this unit, translated in the context "StyleSheet".
+class Text
+{
+    Q_DECLARE_TR_FUNCTIONS(StyleSheet)
+};
+
+} // namespace
+
+namespace {
+
 const QLatin1StringView crlf("\r\n");
 
 } // namespace
@@ -226,17 +236,14 @@ int breakHeadLines(QString &text)
 
 QString unkeptPart(QStringView text, RulePart part)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("StyleSheet", text);
-    };
     if (text.contains(QChar(0)))
-        return tr("a null character (U+0000)");
+        return Text::tr("a null character (U+0000)");
     for (const char16_t *c : {u";", u"{", u"}"}) {
         if (text.contains(QStringView(c)))
             return u'"' + QString::fromUtf16(c) + u'"';
     }
     if (text.contains(u'\n') || text.contains(u'\r'))
-        return tr("a line break");
+        return Text::tr("a line break");
     const bool colon = part == RulePart::Value || part == RulePart::Keyword;
     const bool commentMarks = part != RulePart::Keyword;
     const bool backslash = part == RulePart::SelectorPart || part == RulePart::Value;
@@ -251,9 +258,9 @@ QString unkeptPart(QStringView text, RulePart part)
     }
     // A browser would read an escape, swallowing the character that ends the value.
     if (backslash && text.contains(u'\\'))
-        return tr("a backslash");
+        return Text::tr("a backslash");
     if (part == RulePart::SelectorPart && text.contains(u' '))
-        return tr("a space");
+        return Text::tr("a space");
     return {};
 }
 
@@ -321,11 +328,6 @@ QString ruleLine(const StyleRule &rule)
 } // namespace StyleSheetFormat
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("StyleSheet", text);
-}
 
 struct FileStamp
 {
@@ -414,8 +416,8 @@ QString unreadableRule(const StyleTable &table)
                               ? QT_TRANSLATE_NOOP("StyleSheet", "it holds a line break.")
                               : unreadableRuleLine(line);
         if (why)
-            return tr("The line of the rule %1 would not read back: %2")
-                .arg(quotedSelector(rule.selector()), tr(why));
+            return Text::tr("The line of the rule %1 would not read back: %2")
+                .arg(quotedSelector(rule.selector()), Text::tr(why));
     }
     return {};
 }
@@ -450,14 +452,16 @@ WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &do
         if (encoder.writeFailed())
             result.reason = encoder.writeError();
         else if (encoder.heldNul())
-            result.reason = tr("The text holds the character U+0000, which no text file holds.");
+            result.reason =
+                Text::tr("The text holds the character U+0000, which no text file holds.");
         else if (encoder.tooLarge())
-            result.reason = tr("The file would be larger than %1 MiB, and Orvanta could not "
-                               "open it again.")
+            result.reason = Text::tr("The file would be larger than %1 MiB, and Orvanta could not "
+                                     "open it again.")
                                 .arg(maximumFileSize / (1024 * 1024));
         else
-            result.reason = tr("The text holds a character that Windows-1252, the encoding of "
-                               "the file, cannot hold.");
+            result.reason =
+                Text::tr("The text holds a character that Windows-1252, the encoding of "
+                         "the file, cannot hold.");
         file.cancel();
         return result;
     }
@@ -750,7 +754,7 @@ struct ReadLines
 bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines &read)
 {
     const auto failAt = [&](const char *why) {
-        read.failure = tr("Line %1: %2").arg(lines.lineNumber()).arg(tr(why));
+        read.failure = Text::tr("Line %1: %2").arg(lines.lineNumber()).arg(Text::tr(why));
         return false;
     };
     // Every line keeps its line break; the last one of the file only when it had one.
@@ -778,13 +782,13 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             return failAt(QT_TRANSLATE_NOOP(
                 "StyleSheet", "the version line after the Begin marker line is blank."));
         if (lines.atEnd()) {
-            read.failure =
-                tr("The file ends after the version line; the notice line \"%1\" should follow it.")
-                    .arg(StyleSheetFormat::noticeLine);
+            read.failure = Text::tr("The file ends after the version line; the notice line \"%1\" "
+                                    "should follow it.")
+                               .arg(StyleSheetFormat::noticeLine);
             return false;
         }
         if (lines.readLine() != StyleSheetFormat::noticeLine) {
-            read.failure = tr("Line %1: the notice line \"%2\" was expected here.")
+            read.failure = Text::tr("Line %1: the notice line \"%2\" was expected here.")
                                .arg(lines.lineNumber())
                                .arg(StyleSheetFormat::noticeLine);
             return false;
@@ -834,9 +838,9 @@ bool readFileBytes(const QString &path, QByteArray *bytes, QString *failure)
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            *failure = tr("The file does not exist.");
+            *failure = Text::tr("The file does not exist.");
         else if (error == EACCES || error == EPERM)
-            *failure = tr("Permission to read the file is denied.");
+            *failure = Text::tr("Permission to read the file is denied.");
         else
             *failure = qt_error_string(error);
         return false;
@@ -849,12 +853,12 @@ bool readFileBytes(const QString &path, QByteArray *bytes, QString *failure)
     }
     if (!S_ISREG(st.st_mode)) {
         *failure = S_ISDIR(st.st_mode)
-                       ? tr("It is a folder, not a file.")
-                       : tr("It is not a regular file (a device, a pipe or a socket).");
+                       ? Text::tr("It is a folder, not a file.")
+                       : Text::tr("It is not a regular file (a device, a pipe or a socket).");
         return false;
     }
     const auto tooLarge = [failure] {
-        *failure = tr("The file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
+        *failure = Text::tr("The file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
         return false;
     };
     if (st.st_size > maximumFileSize)
@@ -892,7 +896,7 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
         return false;
     const TextCodec::Detection detection = TextCodec::detectEncoding(bytes);
     if (detection.binary) {
-        report.failure = tr("It holds binary data, not text.");
+        report.failure = Text::tr("It holds binary data, not text.");
         return false;
     }
     ReadLines read;
@@ -934,7 +938,7 @@ bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     try {
         return loadStyleSheet(path, table, doc, out);
     } catch (const std::bad_alloc &) {
-        out.failure = tr("There is not enough memory to read it.");
+        out.failure = Text::tr("There is not enough memory to read it.");
         return false;
     }
 }
