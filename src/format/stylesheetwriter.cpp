@@ -1,0 +1,293 @@
+#include "stylesheetwriter.h"
+
+#include "declarationparser.h"
+#include "filereplacer.h"
+#include "filestamp.h"
+#include "stylesheetformat.h"
+#include "textcodec.h"
+#include "textutil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace Qt::Literals::StringLiterals;
+using orvanta::Field;
+using orvanta::StyleRule;
+using StyleSheetFormat::crlf;
+
+namespace {
+
+// The texts of this unit, translated in the context "StyleSheet".
+class Text
+{
+    Q_DECLARE_TR_FUNCTIONS(StyleSheet)
+};
+
+QStringView lineEndText(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::Lf:
+        return u"\n";
+    case LineEnd::Cr:
+        return u"\r";
+    case LineEnd::CrLf:
+        break;
+    }
+    return u"\r\n";
+}
+
+// Appends text whose line breaks are CR LF with the file's line end instead.
+template <typename Out> void appendLines(Out &out, QStringView text, QStringView lineEnd)
+{
+    if (lineEnd == crlf) {
+        out.append(text);
+        return;
+    }
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(crlf, start);
+        if (at < 0)
+            break;
+        out.append(text.sliced(start, at - start));
+        out.append(lineEnd);
+        start = at + 2;
+    }
+    out.append(text.sliced(start));
+}
+
+template <typename Out>
+void writeDocument(Out &out, const StyleTable &table, const QString &additionalText, LineEnd style,
+                   bool finalLineBreak)
+{
+    const QStringView lineEnd = lineEndText(style);
+    const qsizetype head = StyleSheetFormat::headLength(additionalText);
+    const QStringView text(additionalText);
+    appendLines(out, text.first(head), lineEnd);
+    // A head that ends the text without a line break still needs one before the section.
+    if (head > 0 && !text.first(head).endsWith(crlf))
+        out.append(lineEnd);
+    out.append(StyleSheetFormat::beginMarker);
+    out.append(lineEnd);
+    out.append(StyleSheetFormat::versionLine());
+    out.append(lineEnd);
+    out.append(StyleSheetFormat::noticeLine);
+    out.append(lineEnd);
+    for (const StyleRule &rule : table.rows()) {
+        StyleSheetFormat::writeRuleLine(out, rule);
+        out.append(lineEnd);
+    }
+    out.append(StyleSheetFormat::endMarker);
+    const QStringView rest = text.sliced(head);
+    if (!rest.isEmpty() || finalLineBreak)
+        out.append(lineEnd);
+    appendLines(out, rest, lineEnd);
+}
+
+qsizetype expectedDocumentSize(const StyleTable &table, const QString &additionalText)
+{
+    qsizetype size = 256 + additionalText.size();
+    for (const StyleRule &rule : table.rows()) {
+        size += rule.selector().size() + 20;
+        for (const Field field : orvanta::allFields)
+            size += rule.field(field).size() + 20;
+    }
+    return size;
+}
+
+} // namespace
+
+namespace {
+
+// What a write put into its file, beside the result.
+struct WrittenForm
+{
+    FileEncoding encoding = FileEncoding::Utf8;
+    bool byteOrderMark = false;
+    size_t hash = 0;
+};
+
+// A selector as a message quotes it: on one line, and cut when long.
+QString quotedSelector(QStringView selector)
+{
+    constexpr qsizetype longest = 60;
+    QString shown = selector.toString();
+    shown.replace(u"\r\n"_s, u"\u21b5"_s);
+    shown.replace(u'\r', u'\u21b5');
+    shown.replace(u'\n', u'\u21b5');
+    if (shown.size() > longest) {
+        qsizetype cut = longest - 1;
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    return shown;
+}
+
+// Whether the text holds a character that can end a rule line or one of its pieces: ";",
+// "{", "}", CR or LF; in the selector also a space before its first ".", which ends the
+// selector before its tag does.
+bool endsRuleLinePiece(QStringView text, bool selector = false)
+{
+    constexpr quint64 low = (1ULL << '\n') | (1ULL << '\r') | (1ULL << ';');
+    constexpr quint64 high = (1ULL << ('{' - 64)) | (1ULL << ('}' - 64));
+    bool inTag = selector;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 64 ? (low >> u) & 1 : u < 128 && (high >> (u - 64)) & 1)
+            return true;
+        if (inTag && (u == u' ' || u == u'.')) {
+            if (u == u' ')
+                return true;
+            inTag = false;
+        }
+    }
+    return false;
+}
+
+// Why the reader would refuse a line of the rules written, or an empty text. Only a text
+// holding one of the characters that end a rule line or its pieces can make a line that
+// the reader refuses; the others are not written twice to find out.
+QString unreadableRule(const StyleTable &table)
+{
+    QString line;
+    for (const StyleRule &rule : table.rows()) {
+        bool check = endsRuleLinePiece(rule.selector(), true);
+        for (const Field field : orvanta::allFields)
+            check = check || endsRuleLinePiece(rule.field(field));
+        if (!check)
+            continue;
+        line = StyleSheetFormat::ruleLine(rule);
+        const char *why = line.contains(u'\r') || line.contains(u'\n')
+                              ? QT_TRANSLATE_NOOP("StyleSheet", "it holds a line break.")
+                              : StyleSheetFormat::unreadableRuleLine(line);
+        if (why)
+            return Text::tr("The line of the rule %1 would not read back: %2")
+                .arg(quotedSelector(rule.selector()), Text::tr(why));
+    }
+    return {};
+}
+
+// Writes the table and the additional text to path in the document's encoding and line
+// ends, as the document's own file would be written; the document is only read. The bytes
+// of the texts are what the encoding gives them, whatever a read of the file would take
+// them for: the encoding changes only where the user agreed to it (ConfirmEncoding). A file
+// that the reader would refuse is not written.
+WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
+                                const QString &additionalText, const QString &path,
+                                WrittenForm &form)
+{
+    WriteResult result;
+    result.reason = unreadableRule(table);
+    if (!result.reason.isEmpty())
+        return result;
+    FileEncoding encoding = doc.encoding;
+    const bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
+    FileReplacer file(path);
+    QIODevice *device = file.begin();
+    if (!device) {
+        result.reason = file.errorString();
+        return result;
+    }
+    TextCodec::FileEncoder encoder(encoding, mark, expectedDocumentSize(table, additionalText),
+                                   device);
+    encoder.keepReadable(maximumFileSize);
+    writeDocument(encoder, table, additionalText, doc.lineEnd, doc.finalLineBreak);
+    if (!encoder.finish()) {
+        if (encoder.writeFailed())
+            result.reason = encoder.writeError();
+        else if (encoder.heldNul())
+            result.reason =
+                Text::tr("The text holds the character U+0000, which no text file holds.");
+        else if (encoder.tooLarge())
+            result.reason = Text::tr("The file would be larger than %1 MiB, and Orvanta could not "
+                                     "open it again.")
+                                .arg(maximumFileSize / (1024 * 1024));
+        else
+            result.reason =
+                Text::tr("The text holds a character that Windows-1252, the encoding of "
+                         "the file, cannot hold.");
+        file.cancel();
+        return result;
+    }
+    if (!file.commit()) {
+        result.reason = file.errorString();
+        result.keptCopy = file.keptCopy();
+        return result;
+    }
+    // Plain ASCII reads back as UTF-8, which it is as well.
+    if (encoding == FileEncoding::Windows1252 && encoder.census().multiByte() == 0 &&
+        encoder.census().invalid() == 0)
+        encoding = FileEncoding::Utf8;
+    form = WrittenForm{encoding, mark, encoder.hash()};
+    result.written = true;
+    result.encoding = encoding;
+    result.byteOrderMark = mark;
+    return result;
+}
+
+} // namespace
+
+WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
+{
+    WrittenForm form;
+    WriteResult result =
+        writeStyleSheetFile(table, doc, doc.strAdditionalCSS, doc.strFilePath, form);
+    if (!result.written)
+        return result;
+    doc.encoding = form.encoding;
+    doc.byteOrderMark = form.byteOrderMark;
+    // The document holds what the file now holds, as the next read gives it.
+    QString written = StyleSheetFormat::writtenAdditionalText(doc.strAdditionalCSS);
+    if (written.size() != doc.strAdditionalCSS.size())
+        doc.replaceAdditionalText(std::move(written));
+    const FileStamp stamp = stampOf(doc.strFilePath);
+    doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, form.hash};
+    return result;
+}
+
+WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                const QString &path)
+{
+    return WriteStyleSheetCopy(table, doc, path, doc.strAdditionalCSS);
+}
+
+WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                const QString &path, const QString &additionalText)
+{
+    WrittenForm form;
+    return writeStyleSheetFile(table, doc, additionalText, path, form);
+}
+
+bool changedOnDisk(const DocumentState &doc)
+{
+    if (!doc.onDisk.known)
+        return false;
+    const FileStamp stamp = stampOf(doc.strFilePath);
+    // A file that is gone holds nothing to lose; what is no file any more cannot be
+    // written, which the write then says.
+    if (!stamp.exists || !stamp.regular)
+        return false;
+    if (stamp.size == doc.onDisk.size && stamp.modifiedNs == doc.onDisk.modifiedNs)
+        return false;
+    if (stamp.size != doc.onDisk.size)
+        return true;
+    // Touched, perhaps rewritten with the same bytes: the content decides.
+    QFile file(doc.strFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    TextCodec::ContentHash hash;
+    for (;;) {
+        const QByteArray piece = file.read(1024 * 1024);
+        if (piece.isEmpty())
+            break;
+        hash.addData(piece);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return true;
+    return hash.result() != doc.onDisk.hash;
+}
