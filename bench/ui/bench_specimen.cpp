@@ -7,6 +7,10 @@
 // - Open: File > Open through the main window, the list laid out and drawn, first with the
 //   specimen closed, then with it open; and opening the specimen over the open file, laid
 //   out and drawn. Each is timed the same way, from the command to the end of its paint.
+// - Keys: End and Home in the specimen, and in the main list with the specimen open and
+//   closed, each from the key to the end of the paint of every window that shows the list;
+//   the first End after an Open, when no line below the top page has been measured yet, and
+//   once more.
 // - Scrolling: P pages (200 by default) of the specimen drawn, each page a jump of the
 //   scroll bar across the whole list, then P pages down from the top a page at a time; the
 //   median, the 99th percentile and the slowest page.
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTreeView>
 
@@ -153,6 +158,27 @@ int main(int argc, char *argv[])
          QStringLiteral("(%1 x Open)").arg(showSpecimen / openAlone, 0, 'f', 2));
 
     QTreeView *lines = specimen->specimenList();
+    // A key as the user gives it, up to every window that shows the list drawn again.
+    const auto key = [&](QTreeView *view, Qt::Key k) {
+        return msOf([&] {
+            QTest::keyClick(view, k);
+            list->viewport()->repaint();
+            if (frmSpecimen *shown = window.specimenWindow())
+                shown->specimenList()->viewport()->repaint();
+            QApplication::processEvents();
+        });
+    };
+    const auto keys = [&](const QString &where, QTreeView *view) {
+        view->setCurrentIndex(view->model()->index(0, 0));
+        line(where + QStringLiteral(", first End"), key(view, Qt::Key_End));
+        line(where + QStringLiteral(", Home"), key(view, Qt::Key_Home));
+        line(where + QStringLiteral(", End again"), key(view, Qt::Key_End));
+        line(where + QStringLiteral(", Home again"), key(view, Qt::Key_Home));
+    };
+    keys(QStringLiteral("specimen"), lines);
+    open();
+    keys(QStringLiteral("main list, specimen open"), list);
+
     QScrollBar *bar = lines->verticalScrollBar();
     const auto report = [&](const QString &what, const std::vector<double> &times) {
         out << QStringLiteral("%1 median %2 ms, 99th percentile %3 ms, slowest %4 ms\n")
@@ -181,5 +207,12 @@ int main(int argc, char *argv[])
     report(QStringLiteral("scroll, page down from the top"), steps);
     out << "lines on a page: " << bar->pageStep() << ", specimen " << specimen->width() << " x "
         << specimen->height() << " px\n";
+
+    specimen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (window.specimenWindow())
+        qFatal("the specimen did not close");
+    open();
+    keys(QStringLiteral("main list, specimen closed"), list);
     return 0;
 }
