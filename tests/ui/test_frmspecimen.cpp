@@ -368,6 +368,40 @@ private slots:
         QCOMPARE(editors, (QStringList{u"Modify Existing Style"_s, u"Modify Existing Style"_s}));
     }
 
+    // After the editor that Enter or a double click in the specimen opened, the keys go to
+    // the specimen's lines again, not to the main window.
+    void modify_givesTheFocusBackToTheSpecimen_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("double click") << true;
+    }
+    void modify_givesTheFocusBackToTheSpecimen()
+    {
+        QFETCH(bool, doubleClick);
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        lines()->setCurrentIndex(lines()->model()->index(1, 0));
+        QStringList editors;
+        closeNextDialog(&editors);
+        if (doubleClick) {
+            const QRect row = lines()->visualRect(lines()->model()->index(1, 0));
+            QTest::mouseDClick(specimen->windowHandle(), Qt::LeftButton, {},
+                               lines()->viewport()->mapTo(specimen, row.center()));
+        } else {
+            QTest::keyClick(lines(), Qt::Key_Return);
+        }
+        QCOMPARE(editors, QStringList{u"Modify Existing Style"_s});
+        QTRY_COMPARE(QApplication::activeWindow(), specimen);
+        QTRY_COMPARE(QApplication::focusWidget(), lines());
+        // The next key moves in the specimen.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(m_table->selectedIndex(), 0);
+    }
+
     void warningMark_showsWhenTheRuleHasAFinding()
     {
         openDocument();

@@ -21,6 +21,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -225,8 +226,8 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
 
     // Enter or a double click modifies the selected rule, as in the main list.
     QAction *modifyKey = WindowHelpers::addModifyKey(list, QStringLiteral("lstvwSpecimenModify"));
-    connect(modifyKey, &QAction::triggered, this, &frmSpecimen::modifyRequested);
-    connect(list, &QAbstractItemView::doubleClicked, this, &frmSpecimen::modifyRequested);
+    connect(modifyKey, &QAction::triggered, this, &frmSpecimen::modify);
+    connect(list, &QAbstractItemView::doubleClicked, this, &frmSpecimen::modify);
     // A row chosen in the main list comes into sight here too.
     if (QItemSelectionModel *shared = list->selectionModel()) {
         connect(shared, &QItemSelectionModel::currentChanged, this,
@@ -234,6 +235,18 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
                     if (current.isValid())
                         list->scrollTo(current);
                 });
+    }
+}
+
+void frmSpecimen::modify()
+{
+    const QPointer<frmSpecimen> self(this);
+    emit modifyRequested();
+    // The editor is the main window's and gives the keyboard back to it when it closes; the
+    // user was working here.
+    if (self && isVisible()) {
+        activateWindow();
+        m_lstvwSpecimen->setFocus(Qt::OtherFocusReason);
     }
 }
 

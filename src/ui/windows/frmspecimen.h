@@ -124,6 +124,8 @@ protected:
 
 private:
     void setUpList(StyleListModel &model, QItemSelectionModel *selection);
+    // Enter or a double click on a line.
+    void modify();
     void hideOtherColumns();
     void placeControls();
     void rememberGeometry();
