@@ -402,6 +402,40 @@ private slots:
         QCOMPARE(m_table->selectedIndex(), 0);
     }
 
+    // Esc and Ctrl+W close the specimen, from its lines and from its button alike.
+    void closeKeys_closeTheSpecimen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("fromButton");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false;
+        QTest::newRow("Esc on the button")
+            << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    }
+    void closeKeys_closeTheSpecimen()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, fromButton);
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QWidget *target = lines();
+        if (fromButton) {
+            target = specimen->findChild<QPushButton *>(u"cmdExportPdf"_s);
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        }
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QTRY_VERIFY(!m_window->specimenWindow());
+        // The main window stays, with its list.
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_doc->blnFileOpened);
+    }
+
     void warningMark_showsWhenTheRuleHasAFinding()
     {
         openDocument();

@@ -175,6 +175,14 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
     connect(m_cmdExportPdf, &QPushButton::clicked, this, &frmSpecimen::exportPdf);
     m_cmdExportPdf->setAutoDefault(false);
 
+    // Esc and Ctrl+W close the window, as they close a document's window elsewhere.
+    auto *closeKey = new QAction(this);
+    closeKey->setObjectName(QStringLiteral("specimenClose"));
+    closeKey->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKey, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKey);
+
     m_relayout = new QTimer(this);
     m_relayout->setSingleShot(true);
     m_relayout->setInterval(0);
