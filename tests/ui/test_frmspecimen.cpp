@@ -436,6 +436,26 @@ private slots:
         QVERIFY(m_doc->blnFileOpened);
     }
 
+    // The button has an access key of its own in the window: Alt and that letter export.
+    void exportButton_hasAnAccessKey()
+    {
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        auto *button = specimen->findChild<QPushButton *>(u"cmdExportPdf"_s);
+        const QString caption = button->text();
+        const qsizetype amp = caption.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
+        QCOMPARE(QString(caption).remove(u'&'), u"Export PDF..."_s);
+        m_windows->choices = {std::nullopt};
+        m_windows->chooserRequests.clear();
+        QTest::keyClick(lines(), char(caption.at(amp + 1).toLower().unicode()), Qt::AltModifier);
+        // The button shows itself pressed for a moment, then clicks.
+        QTRY_COMPARE(m_windows->chooserRequests.size(), 1);
+        QCOMPARE(m_windows->chooserRequests.first().title, u"Export PDF"_s);
+    }
+
     void warningMark_showsWhenTheRuleHasAFinding()
     {
         openDocument();

@@ -153,7 +153,7 @@ const LayoutTable &frmSpecimen::layoutTable()
     static const LayoutTable table = {
         {ControlKind::ListView, QStringLiteral("lstvwSpecimen"), QString(),
          QRect(120, 120, clientWidthTwips - 240, clientHeightTwips - 720)},
-        {ControlKind::Button, QStringLiteral("cmdExportPdf"), tr("Export PDF..."),
+        {ControlKind::Button, QStringLiteral("cmdExportPdf"), tr("E&xport PDF..."),
          QRect(clientWidthTwips - 1920, clientHeightTwips - 495, 1800, 375)},
     };
     return table;
