@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -568,6 +569,68 @@ private slots:
         QCOMPARE(specimen->size(),
                  QSize(Twips::toPixelsX(specimen, frmSpecimen::clientWidthTwips),
                        Twips::toPixelsY(specimen, frmSpecimen::clientHeightTwips)));
+    }
+
+    void placeBeside_choosesTheSideThatFits_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1000, 800);
+        QTest::newRow("right of it")
+            << QRect(0, 0, 400, 300) << QSize(300, 200) << screen << QPoint(400, 0);
+        QTest::newRow("left where the right has no room")
+            << QRect(600, 50, 300, 300) << QSize(400, 200) << screen << QPoint(200, 50);
+        // Neither side has room: below it, where it covers nothing.
+        QTest::newRow("below where neither side has room")
+            << QRect(200, 0, 600, 500) << QSize(400, 300) << screen << QPoint(600, 500);
+        // No place is free: against the right edge, covering least of it.
+        QTest::newRow("covering the least of it")
+            << QRect(100, 100, 700, 600) << QSize(400, 300) << screen << QPoint(600, 500);
+        // Its top stays within the screen's free area.
+        QTest::newRow("raised into the screen")
+            << QRect(0, 600, 400, 300) << QSize(300, 400) << screen << QPoint(400, 400);
+        QTest::newRow("larger than the screen")
+            << QRect(0, 0, 400, 300) << QSize(1200, 900) << screen << QPoint(0, 0);
+        // The main window's screen, not the first one.
+        QTest::newRow("on a second screen") << QRect(2000, 100, 800, 600) << QSize(640, 440)
+                                            << QRect(1920, 0, 1280, 1024) << QPoint(2560, 584);
+        QTest::newRow("beside it on a second screen")
+            << QRect(1920, 24, 400, 300) << QSize(640, 440) << QRect(1920, 24, 1280, 1000)
+            << QPoint(2320, 24);
+    }
+    void placeBeside_choosesTheSideThatFits()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        const QPoint place = frmSpecimen::placeBeside(main, frame, available);
+        QCOMPARE(place, expected);
+        if (frame.width() <= available.width() && frame.height() <= available.height())
+            QVERIFY(available.contains(QRect(place, frame)));
+    }
+
+    // The first time, the specimen opens beside the main window on its screen, not over it.
+    void geometry_firstRunStandsBesideTheMainWindow()
+    {
+        openDocument();
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QScreen *screen = m_window->screen();
+        QCOMPARE(specimen->screen(), screen);
+        const QRect main = m_window->frameGeometry();
+        const QRect frame = specimen->frameGeometry();
+        QCOMPARE(frame.topLeft(),
+                 frmSpecimen::placeBeside(main, frame.size(), screen->availableGeometry()));
+        QVERIFY(screen->availableGeometry().contains(frame));
+        // On this small screen it cannot stand clear of the main window, but it covers less of
+        // it than a window centred on the screen would.
+        QRect centred(QPoint(), frame.size());
+        centred.moveCenter(screen->availableGeometry().center());
+        const auto area = [](const QRect &r) { return r.isEmpty() ? 0 : r.width() * r.height(); };
+        QVERIFY(area(frame.intersected(main)) < area(centred.intersected(main)));
     }
 
     void exportPdf_writesEveryRuleOnAsManyPagesAsItTakes_data()

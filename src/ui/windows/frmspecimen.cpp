@@ -198,10 +198,8 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
     resize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
     setMinimumSize(Twips::toPixelsX(this, 4000), Twips::toPixelsY(this, 2400));
     const QByteArray geometry = m_settings ? m_settings->specimenGeometry() : QByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        // The first time: centred on the screen, as the main window is.
-        WindowHelpers::centreOnScreen(this);
-    }
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        placeBesideMainWindow();
     placeControls();
     // The keys go to the lines first.
     m_lstvwSpecimen->setFocus(Qt::OtherFocusReason);
@@ -282,6 +280,61 @@ void frmSpecimen::placeControls()
     m_cmdExportPdf->move(width() - margin - button.width(), height() - margin - button.height());
     m_lstvwSpecimen->setGeometry(margin, margin, width() - 2 * margin,
                                  height() - 3 * margin - button.height());
+}
+
+QPoint frmSpecimen::placeBeside(const QRect &main, const QSize &frame, const QRect &available)
+{
+    const auto clampX = [&](int x) {
+        return std::clamp(x, available.left(),
+                          std::max(available.left(), available.right() + 1 - frame.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, available.top(),
+                          std::max(available.top(), available.bottom() + 1 - frame.height()));
+    };
+    const int top = clampY(main.top());
+    const QPoint right(main.right() + 1, top);
+    if (available.contains(QRect(right, frame)))
+        return right;
+    const QPoint left(main.left() - frame.width(), top);
+    if (available.contains(QRect(left, frame)))
+        return left;
+    // Pushed against the screen's edges, beside, below or above the main window: the first
+    // place that covers the least of it.
+    const int xs[] = {clampX(main.right() + 1), clampX(main.left() - frame.width())};
+    const int ys[] = {top, clampY(main.bottom() + 1), clampY(main.top() - frame.height())};
+    QPoint best(xs[0], ys[0]);
+    qint64 least = -1;
+    for (const int y : ys) {
+        for (const int x : xs) {
+            const QRect covered = QRect(QPoint(x, y), frame).intersected(main);
+            const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+            if (least < 0 || area < least) {
+                least = area;
+                best = QPoint(x, y);
+            }
+        }
+    }
+    return best;
+}
+
+void frmSpecimen::placeBesideMainWindow()
+{
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *screen = main ? main->screen() : nullptr;
+    if (!screen) {
+        WindowHelpers::centreOnScreen(this);
+        return;
+    }
+    // The window manager has not framed this window yet; it frames both windows alike.
+    const QRect frame = main->frameGeometry();
+    const QRect client = main->geometry();
+    const QSize framed =
+        size().grownBy(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                frame.right() - client.right(), frame.bottom() - client.bottom()));
+    setScreen(screen);
+    // A window's position is that of its frame.
+    move(placeBeside(frame, framed, screen->availableGeometry()));
 }
 
 void frmSpecimen::resizeEvent(QResizeEvent *event)

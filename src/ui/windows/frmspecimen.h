@@ -110,6 +110,11 @@ public:
     // reason when the file cannot be written.
     bool writePdf(const QString &path, QString *failure) const;
 
+    // Where a window frame of the given size goes on a first run, beside the main window's
+    // frame main, in the screen's free area available: right of it where it fits there, else
+    // left of it, else where it covers the least of it. The frame's top left.
+    static QPoint placeBeside(const QRect &main, const QSize &frame, const QRect &available);
+
     static FileChooserRequest pdfChooser();
     static Message pdfFailureMessage(const QString &reason);
 
@@ -128,6 +133,7 @@ private:
     void modify();
     void hideOtherColumns();
     void placeControls();
+    void placeBesideMainWindow();
     void rememberGeometry();
 
     DocumentState &m_doc;
