@@ -10,7 +10,7 @@
 // - Keys: End and Home in the specimen, and in the main list with the specimen open and
 //   closed, each from the key to the end of the paint of every window that shows the list;
 //   the first End after an Open, when no line below the top page has been measured yet, and
-//   once more.
+//   once more; and Page Down in the specimen with its current row scrolled out of sight.
 // - Scrolling: P pages (200 by default) of the specimen drawn, each page a jump of the
 //   scroll bar across the whole list, then P pages down from the top a page at a time; the
 //   median, the 99th percentile and the slowest page.
@@ -176,6 +176,10 @@ int main(int argc, char *argv[])
         line(where + QStringLiteral(", Home again"), key(view, Qt::Key_Home));
     };
     keys(QStringLiteral("specimen"), lines);
+    // Page Down counts from the current row, here at the top, out of sight at the end.
+    lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
+    lines->viewport()->repaint();
+    line(QStringLiteral("specimen, Page Down from out of sight"), key(lines, Qt::Key_PageDown));
     open();
     keys(QStringLiteral("main list, specimen open"), list);
 

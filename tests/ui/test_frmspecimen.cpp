@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,19 @@
 using namespace Qt::Literals::StringLiterals;
 
 using orvanta::Field;
+
+// The specimen's delegate, counting the lines it is asked to measure.
+class CountingDelegate : public SpecimenDelegate
+{
+public:
+    using SpecimenDelegate::SpecimenDelegate;
+    mutable int measured = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return SpecimenDelegate::sizeHint(option, index);
+    }
+};
 
 class FrmSpecimenTest : public QObject
 {
@@ -324,6 +338,63 @@ private slots:
         QCOMPARE(m_table->selectedIndex(), 1);
         QVERIFY(lines()->selectionModel()->isRowSelected(1, {}));
         QCOMPARE(lines()->currentIndex().siblingAtColumn(0).data().toString(), u"c.three"_s);
+    }
+
+    // A key that moves the row to the other end of a long sheet, in either list, measures
+    // the lines it brings on screen, not every line between.
+    void keys_measureOnlyTheLinesTheyShow_data()
+    {
+        QTest::addColumn<bool>("inSpecimen");
+        QTest::addColumn<QList<int>>("keys");
+        const QList<int> endHome{Qt::Key_End, Qt::Key_Home};
+        QTest::newRow("End and Home in the specimen") << true << endHome;
+        QTest::newRow("End and Home in the main list") << false << endHome;
+        // The current row far out of sight: Page Down counts from it.
+        QTest::newRow("Page Down after scrolling away")
+            << true << QList<int>{Qt::Key_End, -1, Qt::Key_PageDown, Qt::Key_PageUp};
+    }
+    void keys_measureOnlyTheLinesTheyShow()
+    {
+        QFETCH(bool, inSpecimen);
+        QFETCH(QList<int>, keys);
+        openDocument();
+        const int rules = 3000;
+        for (int k = 0; k < rules; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontSize, QString::number(8 + k % 20)}});
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        auto *counting = new CountingDelegate(*m_table, m_windows->catalogue,
+                                              specimen->delegate()->sampleText(), lines());
+        lines()->setItemDelegate(counting);
+        lines()->doItemsLayout();
+        lines()->viewport()->repaint();
+        QTreeView *view = inSpecimen ? lines() : list();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        for (const int key : keys) {
+            counting->measured = 0;
+            if (key < 0) {
+                // The wheel back to the top; the current row stays at the end.
+                lines()->verticalScrollBar()->setValue(0);
+            } else {
+                QTest::keyClick(view, Qt::Key(key));
+            }
+            lines()->viewport()->repaint();
+            // A page of lines, and the last page's for the scroll bar: never the sheet.
+            QVERIFY2(counting->measured < 200,
+                     qPrintable(u"key %1: %2 lines measured"_s.arg(key).arg(counting->measured)));
+            if (key == Qt::Key_End)
+                QCOMPARE(m_table->selectedIndex(), rules - 1);
+            else if (key == Qt::Key_Home)
+                QCOMPARE(m_table->selectedIndex(), 0);
+            else if (key == Qt::Key_PageUp)
+                QVERIFY(m_table->selectedIndex() < rules - 1);
+            if (key < 0)
+                continue;
+            // The row is selected in the specimen too, and on its screen.
+            const QModelIndex selected = lines()->model()->index(m_table->selectedIndex(), 0);
+            QVERIFY(lines()->selectionModel()->isRowSelected(selected.row(), {}));
+            QVERIFY(lines()->viewport()->rect().intersects(lines()->visualRect(selected)));
+        }
     }
 
     void selection_survivesTheSpecimenClosing()

@@ -148,6 +148,56 @@ bool SpecimenDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     return true;
 }
 
+std::pair<int, int> SpecimenList::shownRows() const
+{
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return {0, -1};
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    return {top.row(), bottom.isValid() ? bottom.row() : model()->rowCount(rootIndex()) - 1};
+}
+
+QRect SpecimenList::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    const auto [first, last] = shownRows();
+    if (index.row() < first || index.row() > last)
+        return {};
+    return QTreeView::visualRect(index);
+}
+
+QRegion SpecimenList::visualRegionForSelection(const QItemSelection &selection) const
+{
+    const auto [first, last] = shownRows();
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex())
+            continue;
+        const int top = std::max(range.top(), first);
+        const int bottom = std::min(range.bottom(), last);
+        if (top > bottom)
+            continue;
+        const QRect upper = QTreeView::visualRect(model()->index(top, 0, rootIndex()));
+        const QRect lower = QTreeView::visualRect(model()->index(bottom, 0, rootIndex()));
+        region += QRect(0, upper.top(), viewport()->width(), lower.bottom() - upper.top() + 1);
+    }
+    return region;
+}
+
+QModelIndex SpecimenList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // A page is counted from the current row's place, which is measured from the top of the
+    // view: the current row comes into sight first.
+    if (cursorAction == MovePageUp || cursorAction == MovePageDown) {
+        const QModelIndex current = currentIndex();
+        const auto [first, last] = shownRows();
+        if (current.isValid() && (current.row() < first || current.row() > last))
+            scrollTo(current);
+    }
+    return QTreeView::moveCursor(cursorAction, modifiers);
+}
+
 const LayoutTable &frmSpecimen::layoutTable()
 {
     static const LayoutTable table = {
@@ -167,8 +217,18 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
       m_settings(settings)
 {
     setObjectName(QStringLiteral("frmSpecimen"));
-    WindowLayout::createControls(this, this, layoutTable());
-    m_lstvwSpecimen = WindowLayout::control<QTreeView>(this, u"lstvwSpecimen");
+    // The lines are a list view of their own kind, in the place the table gives.
+    LayoutTable controls;
+    for (const LayoutRow &row : layoutTable()) {
+        if (row.name != u"lstvwSpecimen") {
+            controls.append(row);
+            continue;
+        }
+        m_lstvwSpecimen = new SpecimenList(this);
+        m_lstvwSpecimen->setObjectName(row.name);
+        m_lstvwSpecimen->setGeometry(WindowLayout::pixelPlace(this, row));
+    }
+    WindowLayout::createControls(this, this, controls);
     m_cmdExportPdf = WindowLayout::control<QPushButton>(this, u"cmdExportPdf");
     m_delegate = new SpecimenDelegate(table, fonts, sampleText, this);
     setUpList(model, selection);
@@ -222,7 +282,9 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
     list->setUniformRowHeights(false);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setAllColumnsShowFocus(true);
+    // The one column is the whole line; the view's own focus frame over all columns would
+    // measure the lines up to the row that had the focus.
+    list->setAllColumnsShowFocus(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -6,14 +6,16 @@
 
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QWidget>
+
+#include <utility>
 
 class DocumentState;
 class FontCatalogue;
 class QItemSelectionModel;
 class QPushButton;
 class QTimer;
-class QTreeView;
 class StyleListModel;
 class StyleTable;
 class UserSettings;
@@ -73,6 +75,28 @@ private:
     QString m_sampleText;
     // One font cache for every line of the window and of its pages.
     mutable SampleFonts m_fonts;
+};
+
+// The specimen's lines. They differ in height, and the tree view finds where a line stands
+// by measuring every line from the top of the view down or up to it: a row selected or made
+// current at the other end of 100,000 lines, from either list, had every line measured only
+// to repaint nothing. Here a line off screen has no rectangle, as it shows nowhere.
+class SpecimenList : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    using QTreeView::QTreeView;
+
+    QRect visualRect(const QModelIndex &index) const override;
+
+protected:
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    // The first and the last row on screen; first > last when none is.
+    std::pair<int, int> shownRows() const;
 };
 
 // The specimen: every rule of the style sheet on a line of its own, in the list's order,
@@ -142,7 +166,7 @@ private:
     UserSettings *m_settings;
     QString m_lastPdf;
 
-    QTreeView *m_lstvwSpecimen = nullptr;
+    SpecimenList *m_lstvwSpecimen = nullptr;
     QPushButton *m_cmdExportPdf = nullptr;
     SpecimenDelegate *m_delegate = nullptr;
     // Lays the lines out again once the width they wrap at has settled.
