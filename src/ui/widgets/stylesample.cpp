@@ -283,9 +283,9 @@ void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &t
         const qreal right = left + line.naturalTextWidth() * m_scale;
         // Browsers draw the lines under and over the text first, the line through it last.
         if (decoration & SampleStyle::Underline)
-            paintDecoration(painter, SampleStyle::Underline, left, right, baseline, m_ascent);
+            paintDecoration(painter, SampleStyle::Underline, left, right, baseline, rect.top());
         if (decoration & SampleStyle::Overline)
-            paintDecoration(painter, SampleStyle::Overline, left, right, baseline, m_ascent);
+            paintDecoration(painter, SampleStyle::Overline, left, right, baseline, rect.top());
         painter.save();
         painter.translate(rect.left(), baseline);
         painter.scale(m_scale, m_scale);
@@ -293,7 +293,7 @@ void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &t
         line.draw(&painter, QPointF(0, -line.y() - line.ascent()));
         painter.restore();
         if (decoration & SampleStyle::LineThrough)
-            paintDecoration(painter, SampleStyle::LineThrough, left, right, baseline, m_ascent);
+            paintDecoration(painter, SampleStyle::LineThrough, left, right, baseline, rect.top());
     }
     painter.restore();
 }
@@ -302,7 +302,7 @@ void SampleLayout::paint(QPainter &painter, const QRectF &rect, const QString &t
 // drawn as browsers draw them, in whole pixels; a wavy line is a smooth wave of the
 // line's thickness, about as high and as long as a browser's.
 void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLine which, qreal left,
-                                   qreal right, qreal baseline, qreal ascent) const
+                                   qreal right, qreal baseline, qreal blockTop) const
 {
     if (right <= left)
         return;
@@ -318,10 +318,20 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
         top = baseline + m_underlineOffset;
         second = top + 2 * t;
         break;
-    case SampleStyle::Overline:
-        top = baseline - ascent;
+    case SampleStyle::Overline: {
+        // A browser stands the overline on the top of the text's ascent, above it, which
+        // with a normal line height is the line box's top edge. Above the first line that
+        // is outside the block, where nothing would show it: there it lies on the block's
+        // top edge, as it does on the padding of a table's header cell.
+        top = baseline - m_ascent - t;
         second = top - 2 * t;
+        const qreal highest = kind == SampleStyle::DecorationStyle::Double ? second : top;
+        if (highest < blockTop) {
+            top += blockTop - highest;
+            second += blockTop - highest;
+        }
         break;
+    }
     case SampleStyle::LineThrough:
         top = std::round(baseline - m_strikeOutOffset - t / 2);
         if (kind == SampleStyle::DecorationStyle::Double)
@@ -361,8 +371,12 @@ void SampleLayout::paintDecoration(QPainter &painter, SampleStyle::DecorationLin
         break;
     case SampleStyle::DecorationStyle::Wavy: {
         // The band of the wave starts on a whole pixel, so that tiles and waves agree.
-        const qreal wanted =
-            which == SampleStyle::LineThrough ? top + t / 2 : top + waveAmplitude(t);
+        // An overline's wave has its lowest point where a straight one has its bottom edge.
+        qreal wanted = top + waveAmplitude(t);
+        if (which == SampleStyle::LineThrough)
+            wanted = top + t / 2;
+        else if (which == SampleStyle::Overline)
+            wanted = std::max(top + t / 2 - waveAmplitude(t), blockTop + waveTileHeight(t) / 2);
         const qreal middle = std::round(wanted - waveTileHeight(t) / 2) + waveTileHeight(t) / 2;
         const QRectF band(left, middle - waveTileHeight(t) / 2, right - left, waveTileHeight(t));
         const QTransform device = painter.deviceTransform();
