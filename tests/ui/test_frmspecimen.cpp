@@ -3,6 +3,8 @@
 #include "frmmain.h"
 #include "frmspecimen.h"
 #include "previewfolder.h"
+#include "rulecheck.h"
+#include "rulesample.h"
 #include "specialfiles.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
@@ -19,10 +21,13 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +155,44 @@ private:
             }
         });
     }
+
+    // The text of every page of a PDF as pdftotext reads it, in the order it is drawn, with
+    // each run of white space as one space.
+    static QStringList pdfText(const QString &path)
+    {
+        const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
+        if (tool.isEmpty()) {
+            qWarning("pdftotext is not installed; ./dev test installs it (Debian package "
+                     "poppler-utils)");
+            return {};
+        }
+        QProcess process;
+        process.start(tool, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            return {};
+        QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+        // A form feed ends every page, the last one too.
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        for (QString &page : pages)
+            page = page.simplified();
+        return pages;
+    }
+
+    // A specimen of the table written through the export itself, on a day of its own.
+    SpecimenPdf::Outcome writeSpecimen(const QString &path,
+                                       const SpecimenPdf::ProgressFunction &progress = {},
+                                       QString *failure = nullptr)
+    {
+        SpecimenPdf pdf(*m_table, m_windows->catalogue);
+        pdf.setSheetName(u"site.css"_s);
+        pdf.setTitle(u"Specimen - site.css"_s);
+        pdf.setSampleText(u"Sphinx of black quartz, judge my vow"_s);
+        pdf.setDate(exportDay);
+        pdf.setFont(QApplication::font());
+        return pdf.write(path, progress, failure);
+    }
+    static inline const QDate exportDay{2024, 3, 9};
 
     static int pdfPages(const QByteArray &pdf)
     {
@@ -708,12 +751,12 @@ private slots:
     {
         QTest::addColumn<int>("rules");
         QTest::addColumn<int>("pages");
-        // Lines of 300 pixels (225pt) on A4 less 15 mm margins (1009 pixels high): three to
-        // a page, the first page's heading above them.
+        // Samples of 300 pixels (225pt) with their captions on A4 less 15 mm margins (1009
+        // pixels high): two to a page, the first page's heading above them.
         QTest::newRow("one rule") << 1 << 1;
-        QTest::newRow("three rules") << 3 << 1;
-        QTest::newRow("four rules") << 4 << 2;
-        QTest::newRow("ten rules") << 10 << 4;
+        QTest::newRow("two rules") << 2 << 1;
+        QTest::newRow("three rules") << 3 << 2;
+        QTest::newRow("ten rules") << 10 << 5;
     }
     void exportPdf_writesEveryRuleOnAsManyPagesAsItTakes()
     {
@@ -756,7 +799,8 @@ private slots:
             addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontSize, QString::number(8 + k % 20)}});
         const QString path = m_dir->filePath(u"many.pdf"_s);
         QString failure;
-        QVERIFY2(openSpecimen()->writePdf(path, &failure), qPrintable(failure));
+        QVERIFY2(openSpecimen()->writePdf(path, &failure) == SpecimenPdf::Outcome::Written,
+                 qPrintable(failure));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray pdf = file.readAll();
@@ -764,6 +808,263 @@ private slots:
         QVERIFY2(pdfPages(pdf) >= 7, qPrintable(QString::number(pdfPages(pdf))));
         // The lines need the room of their size: not a page per line.
         QVERIFY(pdfPages(pdf) < 60);
+    }
+
+    // Every page says which it is of how many, and names the sheet; the first page names the
+    // day and the sample text too.
+    void pdf_everyPageIsNumbered_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("no rule") << 0 << 1;
+        QTest::newRow("one rule") << 1 << 1;
+        QTest::newRow("seven rules") << 7 << 4;
+    }
+    void pdf_everyPageIsNumbered()
+    {
+        QFETCH(int, rules);
+        QFETCH(int, pages);
+        openDocument();
+        for (int k = 0; k < rules; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k),
+                    {{Field::FontFamily, u"Arial"_s}, {Field::LineHeight, u"225"_s}});
+        const QString path = m_dir->filePath(u"numbered.pdf"_s);
+        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QCOMPARE(pdfPages(readBytes(path)), pages);
+        const QStringList text = pdfText(path);
+        QCOMPARE(text.size(), pages);
+        for (int page = 1; page <= pages; ++page) {
+            const QString &on = text[page - 1];
+            QVERIFY2(on.contains(u"page %1 of %2"_s.arg(page).arg(pages)), qPrintable(on));
+            QVERIFY2(on.startsWith(u"site.css"_s), qPrintable(on));
+        }
+        const QString &first = text.first();
+        QVERIFY(first.contains(QLocale().toString(exportDay, QLocale::LongFormat)));
+        QVERIFY(first.contains(u"Rules: %1"_s.arg(rules)));
+        QVERIFY(first.contains(u"Sample text: Sphinx of black quartz, judge my vow"_s));
+        if (rules == 0)
+            QVERIFY(first.contains(u"The style sheet has no rules."_s));
+        // Every rule once, in the table's order.
+        const QString all = text.join(u' ');
+        qsizetype at = 0;
+        for (int k = 0; k < rules; ++k) {
+            const qsizetype found = all.indexOf(u"p.r%1 "_s.arg(k), at);
+            QVERIFY2(found >= 0, qPrintable(u"p.r%1"_s.arg(k)));
+            at = found;
+        }
+    }
+
+    // Under each sample, the face drawn with its size, weight and line height, then the
+    // comment; the selector stands beside the sample.
+    void pdf_captionsNameTheFaceAndTheComment_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("lineHeight");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("bold") << u"18"_s << u"bold"_s << u""_s << u"27"_s
+                              << u"24 px bold, line 1.5"_s;
+        QTest::newRow("italic, normal line") << u"10"_s << u""_s << u"italic"_s << u""_s
+                                             << u"13.33 px regular italic, line normal"_s;
+        QTest::newRow("light") << u"12"_s << u"300"_s << u""_s << u"12"_s
+                               << u"16 px light, line 1"_s;
+        QTest::newRow("a weight without a name") << u"12"_s << u"450"_s << u"oblique"_s << u"15"_s
+                                                 << u"16 px weight 450 oblique, line 1.25"_s;
+    }
+    void pdf_captionsNameTheFaceAndTheComment()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, weight);
+        QFETCH(QString, style);
+        QFETCH(QString, lineHeight);
+        QFETCH(QString, caption);
+        openDocument();
+        const orvanta::StyleRule rule = ruleOf(u"h2"_s, u"lead"_s,
+                                               {{Field::FontFamily, u"Arial,sans-serif"_s},
+                                                {Field::FontSize, size},
+                                                {Field::FontWeight, weight},
+                                                {Field::FontStyle, style},
+                                                {Field::LineHeight, lineHeight},
+                                                {Field::Comment, u"Lead paragraphs"_s}});
+        QVERIFY(m_table->AddStyle(rule));
+        const QString path = m_dir->filePath(u"captions.pdf"_s);
+        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        const QStringList text = pdfText(path);
+        QCOMPARE(text.size(), 1);
+        // The face the check finds a browser draws in, from the test's catalogue.
+        const QString face = RuleCheck::check(m_table->row(0), m_windows->catalogue).used;
+        QVERIFY(!face.isEmpty());
+        const QString expected = u"h2.lead "_s + u"Sphinx of black quartz, judge my vow "_s + face +
+                                 u' ' + caption + u" Lead paragraphs"_s;
+        QVERIFY2(text.first().contains(expected),
+                 qPrintable(text.first() + u"\n does not hold \n"_s + expected));
+    }
+
+    // A rule with findings has each written out after a warning mark drawn as a path: the
+    // file holds no picture, and the mark's amber shows only where there is a finding.
+    void pdf_findingsAreWrittenOutBesideDrawnMarks()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm is not installed (Debian package poppler-utils)");
+        openDocument();
+        addRule(u"p"_s, u"clean"_s,
+                {{Field::FontFamily, u"Arial,sans-serif"_s}, {Field::FontColor, u"#000000"_s}});
+        // Grey on grey, below AA, and a font that is not installed with no generic family.
+        addRule(u"p"_s, u"faint"_s,
+                {{Field::FontFamily, u"Missing Face"_s},
+                 {Field::FontColor, u"#777777"_s},
+                 {Field::BGColor, u"#888888"_s}});
+        addRule(u"p"_s, u"plain"_s, {{Field::FontFamily, u"Arial,sans-serif"_s}});
+        const QStringList found =
+            list()->model()->index(1, 0).data(StyleListModel::FindingsRole).toStringList();
+        QCOMPARE(found.size(), 2);
+
+        const QString path = m_dir->filePath(u"findings.pdf"_s);
+        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QVERIFY(!readBytes(path).contains("/Subtype /Image"));
+        const QString text = pdfText(path).join(u' ');
+        const qsizetype faint = text.indexOf(u"p.faint "_s);
+        const qsizetype plain = text.indexOf(u"p.plain "_s);
+        QVERIFY(faint >= 0 && plain > faint);
+        for (const QString &finding : found) {
+            const qsizetype at = text.indexOf(finding.simplified(), faint);
+            QVERIFY2(at > faint && at < plain, qPrintable(finding + u"\n"_s + text));
+        }
+
+        // The amber of the marks, in the page's picture: in the faint rule's entry only.
+        QProcess render;
+        render.start(pdftoppm, {u"-png"_s, u"-r"_s, u"96"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path,
+                                m_dir->filePath(u"findings"_s)});
+        QVERIFY(render.waitForFinished(120000) && render.exitCode() == 0);
+        const QImage page(m_dir->filePath(u"findings-1.png"_s));
+        QVERIFY(!page.isNull());
+        QList<int> amberRows;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() > 220 && c.green() > 150 && c.green() < 200 && c.blue() < 60) {
+                    amberRows.append(y);
+                    break;
+                }
+            }
+        }
+        QVERIFY(!amberRows.isEmpty());
+        // Two marks, one above the other: two bands of rows.
+        int bands = 1;
+        for (qsizetype k = 1; k < amberRows.size(); ++k)
+            bands += amberRows[k] > amberRows[k - 1] + 1;
+        QCOMPARE(bands, 2);
+    }
+
+    // The progress hears of the counting and then of every page once, in order, and can
+    // cancel at any of them: then a file of that name stays as it was, and none is left
+    // where none stood.
+    void pdf_progressCountsThenWritesEveryPage()
+    {
+        openDocument();
+        for (int k = 0; k < 600; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontFamily, u"Arial"_s}});
+        QList<SpecimenPdf::Progress> heard;
+        const QString path = m_dir->filePath(u"progress.pdf"_s);
+        QCOMPARE(writeSpecimen(path,
+                               [&](const SpecimenPdf::Progress &p) {
+                                   heard.append(p);
+                                   return true;
+                               }),
+                 SpecimenPdf::Outcome::Written);
+        const int pages = pdfPages(readBytes(path));
+        QVERIFY(pages > 2);
+        QList<int> written;
+        int done = 0;
+        for (const SpecimenPdf::Progress &p : heard) {
+            QCOMPARE(p.total, 2 * 600);
+            QVERIFY(p.done > done);
+            done = p.done;
+            if (p.pages == 0) {
+                // Counting comes first.
+                QVERIFY(written.isEmpty());
+            } else {
+                QCOMPARE(p.pages, pages);
+                written.append(p.page);
+            }
+        }
+        QCOMPARE(done, 2 * 600);
+        QList<int> expected;
+        for (int page = 1; page <= pages; ++page)
+            expected.append(page);
+        QCOMPARE(written, expected);
+    }
+
+    void pdf_cancelLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("whileCounting");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("while counting, no file") << true << false;
+        QTest::newRow("while writing, no file") << false << false;
+        QTest::newRow("while counting, a file") << true << true;
+        QTest::newRow("while writing, a file") << false << true;
+    }
+    void pdf_cancelLeavesTheFileAsItWas()
+    {
+        QFETCH(bool, whileCounting);
+        QFETCH(bool, existing);
+        openDocument();
+        for (int k = 0; k < 600; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontFamily, u"Arial"_s}});
+        const QString path = m_dir->filePath(u"kept.pdf"_s);
+        const QByteArray old = "%PDF-1.4 an older specimen\n";
+        if (existing)
+            QVERIFY(writeBytes(path, old));
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        int calls = 0;
+        const SpecimenPdf::Outcome outcome =
+            writeSpecimen(path, [&](const SpecimenPdf::Progress &p) {
+                ++calls;
+                // The second page written, or the first step of the counting.
+                return whileCounting ? p.pages != 0 : p.page < 2;
+            });
+        QCOMPARE(outcome, SpecimenPdf::Outcome::Cancelled);
+        QVERIFY(calls > 0);
+        if (existing)
+            QCOMPARE(readBytes(path), old);
+        else
+            QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // The window's dialog shows how far the export is, and its Cancel stops it.
+    void showProgress_saysHowFarAndHearsCancel()
+    {
+        openDocument();
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QProgressDialog dialog(specimen);
+        dialog.setWindowModality(Qt::WindowModal);
+        QVERIFY(frmSpecimen::showProgress(dialog, SpecimenPdf::Progress{10, 40, 1, 0}));
+        QCOMPARE(dialog.labelText(), u"Counting the pages..."_s);
+        QCOMPARE(dialog.maximum(), 40);
+        QCOMPARE(dialog.value(), 10);
+        QVERIFY(frmSpecimen::showProgress(dialog, SpecimenPdf::Progress{30, 40, 2, 5}));
+        QCOMPARE(dialog.labelText(), u"Writing page 2 of 5..."_s);
+        QCOMPARE(dialog.value(), 30);
+        dialog.cancel();
+        QVERIFY(!frmSpecimen::showProgress(dialog, SpecimenPdf::Progress{32, 40, 3, 5}));
+    }
+
+    // A cancelled export from the window says nothing: the user asked for it.
+    void exportPdf_cancelledSaysNothing()
+    {
+        openDocument();
+        addRule(u"p"_s, u"x"_s);
+        frmSpecimen *specimen = openSpecimen();
+        const QString path = m_dir->filePath(u"out.pdf"_s);
+        QString failure;
+        QCOMPARE(
+            specimen->writePdf(path, &failure, [](const SpecimenPdf::Progress &) { return false; }),
+            SpecimenPdf::Outcome::Cancelled);
+        QVERIFY(failure.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void exportPdf_failureIsReported_data()

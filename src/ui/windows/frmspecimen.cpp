@@ -12,16 +12,15 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -213,7 +212,7 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
                          const FontCatalogue &fonts, StyleListModel &model,
                          QItemSelectionModel *selection, const QString &sampleText,
                          UserSettings *settings, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_doc(doc), m_table(table), m_windows(windows),
+    : QWidget(parent, Qt::Window), m_doc(doc), m_table(table), m_windows(windows), m_fonts(fonts),
       m_settings(settings)
 {
     setObjectName(QStringLiteral("frmSpecimen"));
@@ -462,84 +461,57 @@ void frmSpecimen::exportPdf()
         return;
     m_lastPdf = choice->fileName;
     QString failure;
-    bool written;
+    SpecimenPdf::Outcome outcome;
     {
-        const BusyPointer busy(m_windows);
-        written = writePdf(choice->fileName, &failure);
+        // Over this window and the main one, which would change the table being written.
+        QProgressDialog dialog(tr("Counting the pages..."), tr("Cancel"), 0, 0, this);
+        dialog.setWindowTitle(tr("Export PDF"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(500);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        outcome = writePdf(choice->fileName, &failure, [&dialog](const SpecimenPdf::Progress &p) {
+            return showProgress(dialog, p);
+        });
     }
-    if (!written)
+    if (outcome == SpecimenPdf::Outcome::Failed)
         m_windows.showMessage(pdfFailureMessage(failure));
 }
 
-bool frmSpecimen::writePdf(const QString &path, QString *failure) const
+bool frmSpecimen::showProgress(QProgressDialog &dialog, const SpecimenPdf::Progress &progress)
+{
+    dialog.setLabelText(
+        progress.pages == 0
+            ? tr("Counting the pages...")
+            : tr("Writing page %1 of %2...").arg(progress.page).arg(progress.pages));
+    if (dialog.maximum() != progress.total)
+        dialog.setMaximum(progress.total);
+    dialog.setValue(progress.done);
+    // Between pages the windows repaint and the dialog's Cancel is heard.
+    QCoreApplication::processEvents();
+    return !dialog.wasCanceled();
+}
+
+SpecimenPdf::Outcome frmSpecimen::writePdf(const QString &path, QString *failure,
+                                           const SpecimenPdf::ProgressFunction &progress) const
 {
     const auto refused = [&](const QString &reason) {
         if (failure)
             *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-        return false;
+        return SpecimenPdf::Outcome::Failed;
     };
     // Whatever name the chooser gave it, the document's own file never becomes a PDF.
     if (!m_doc.strFilePath.isEmpty() && FileReplacer::sameFile(path, m_doc.strFilePath))
         return refused(tr("It is the file of the open style sheet."));
-    // The file takes the pages only when all of them are written: a file of that name
-    // stays as it was when the write fails, and what is no regular file is not replaced.
-    FileReplacer file(path);
-    QIODevice *device = file.begin();
-    if (!device)
-        return refused(file.errorString());
-    const auto failed = [&] { return refused(device->errorString()); };
-    {
-        QPdfWriter writer(device);
-        writer.setTitle(windowTitle());
-        writer.setCreator(QStringLiteral("Orvanta"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failed();
-        // The page in CSS pixels, as a browser prints: 96 to the inch.
-        const qreal scale = writer.resolution() / 96.0;
-        painter.scale(scale, scale);
-        const QRect paintRect = writer.pageLayout().paintRectPixels(writer.resolution());
-        const QRectF page(0, 0, paintRect.width() / scale, paintRect.height() / scale);
-
-        // The program's face at its size on a 96 dpi screen, in pixels, which the scaled
-        // painter takes as CSS pixels.
-        QFont font = QApplication::font();
-        if (font.pointSizeF() > 0)
-            font.setPixelSize(std::max(1, qRound(font.pointSizeF() * 96 / 72)));
-        QFont heading = font;
-        heading.setBold(true);
-        heading.setPixelSize(font.pixelSize() * 3 / 2);
-        painter.setFont(heading);
-        painter.setPen(Qt::black);
-        const qreal headingHeight = QFontMetricsF(heading).height();
-        painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, windowTitle());
-        qreal y = page.top() + headingHeight + SpecimenDelegate::padding * 2;
-        for (int row = 0; row < m_table.Count(); ++row) {
-            const orvanta::StyleRule &rule = m_table.row(row);
-            const qreal height = m_delegate->lineHeight(rule, font, page.width());
-            // A line never breaks across pages; one taller than a page is cut at its end.
-            if (y + height > page.bottom() && y > page.top()) {
-                if (!writer.newPage()) {
-                    painter.end();
-                    return failed();
-                }
-                y = page.top();
-            }
-            painter.save();
-            painter.setClipRect(page);
-            m_delegate->paintLine(
-                painter, QRectF(page.left(), y, page.width(), height), rule, font, Qt::black,
-                !m_delegate->findings(m_lstvwSpecimen->model()->index(row, 0)).isEmpty(), this);
-            painter.restore();
-            y += height;
-        }
-        if (!painter.end())
-            return failed();
-    }
-    if (!file.commit())
-        return refused(file.errorString());
-    return true;
+    SpecimenPdf pdf(m_table, m_fonts);
+    pdf.setSheetName(m_doc.strFileTitle);
+    pdf.setTitle(windowTitle());
+    pdf.setSampleText(m_delegate->sampleText());
+    pdf.setDate(QDate::currentDate());
+    pdf.setFont(QApplication::font());
+    QString reason;
+    const SpecimenPdf::Outcome outcome = pdf.write(path, progress, &reason);
+    if (outcome == SpecimenPdf::Outcome::Failed)
+        return refused(reason);
+    return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "specimenpdf.h"
 #include "stylesample.h"
 #include "windowlayout.h"
 #include "windowsystem.h"
@@ -14,6 +15,7 @@
 class DocumentState;
 class FontCatalogue;
 class QItemSelectionModel;
+class QProgressDialog;
 class QPushButton;
 class QTimer;
 class StyleListModel;
@@ -48,8 +50,8 @@ public:
     // The check's findings about the rule, one text each; empty when there are none.
     QStringList findings(const QModelIndex &index) const;
 
-    // The same line drawn and measured in a box of the given width, for the window and for a
-    // page; font is the program's face for the selector.
+    // The same line drawn and measured in a box of the given width; font is the program's
+    // face for the selector.
     qreal lineHeight(const orvanta::StyleRule &rule, const QFont &font, qreal width) const;
     void paintLine(QPainter &painter, const QRectF &rect, const orvanta::StyleRule &rule,
                    const QFont &font, const QColor &selectorColour, bool marked,
@@ -73,7 +75,7 @@ private:
     const StyleTable &m_table;
     const FontCatalogue &m_catalogue;
     QString m_sampleText;
-    // One font cache for every line of the window and of its pages.
+    // One font cache for every line of the window.
     mutable SampleFonts m_fonts;
 };
 
@@ -128,11 +130,16 @@ public:
     // Switches the list with the main window's.
     void setListEnabled(bool enabled);
 
-    // Export PDF...: asks for the file, writes it, and says so when the write fails.
+    // Export PDF...: asks for the file and writes it under a progress dialog that can
+    // cancel it, and says so when the write fails.
     void exportPdf();
-    // Writes every rule, in the list's order, on as many pages as it takes; false with the
-    // reason when the file cannot be written.
-    bool writePdf(const QString &path, QString *failure) const;
+    // Writes the specimen of every rule, in the list's order, as a PDF; Failed with the
+    // reason when the file cannot be written. Progress, when given, hears of every page.
+    SpecimenPdf::Outcome writePdf(const QString &path, QString *failure,
+                                  const SpecimenPdf::ProgressFunction &progress = {}) const;
+    // Shows how far an export is in the dialog and lets the windows repaint; false once
+    // the user has cancelled it.
+    static bool showProgress(QProgressDialog &dialog, const SpecimenPdf::Progress &progress);
 
     // Where a window frame of the given size goes on a first run, beside the main window's
     // frame main, in the screen's free area available: right of it where it fits there, else
@@ -163,6 +170,7 @@ private:
     DocumentState &m_doc;
     StyleTable &m_table;
     WindowSystem &m_windows;
+    const FontCatalogue &m_fonts;
     UserSettings *m_settings;
     QString m_lastPdf;
 
