@@ -1,5 +1,5 @@
 // How the specimen window keeps up with a large style sheet:
-//   bench_specimen [--rules N] [--pages P]
+//   bench_specimen [--rules N] [--pages P] [--pdf]
 // An N-rule file (100,000 by default) of a realistic sheet: 6 font lists of a site, 17 sizes
 // (8pt to 24pt), bold or not, italic or not (408 distinct fonts), every rule with its own
 // colours, decorations, line height and spacing. The fonts are this machine's, through Qt's
@@ -14,6 +14,10 @@
 // - Scrolling: P pages (200 by default) of the specimen drawn, each page a jump of the
 //   scroll bar across the whole list, then P pages down from the top a page at a time; the
 //   median, the 99th percentile and the slowest page.
+// - With --pdf, only Export PDF of the open file, as the window runs it without its dialog:
+//   the pages counted and written, pages per second, the longest time between two calls of
+//   the progress (the windows repaint only then), and the program's memory before, at its
+//   largest during the export (sampled at every call) and at the end.
 #include "benchoptions.h"
 #include "documentstate.h"
 #include "fakewindowsystem.h"
@@ -25,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +48,24 @@ double msOf(const std::function<void()> &step)
     timer.start();
     step();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The program's resident memory now and at its largest so far, in MiB, as Linux counts it.
+std::pair<double, double> memoryMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0;
+    double peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                now = parts[1].toDouble() / 1024;
+            else if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                peak = parts[1].toDouble() / 1024;
+        }
+    }
+    return {now, peak};
 }
 
 double percentile(std::vector<double> times, int percent)
@@ -134,6 +157,55 @@ int main(int argc, char *argv[])
     if (table.Count() != rules || !doc.blnFileOpened)
         qFatal("the file did not open");
     const double openAlone = open();
+
+    if (args.contains(QStringLiteral("--pdf"))) {
+        window.showSpecimen();
+        frmSpecimen *exporter = window.specimenWindow();
+        QApplication::processEvents();
+        const QString pdf = dir.filePath(QStringLiteral("large.pdf"));
+        const auto [before, peakBefore] = memoryMiB();
+        double largest = before;
+        double countedMs = 0;
+        double longestGapMs = 0;
+        int pagesWritten = 0;
+        QElapsedTimer total;
+        QElapsedTimer gap;
+        total.start();
+        gap.start();
+        QString failure;
+        const SpecimenPdf::Outcome outcome =
+            exporter->writePdf(pdf, &failure, [&](const SpecimenPdf::Progress &p) {
+                longestGapMs = std::max(longestGapMs, double(gap.nsecsElapsed()) / 1e6);
+                largest = std::max(largest, memoryMiB().first);
+                if (p.pages == 0)
+                    countedMs = double(total.nsecsElapsed()) / 1e6;
+                pagesWritten = p.page;
+                gap.restart();
+                return true;
+            });
+        const double allMs = double(total.nsecsElapsed()) / 1e6;
+        if (outcome != SpecimenPdf::Outcome::Written)
+            qFatal("the PDF was not written: %s", qPrintable(failure));
+        const auto [after, peakAfter] = memoryMiB();
+        out << "rules: " << rules << " (408 distinct fonts)\n"
+            << QStringLiteral("Export PDF: %1 pages, %2 MB, in %3 s (pages counted in %4 s)\n")
+                   .arg(pagesWritten)
+                   .arg(double(QFileInfo(pdf).size()) / 1e6, 0, 'f', 1)
+                   .arg(allMs / 1000, 0, 'f', 1)
+                   .arg(countedMs / 1000, 0, 'f', 1)
+            << QStringLiteral("pages written per second: %1\n")
+                   .arg(pagesWritten / ((allMs - countedMs) / 1000), 0, 'f', 0)
+            << QStringLiteral("longest time between two progress calls: %1 ms\n")
+                   .arg(longestGapMs, 0, 'f', 1)
+            << QStringLiteral("memory: %1 MiB before, %2 MiB at most during, %3 MiB after "
+                              "(peak of the run %4 MiB, %5 MiB before the export)\n")
+                   .arg(before, 0, 'f', 0)
+                   .arg(largest, 0, 'f', 0)
+                   .arg(after, 0, 'f', 0)
+                   .arg(peakAfter, 0, 'f', 0)
+                   .arg(peakBefore, 0, 'f', 0);
+        return 0;
+    }
 
     frmSpecimen *specimen = nullptr;
     const double showSpecimen = msOf([&] {
