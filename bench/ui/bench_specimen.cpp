@@ -1,5 +1,5 @@
 // How the specimen window keeps up with a large style sheet:
-//   bench_specimen [--rules N] [--pages P]
+//   bench_specimen [--rules N] [--pages P] [--pdf]
 // An N-rule file (100,000 by default) of a realistic sheet: 6 font lists of a site, 17 sizes
 // (8pt to 24pt), bold or not, italic or not (408 distinct fonts), every rule with its own
 // colours, decorations, line height and spacing. The fonts are this machine's, through Qt's
@@ -7,9 +7,17 @@
 // - Open: File > Open through the main window, the list laid out and drawn, first with the
 //   specimen closed, then with it open; and opening the specimen over the open file, laid
 //   out and drawn. Each is timed the same way, from the command to the end of its paint.
+// - Keys: End and Home in the specimen, and in the main list with the specimen open and
+//   closed, each from the key to the end of the paint of every window that shows the list;
+//   the first End after an Open, when no line below the top page has been measured yet, and
+//   once more; and Page Down in the specimen with its current row scrolled out of sight.
 // - Scrolling: P pages (200 by default) of the specimen drawn, each page a jump of the
 //   scroll bar across the whole list, then P pages down from the top a page at a time; the
 //   median, the 99th percentile and the slowest page.
+// - With --pdf, only Export PDF of the open file, as the window runs it without its dialog:
+//   the pages counted and written, pages per second, the longest time between two calls of
+//   the progress (the windows repaint only then), and the program's memory before, at its
+//   largest during the export (sampled at every call) and at the end.
 #include "benchoptions.h"
 #include "documentstate.h"
 #include "fakewindowsystem.h"
@@ -21,8 +29,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTreeView>
 
@@ -38,6 +48,24 @@ double msOf(const std::function<void()> &step)
     timer.start();
     step();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The program's resident memory now and at its largest so far, in MiB, as Linux counts it.
+std::pair<double, double> memoryMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0;
+    double peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                now = parts[1].toDouble() / 1024;
+            else if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                peak = parts[1].toDouble() / 1024;
+        }
+    }
+    return {now, peak};
 }
 
 double percentile(std::vector<double> times, int percent)
@@ -130,6 +158,55 @@ int main(int argc, char *argv[])
         qFatal("the file did not open");
     const double openAlone = open();
 
+    if (args.contains(QStringLiteral("--pdf"))) {
+        window.showSpecimen();
+        frmSpecimen *exporter = window.specimenWindow();
+        QApplication::processEvents();
+        const QString pdf = dir.filePath(QStringLiteral("large.pdf"));
+        const auto [before, peakBefore] = memoryMiB();
+        double largest = before;
+        double countedMs = 0;
+        double longestGapMs = 0;
+        int pagesWritten = 0;
+        QElapsedTimer total;
+        QElapsedTimer gap;
+        total.start();
+        gap.start();
+        QString failure;
+        const SpecimenPdf::Outcome outcome =
+            exporter->writePdf(pdf, &failure, [&](const SpecimenPdf::Progress &p) {
+                longestGapMs = std::max(longestGapMs, double(gap.nsecsElapsed()) / 1e6);
+                largest = std::max(largest, memoryMiB().first);
+                if (p.pages == 0)
+                    countedMs = double(total.nsecsElapsed()) / 1e6;
+                pagesWritten = p.page;
+                gap.restart();
+                return true;
+            });
+        const double allMs = double(total.nsecsElapsed()) / 1e6;
+        if (outcome != SpecimenPdf::Outcome::Written)
+            qFatal("the PDF was not written: %s", qPrintable(failure));
+        const auto [after, peakAfter] = memoryMiB();
+        out << "rules: " << rules << " (408 distinct fonts)\n"
+            << QStringLiteral("Export PDF: %1 pages, %2 MB, in %3 s (pages counted in %4 s)\n")
+                   .arg(pagesWritten)
+                   .arg(double(QFileInfo(pdf).size()) / 1e6, 0, 'f', 1)
+                   .arg(allMs / 1000, 0, 'f', 1)
+                   .arg(countedMs / 1000, 0, 'f', 1)
+            << QStringLiteral("pages written per second: %1\n")
+                   .arg(pagesWritten / ((allMs - countedMs) / 1000), 0, 'f', 0)
+            << QStringLiteral("longest time between two progress calls: %1 ms\n")
+                   .arg(longestGapMs, 0, 'f', 1)
+            << QStringLiteral("memory: %1 MiB before, %2 MiB at most during, %3 MiB after "
+                              "(peak of the run %4 MiB, %5 MiB before the export)\n")
+                   .arg(before, 0, 'f', 0)
+                   .arg(largest, 0, 'f', 0)
+                   .arg(after, 0, 'f', 0)
+                   .arg(peakAfter, 0, 'f', 0)
+                   .arg(peakBefore, 0, 'f', 0);
+        return 0;
+    }
+
     frmSpecimen *specimen = nullptr;
     const double showSpecimen = msOf([&] {
         window.showSpecimen();
@@ -153,6 +230,31 @@ int main(int argc, char *argv[])
          QStringLiteral("(%1 x Open)").arg(showSpecimen / openAlone, 0, 'f', 2));
 
     QTreeView *lines = specimen->specimenList();
+    // A key as the user gives it, up to every window that shows the list drawn again.
+    const auto key = [&](QTreeView *view, Qt::Key k) {
+        return msOf([&] {
+            QTest::keyClick(view, k);
+            list->viewport()->repaint();
+            if (frmSpecimen *shown = window.specimenWindow())
+                shown->specimenList()->viewport()->repaint();
+            QApplication::processEvents();
+        });
+    };
+    const auto keys = [&](const QString &where, QTreeView *view) {
+        view->setCurrentIndex(view->model()->index(0, 0));
+        line(where + QStringLiteral(", first End"), key(view, Qt::Key_End));
+        line(where + QStringLiteral(", Home"), key(view, Qt::Key_Home));
+        line(where + QStringLiteral(", End again"), key(view, Qt::Key_End));
+        line(where + QStringLiteral(", Home again"), key(view, Qt::Key_Home));
+    };
+    keys(QStringLiteral("specimen"), lines);
+    // Page Down counts from the current row, here at the top, out of sight at the end.
+    lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
+    lines->viewport()->repaint();
+    line(QStringLiteral("specimen, Page Down from out of sight"), key(lines, Qt::Key_PageDown));
+    open();
+    keys(QStringLiteral("main list, specimen open"), list);
+
     QScrollBar *bar = lines->verticalScrollBar();
     const auto report = [&](const QString &what, const std::vector<double> &times) {
         out << QStringLiteral("%1 median %2 ms, 99th percentile %3 ms, slowest %4 ms\n")
@@ -181,5 +283,12 @@ int main(int argc, char *argv[])
     report(QStringLiteral("scroll, page down from the top"), steps);
     out << "lines on a page: " << bar->pageStep() << ", specimen " << specimen->width() << " x "
         << specimen->height() << " px\n";
+
+    specimen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (window.specimenWindow())
+        qFatal("the specimen did not close");
+    open();
+    keys(QStringLiteral("main list, specimen closed"), list);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "frmmain.h"
 #include "frmspecimen.h"
 #include "previewfolder.h"
+#include "rulecheck.h"
+#include "rulesample.h"
 #include "specialfiles.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
@@ -19,8 +21,13 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +39,19 @@
 using namespace Qt::Literals::StringLiterals;
 
 using orvanta::Field;
+
+// The specimen's delegate, counting the lines it is asked to measure.
+class CountingDelegate : public SpecimenDelegate
+{
+public:
+    using SpecimenDelegate::SpecimenDelegate;
+    mutable int measured = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return SpecimenDelegate::sizeHint(option, index);
+    }
+};
 
 class FrmSpecimenTest : public QObject
 {
@@ -135,6 +155,44 @@ private:
             }
         });
     }
+
+    // The text of every page of a PDF as pdftotext reads it, in the order it is drawn, with
+    // each run of white space as one space.
+    static QStringList pdfText(const QString &path)
+    {
+        const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
+        if (tool.isEmpty()) {
+            qWarning("pdftotext is not installed; ./dev test installs it (Debian package "
+                     "poppler-utils)");
+            return {};
+        }
+        QProcess process;
+        process.start(tool, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            return {};
+        QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+        // A form feed ends every page, the last one too.
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        for (QString &page : pages)
+            page = page.simplified();
+        return pages;
+    }
+
+    // A specimen of the table written through the export itself, on a day of its own.
+    SpecimenPdf::Outcome writeSpecimen(const QString &path,
+                                       const SpecimenPdf::ProgressFunction &progress = {},
+                                       QString *failure = nullptr)
+    {
+        SpecimenPdf pdf(*m_table, m_windows->catalogue);
+        pdf.setSheetName(u"site.css"_s);
+        pdf.setTitle(u"Specimen - site.css"_s);
+        pdf.setSampleText(u"Sphinx of black quartz, judge my vow"_s);
+        pdf.setDate(exportDay);
+        pdf.setFont(QApplication::font());
+        return pdf.write(path, progress, failure);
+    }
+    static inline const QDate exportDay{2024, 3, 9};
 
     static int pdfPages(const QByteArray &pdf)
     {
@@ -250,8 +308,9 @@ private slots:
         QCOMPARE(shownLines(&heights).first(), u"p.huge"_s);
         QVERIFY2(heights[0] >= least && heights[0] <= most,
                  qPrintable(QString::number(heights[0])));
-        // The next line follows right below it, and both are painted.
-        const QRect next = lines()->visualRect(lines()->model()->index(1, 0));
+        // The next line follows right below it, and both are painted. The specimen's view
+        // gives no rectangle to a line off screen; the tree view's own layout tells.
+        const QRect next = lines()->QTreeView::visualRect(lines()->model()->index(1, 0));
         QCOMPARE(next.top(), heights[0]);
         QVERIFY(!lines()->viewport()->grab().toImage().isNull());
         lines()->scrollTo(lines()->model()->index(1, 0));
@@ -373,6 +432,63 @@ private slots:
         QCOMPARE(lines()->currentIndex().siblingAtColumn(0).data().toString(), u"c.three"_s);
     }
 
+    // A key that moves the row to the other end of a long sheet, in either list, measures
+    // the lines it brings on screen, not every line between.
+    void keys_measureOnlyTheLinesTheyShow_data()
+    {
+        QTest::addColumn<bool>("inSpecimen");
+        QTest::addColumn<QList<int>>("keys");
+        const QList<int> endHome{Qt::Key_End, Qt::Key_Home};
+        QTest::newRow("End and Home in the specimen") << true << endHome;
+        QTest::newRow("End and Home in the main list") << false << endHome;
+        // The current row far out of sight: Page Down counts from it.
+        QTest::newRow("Page Down after scrolling away")
+            << true << QList<int>{Qt::Key_End, -1, Qt::Key_PageDown, Qt::Key_PageUp};
+    }
+    void keys_measureOnlyTheLinesTheyShow()
+    {
+        QFETCH(bool, inSpecimen);
+        QFETCH(QList<int>, keys);
+        openDocument();
+        const int rules = 3000;
+        for (int k = 0; k < rules; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontSize, QString::number(8 + k % 20)}});
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        auto *counting = new CountingDelegate(*m_table, m_windows->catalogue,
+                                              specimen->delegate()->sampleText(), lines());
+        lines()->setItemDelegate(counting);
+        lines()->doItemsLayout();
+        lines()->viewport()->repaint();
+        QTreeView *view = inSpecimen ? lines() : list();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        for (const int key : keys) {
+            counting->measured = 0;
+            if (key < 0) {
+                // The wheel back to the top; the current row stays at the end.
+                lines()->verticalScrollBar()->setValue(0);
+            } else {
+                QTest::keyClick(view, Qt::Key(key));
+            }
+            lines()->viewport()->repaint();
+            // A page of lines, and the last page's for the scroll bar: never the sheet.
+            QVERIFY2(counting->measured < 200,
+                     qPrintable(u"key %1: %2 lines measured"_s.arg(key).arg(counting->measured)));
+            if (key == Qt::Key_End)
+                QCOMPARE(m_table->selectedIndex(), rules - 1);
+            else if (key == Qt::Key_Home)
+                QCOMPARE(m_table->selectedIndex(), 0);
+            else if (key == Qt::Key_PageUp)
+                QVERIFY(m_table->selectedIndex() < rules - 1);
+            if (key < 0)
+                continue;
+            // The row is selected in the specimen too, and on its screen.
+            const QModelIndex selected = lines()->model()->index(m_table->selectedIndex(), 0);
+            QVERIFY(lines()->selectionModel()->isRowSelected(selected.row(), {}));
+            QVERIFY(lines()->viewport()->rect().intersects(lines()->visualRect(selected)));
+        }
+    }
+
     void selection_survivesTheSpecimenClosing()
     {
         openDocument();
@@ -414,6 +530,94 @@ private slots:
         QCOMPARE(m_doc->intStyleEditMode, 2);
         QCOMPARE(m_table->selectedIndex(), 0);
         QCOMPARE(editors, (QStringList{u"Modify Existing Style"_s, u"Modify Existing Style"_s}));
+    }
+
+    // After the editor that Enter or a double click in the specimen opened, the keys go to
+    // the specimen's lines again, not to the main window.
+    void modify_givesTheFocusBackToTheSpecimen_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("double click") << true;
+    }
+    void modify_givesTheFocusBackToTheSpecimen()
+    {
+        QFETCH(bool, doubleClick);
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        lines()->setCurrentIndex(lines()->model()->index(1, 0));
+        QStringList editors;
+        closeNextDialog(&editors);
+        if (doubleClick) {
+            const QRect row = lines()->visualRect(lines()->model()->index(1, 0));
+            QTest::mouseDClick(specimen->windowHandle(), Qt::LeftButton, {},
+                               lines()->viewport()->mapTo(specimen, row.center()));
+        } else {
+            QTest::keyClick(lines(), Qt::Key_Return);
+        }
+        QCOMPARE(editors, QStringList{u"Modify Existing Style"_s});
+        QTRY_COMPARE(QApplication::activeWindow(), specimen);
+        QTRY_COMPARE(QApplication::focusWidget(), lines());
+        // The next key moves in the specimen.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(m_table->selectedIndex(), 0);
+    }
+
+    // Esc and Ctrl+W close the specimen, from its lines and from its button alike.
+    void closeKeys_closeTheSpecimen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("fromButton");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false;
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false;
+        QTest::newRow("Esc on the button")
+            << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true;
+    }
+    void closeKeys_closeTheSpecimen()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, fromButton);
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QWidget *target = lines();
+        if (fromButton) {
+            target = specimen->findChild<QPushButton *>(u"cmdExportPdf"_s);
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        }
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QTRY_VERIFY(!m_window->specimenWindow());
+        // The main window stays, with its list.
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_doc->blnFileOpened);
+    }
+
+    // The button has an access key of its own in the window: Alt and that letter export.
+    void exportButton_hasAnAccessKey()
+    {
+        openDocument();
+        addRule(u"a"_s, u"one"_s);
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        auto *button = specimen->findChild<QPushButton *>(u"cmdExportPdf"_s);
+        const QString caption = button->text();
+        const qsizetype amp = caption.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
+        QCOMPARE(QString(caption).remove(u'&'), u"Export PDF..."_s);
+        m_windows->choices = {std::nullopt};
+        m_windows->chooserRequests.clear();
+        QTest::keyClick(lines(), char(caption.at(amp + 1).toLower().unicode()), Qt::AltModifier);
+        // The button shows itself pressed for a moment, then clicks.
+        QTRY_COMPARE(m_windows->chooserRequests.size(), 1);
+        QCOMPARE(m_windows->chooserRequests.first().title, u"Export PDF"_s);
     }
 
     void warningMark_showsWhenTheRuleHasAFinding()
@@ -530,16 +734,78 @@ private slots:
                        Twips::toPixelsY(specimen, frmSpecimen::clientHeightTwips)));
     }
 
+    void placeBeside_choosesTheSideThatFits_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1000, 800);
+        QTest::newRow("right of it")
+            << QRect(0, 0, 400, 300) << QSize(300, 200) << screen << QPoint(400, 0);
+        QTest::newRow("left where the right has no room")
+            << QRect(600, 50, 300, 300) << QSize(400, 200) << screen << QPoint(200, 50);
+        // Neither side has room: below it, where it covers nothing.
+        QTest::newRow("below where neither side has room")
+            << QRect(200, 0, 600, 500) << QSize(400, 300) << screen << QPoint(600, 500);
+        // No place is free: against the right edge, covering least of it.
+        QTest::newRow("covering the least of it")
+            << QRect(100, 100, 700, 600) << QSize(400, 300) << screen << QPoint(600, 500);
+        // Its top stays within the screen's free area.
+        QTest::newRow("raised into the screen")
+            << QRect(0, 600, 400, 300) << QSize(300, 400) << screen << QPoint(400, 400);
+        QTest::newRow("larger than the screen")
+            << QRect(0, 0, 400, 300) << QSize(1200, 900) << screen << QPoint(0, 0);
+        // The main window's screen, not the first one.
+        QTest::newRow("on a second screen") << QRect(2000, 100, 800, 600) << QSize(640, 440)
+                                            << QRect(1920, 0, 1280, 1024) << QPoint(2560, 584);
+        QTest::newRow("beside it on a second screen")
+            << QRect(1920, 24, 400, 300) << QSize(640, 440) << QRect(1920, 24, 1280, 1000)
+            << QPoint(2320, 24);
+    }
+    void placeBeside_choosesTheSideThatFits()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        const QPoint place = frmSpecimen::placeBeside(main, frame, available);
+        QCOMPARE(place, expected);
+        if (frame.width() <= available.width() && frame.height() <= available.height())
+            QVERIFY(available.contains(QRect(place, frame)));
+    }
+
+    // The first time, the specimen opens beside the main window on its screen, not over it.
+    void geometry_firstRunStandsBesideTheMainWindow()
+    {
+        openDocument();
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QScreen *screen = m_window->screen();
+        QCOMPARE(specimen->screen(), screen);
+        const QRect main = m_window->frameGeometry();
+        const QRect frame = specimen->frameGeometry();
+        QCOMPARE(frame.topLeft(),
+                 frmSpecimen::placeBeside(main, frame.size(), screen->availableGeometry()));
+        QVERIFY(screen->availableGeometry().contains(frame));
+        // On this small screen it cannot stand clear of the main window, but it covers less of
+        // it than a window centred on the screen would.
+        QRect centred(QPoint(), frame.size());
+        centred.moveCenter(screen->availableGeometry().center());
+        const auto area = [](const QRect &r) { return r.isEmpty() ? 0 : r.width() * r.height(); };
+        QVERIFY(area(frame.intersected(main)) < area(centred.intersected(main)));
+    }
+
     void exportPdf_writesEveryRuleOnAsManyPagesAsItTakes_data()
     {
         QTest::addColumn<int>("rules");
         QTest::addColumn<int>("pages");
-        // Lines of 300 pixels (225pt) on A4 less 15 mm margins (1009 pixels high): three to
-        // a page, the first page's heading above them.
+        // Samples of 300 pixels (225pt) with their captions on A4 less 15 mm margins (1009
+        // pixels high): two to a page, the first page's heading above them.
         QTest::newRow("one rule") << 1 << 1;
-        QTest::newRow("three rules") << 3 << 1;
-        QTest::newRow("four rules") << 4 << 2;
-        QTest::newRow("ten rules") << 10 << 4;
+        QTest::newRow("two rules") << 2 << 1;
+        QTest::newRow("three rules") << 3 << 2;
+        QTest::newRow("ten rules") << 10 << 5;
     }
     void exportPdf_writesEveryRuleOnAsManyPagesAsItTakes()
     {
@@ -582,7 +848,8 @@ private slots:
             addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontSize, QString::number(8 + k % 20)}});
         const QString path = m_dir->filePath(u"many.pdf"_s);
         QString failure;
-        QVERIFY2(openSpecimen()->writePdf(path, &failure), qPrintable(failure));
+        QVERIFY2(openSpecimen()->writePdf(path, &failure) == SpecimenPdf::Outcome::Written,
+                 qPrintable(failure));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray pdf = file.readAll();
@@ -590,6 +857,263 @@ private slots:
         QVERIFY2(pdfPages(pdf) >= 7, qPrintable(QString::number(pdfPages(pdf))));
         // The lines need the room of their size: not a page per line.
         QVERIFY(pdfPages(pdf) < 60);
+    }
+
+    // Every page says which it is of how many, and names the sheet; the first page names the
+    // day and the sample text too.
+    void pdf_everyPageIsNumbered_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("no rule") << 0 << 1;
+        QTest::newRow("one rule") << 1 << 1;
+        QTest::newRow("seven rules") << 7 << 4;
+    }
+    void pdf_everyPageIsNumbered()
+    {
+        QFETCH(int, rules);
+        QFETCH(int, pages);
+        openDocument();
+        for (int k = 0; k < rules; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k),
+                    {{Field::FontFamily, u"Arial"_s}, {Field::LineHeight, u"225"_s}});
+        const QString path = m_dir->filePath(u"numbered.pdf"_s);
+        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QCOMPARE(pdfPages(readBytes(path)), pages);
+        const QStringList text = pdfText(path);
+        QCOMPARE(text.size(), pages);
+        for (int page = 1; page <= pages; ++page) {
+            const QString &on = text[page - 1];
+            QVERIFY2(on.contains(u"page %1 of %2"_s.arg(page).arg(pages)), qPrintable(on));
+            QVERIFY2(on.startsWith(u"site.css"_s), qPrintable(on));
+        }
+        const QString &first = text.first();
+        QVERIFY(first.contains(QLocale().toString(exportDay, QLocale::LongFormat)));
+        QVERIFY(first.contains(u"Rules: %1"_s.arg(rules)));
+        QVERIFY(first.contains(u"Sample text: Sphinx of black quartz, judge my vow"_s));
+        if (rules == 0)
+            QVERIFY(first.contains(u"The style sheet has no rules."_s));
+        // Every rule once, in the table's order.
+        const QString all = text.join(u' ');
+        qsizetype at = 0;
+        for (int k = 0; k < rules; ++k) {
+            const qsizetype found = all.indexOf(u"p.r%1 "_s.arg(k), at);
+            QVERIFY2(found >= 0, qPrintable(u"p.r%1"_s.arg(k)));
+            at = found;
+        }
+    }
+
+    // Under each sample, the face drawn with its size, weight and line height, then the
+    // comment; the selector stands beside the sample.
+    void pdf_captionsNameTheFaceAndTheComment_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("lineHeight");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("bold") << u"18"_s << u"bold"_s << u""_s << u"27"_s
+                              << u"24 px bold, line 1.5"_s;
+        QTest::newRow("italic, normal line") << u"10"_s << u""_s << u"italic"_s << u""_s
+                                             << u"13.33 px regular italic, line normal"_s;
+        QTest::newRow("light") << u"12"_s << u"300"_s << u""_s << u"12"_s
+                               << u"16 px light, line 1"_s;
+        QTest::newRow("a weight without a name") << u"12"_s << u"450"_s << u"oblique"_s << u"15"_s
+                                                 << u"16 px weight 450 oblique, line 1.25"_s;
+    }
+    void pdf_captionsNameTheFaceAndTheComment()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, weight);
+        QFETCH(QString, style);
+        QFETCH(QString, lineHeight);
+        QFETCH(QString, caption);
+        openDocument();
+        const orvanta::StyleRule rule = ruleOf(u"h2"_s, u"lead"_s,
+                                               {{Field::FontFamily, u"Arial,sans-serif"_s},
+                                                {Field::FontSize, size},
+                                                {Field::FontWeight, weight},
+                                                {Field::FontStyle, style},
+                                                {Field::LineHeight, lineHeight},
+                                                {Field::Comment, u"Lead paragraphs"_s}});
+        QVERIFY(m_table->AddStyle(rule));
+        const QString path = m_dir->filePath(u"captions.pdf"_s);
+        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        const QStringList text = pdfText(path);
+        QCOMPARE(text.size(), 1);
+        // The face the check finds a browser draws in, from the test's catalogue.
+        const QString face = RuleCheck::check(m_table->row(0), m_windows->catalogue).used;
+        QVERIFY(!face.isEmpty());
+        const QString expected = u"h2.lead "_s + u"Sphinx of black quartz, judge my vow "_s + face +
+                                 u' ' + caption + u" Lead paragraphs"_s;
+        QVERIFY2(text.first().contains(expected),
+                 qPrintable(text.first() + u"\n does not hold \n"_s + expected));
+    }
+
+    // A rule with findings has each written out after a warning mark drawn as a path: the
+    // file holds no picture, and the mark's amber shows only where there is a finding.
+    void pdf_findingsAreWrittenOutBesideDrawnMarks()
+    {
+        const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm is not installed (Debian package poppler-utils)");
+        openDocument();
+        addRule(u"p"_s, u"clean"_s,
+                {{Field::FontFamily, u"Arial,sans-serif"_s}, {Field::FontColor, u"#000000"_s}});
+        // Grey on grey, below AA, and a font that is not installed with no generic family.
+        addRule(u"p"_s, u"faint"_s,
+                {{Field::FontFamily, u"Missing Face"_s},
+                 {Field::FontColor, u"#777777"_s},
+                 {Field::BGColor, u"#888888"_s}});
+        addRule(u"p"_s, u"plain"_s, {{Field::FontFamily, u"Arial,sans-serif"_s}});
+        const QStringList found =
+            list()->model()->index(1, 0).data(StyleListModel::FindingsRole).toStringList();
+        QCOMPARE(found.size(), 2);
+
+        const QString path = m_dir->filePath(u"findings.pdf"_s);
+        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QVERIFY(!readBytes(path).contains("/Subtype /Image"));
+        const QString text = pdfText(path).join(u' ');
+        const qsizetype faint = text.indexOf(u"p.faint "_s);
+        const qsizetype plain = text.indexOf(u"p.plain "_s);
+        QVERIFY(faint >= 0 && plain > faint);
+        for (const QString &finding : found) {
+            const qsizetype at = text.indexOf(finding.simplified(), faint);
+            QVERIFY2(at > faint && at < plain, qPrintable(finding + u"\n"_s + text));
+        }
+
+        // The amber of the marks, in the page's picture: in the faint rule's entry only.
+        QProcess render;
+        render.start(pdftoppm, {u"-png"_s, u"-r"_s, u"96"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, path,
+                                m_dir->filePath(u"findings"_s)});
+        QVERIFY(render.waitForFinished(120000) && render.exitCode() == 0);
+        const QImage page(m_dir->filePath(u"findings-1.png"_s));
+        QVERIFY(!page.isNull());
+        QList<int> amberRows;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() > 220 && c.green() > 150 && c.green() < 200 && c.blue() < 60) {
+                    amberRows.append(y);
+                    break;
+                }
+            }
+        }
+        QVERIFY(!amberRows.isEmpty());
+        // Two marks, one above the other: two bands of rows.
+        int bands = 1;
+        for (qsizetype k = 1; k < amberRows.size(); ++k)
+            bands += amberRows[k] > amberRows[k - 1] + 1;
+        QCOMPARE(bands, 2);
+    }
+
+    // The progress hears of the counting and then of every page once, in order, and can
+    // cancel at any of them: then a file of that name stays as it was, and none is left
+    // where none stood.
+    void pdf_progressCountsThenWritesEveryPage()
+    {
+        openDocument();
+        for (int k = 0; k < 600; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontFamily, u"Arial"_s}});
+        QList<SpecimenPdf::Progress> heard;
+        const QString path = m_dir->filePath(u"progress.pdf"_s);
+        QCOMPARE(writeSpecimen(path,
+                               [&](const SpecimenPdf::Progress &p) {
+                                   heard.append(p);
+                                   return true;
+                               }),
+                 SpecimenPdf::Outcome::Written);
+        const int pages = pdfPages(readBytes(path));
+        QVERIFY(pages > 2);
+        QList<int> written;
+        int done = 0;
+        for (const SpecimenPdf::Progress &p : heard) {
+            QCOMPARE(p.total, 2 * 600);
+            QVERIFY(p.done > done);
+            done = p.done;
+            if (p.pages == 0) {
+                // Counting comes first.
+                QVERIFY(written.isEmpty());
+            } else {
+                QCOMPARE(p.pages, pages);
+                written.append(p.page);
+            }
+        }
+        QCOMPARE(done, 2 * 600);
+        QList<int> expected;
+        for (int page = 1; page <= pages; ++page)
+            expected.append(page);
+        QCOMPARE(written, expected);
+    }
+
+    void pdf_cancelLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("whileCounting");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("while counting, no file") << true << false;
+        QTest::newRow("while writing, no file") << false << false;
+        QTest::newRow("while counting, a file") << true << true;
+        QTest::newRow("while writing, a file") << false << true;
+    }
+    void pdf_cancelLeavesTheFileAsItWas()
+    {
+        QFETCH(bool, whileCounting);
+        QFETCH(bool, existing);
+        openDocument();
+        for (int k = 0; k < 600; ++k)
+            addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontFamily, u"Arial"_s}});
+        const QString path = m_dir->filePath(u"kept.pdf"_s);
+        const QByteArray old = "%PDF-1.4 an older specimen\n";
+        if (existing)
+            QVERIFY(writeBytes(path, old));
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        int calls = 0;
+        const SpecimenPdf::Outcome outcome =
+            writeSpecimen(path, [&](const SpecimenPdf::Progress &p) {
+                ++calls;
+                // The second page written, or the first step of the counting.
+                return whileCounting ? p.pages != 0 : p.page < 2;
+            });
+        QCOMPARE(outcome, SpecimenPdf::Outcome::Cancelled);
+        QVERIFY(calls > 0);
+        if (existing)
+            QCOMPARE(readBytes(path), old);
+        else
+            QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // The window's dialog shows how far the export is, and its Cancel stops it.
+    void showProgress_saysHowFarAndHearsCancel()
+    {
+        openDocument();
+        frmSpecimen *specimen = openSpecimen();
+        QVERIFY(specimen);
+        QProgressDialog dialog(specimen);
+        dialog.setWindowModality(Qt::WindowModal);
+        QVERIFY(frmSpecimen::showProgress(dialog, SpecimenPdf::Progress{10, 40, 1, 0}));
+        QCOMPARE(dialog.labelText(), u"Counting the pages..."_s);
+        QCOMPARE(dialog.maximum(), 40);
+        QCOMPARE(dialog.value(), 10);
+        QVERIFY(frmSpecimen::showProgress(dialog, SpecimenPdf::Progress{30, 40, 2, 5}));
+        QCOMPARE(dialog.labelText(), u"Writing page 2 of 5..."_s);
+        QCOMPARE(dialog.value(), 30);
+        dialog.cancel();
+        QVERIFY(!frmSpecimen::showProgress(dialog, SpecimenPdf::Progress{32, 40, 3, 5}));
+    }
+
+    // A cancelled export from the window says nothing: the user asked for it.
+    void exportPdf_cancelledSaysNothing()
+    {
+        openDocument();
+        addRule(u"p"_s, u"x"_s);
+        frmSpecimen *specimen = openSpecimen();
+        const QString path = m_dir->filePath(u"out.pdf"_s);
+        QString failure;
+        QCOMPARE(
+            specimen->writePdf(path, &failure, [](const SpecimenPdf::Progress &) { return false; }),
+            SpecimenPdf::Outcome::Cancelled);
+        QVERIFY(failure.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void exportPdf_failureIsReported_data()

@@ -462,6 +462,70 @@ private slots:
         }
     }
 
+    // The overline stands on the top of the text's ascent, above it, as a browser draws it;
+    // a line box of the text's own height has that at its top edge, where the line would
+    // be outside the block: there it lies on the block's top edge. Thick and double lines
+    // alike.
+    void overline_standsOnTheTopOfTheAscent_data()
+    {
+        QTest::addColumn<qreal>("pixels");
+        QTest::addColumn<qreal>("lineHeight"); // in ems; 0 for normal
+        QTest::addColumn<qreal>("thickness");  // 0 for the font's own
+        QTest::addColumn<SampleStyle::DecorationStyle>("kind");
+        const auto solid = SampleStyle::DecorationStyle::Solid;
+        const auto dbl = SampleStyle::DecorationStyle::Double;
+        for (const qreal pixels : {12.0, 18.0, 24.0, 40.0}) {
+            const QByteArray size = QByteArray::number(pixels) + "px";
+            QTest::newRow(QByteArray(size + ", normal").constData())
+                << pixels << 0.0 << 0.0 << solid;
+            QTest::newRow(QByteArray(size + ", 2em").constData()) << pixels << 2.0 << 0.0 << solid;
+            QTest::newRow(QByteArray(size + ", 1em").constData()) << pixels << 1.0 << 0.0 << solid;
+        }
+        QTest::newRow("3px thick, 3em") << 20.0 << 3.0 << 3.0 << solid;
+        QTest::newRow("3px thick, normal") << 20.0 << 0.0 << 3.0 << solid;
+        QTest::newRow("double, 3em") << 20.0 << 3.0 << 2.0 << dbl;
+        QTest::newRow("double, normal") << 20.0 << 0.0 << 2.0 << dbl;
+    }
+    void overline_standsOnTheTopOfTheAscent()
+    {
+        QFETCH(qreal, pixels);
+        QFETCH(qreal, lineHeight);
+        QFETCH(qreal, thickness);
+        QFETCH(SampleStyle::DecorationStyle, kind);
+        S plain = sans(pixels);
+        // The text's own height: its line box at a normal line height.
+        const qreal own = SampleLayout(plain).lineBoxHeight();
+        if (lineHeight > 0)
+            plain.lineHeight = lineHeight * pixels;
+        S style = plain;
+        style.decorationLines = S::Overline;
+        style.decorationStyle = kind;
+        style.decorationColor = QColor(Qt::red);
+        if (thickness > 0)
+            style.decorationThickness = thickness;
+        const QString text = QStringLiteral("xxxxxxxx");
+        const QImage without = drawn(plain, text);
+        const QImage with = drawn(style, text);
+        const auto bands = bandsOf(differences(without, with));
+        QCOMPARE(int(bands.size()), kind == SampleStyle::DecorationStyle::Double ? 2 : 1);
+        const int t = bands.back().second - bands.back().first + 1;
+        if (thickness > 0)
+            QCOMPARE(t, int(thickness));
+        // The top of the ascent: the block's top edge and the half of the line box's room
+        // above the text.
+        const int block = blockRect(with).top();
+        const int ascentTop =
+            block + int(std::floor((SampleLayout(plain).lineBoxHeight() - own) / 2));
+        const int highest = bands.front().first;
+        if (ascentTop - (bands.back().second + 1 - highest) >= block) {
+            // Room above the text: the lowest line's bottom edge on the ascent's top.
+            QCOMPARE(bands.back().second + 1, ascentTop);
+        } else {
+            // The top line on the block's top edge.
+            QCOMPARE(highest, block);
+        }
+    }
+
     void decoration_spansEveryLineOfItsText()
     {
         S style = sans(16);

@@ -358,7 +358,7 @@ void SampleLayout::paintDecoration(QPainter &painter, const QRectF &block,
                                    SampleStyle::DecorationLine which, qreal left, qreal right,
                                    qreal baseline) const
 {
-    const qreal ascent = m_ascent;
+    const qreal blockTop = block.top();
     const qreal t = m_thickness;
     // Only the part inside the block shows: a line of widely spaced letters runs far past
     // it, and its pattern is drawn from the first period that reaches the block.
@@ -382,10 +382,20 @@ void SampleLayout::paintDecoration(QPainter &painter, const QRectF &block,
         top = baseline + m_underlineOffset;
         second = top + 2 * t;
         break;
-    case SampleStyle::Overline:
-        top = baseline - ascent;
+    case SampleStyle::Overline: {
+        // A browser stands the overline on the top of the text's ascent, above it, which
+        // with a normal line height is the line box's top edge. Above the first line that
+        // is outside the block, where nothing would show it: there it lies on the block's
+        // top edge, as it does on the padding of a table's header cell.
+        top = baseline - m_ascent - t;
         second = top - 2 * t;
+        const qreal highest = kind == SampleStyle::DecorationStyle::Double ? second : top;
+        if (highest < blockTop) {
+            top += blockTop - highest;
+            second += blockTop - highest;
+        }
         break;
+    }
     case SampleStyle::LineThrough:
         top = std::round(baseline - m_strikeOutOffset - t / 2);
         if (kind == SampleStyle::DecorationStyle::Double)
@@ -429,8 +439,12 @@ void SampleLayout::paintDecoration(QPainter &painter, const QRectF &block,
         break;
     case SampleStyle::DecorationStyle::Wavy: {
         // The band of the wave starts on a whole pixel, so that tiles and waves agree.
-        const qreal wanted =
-            which == SampleStyle::LineThrough ? top + t / 2 : top + waveAmplitude(t);
+        // An overline's wave has its lowest point where a straight one has its bottom edge.
+        qreal wanted = top + waveAmplitude(t);
+        if (which == SampleStyle::LineThrough)
+            wanted = top + t / 2;
+        else if (which == SampleStyle::Overline)
+            wanted = std::max(top + t / 2 - waveAmplitude(t), blockTop + waveTileHeight(t) / 2);
         const qreal middle = std::round(wanted - waveTileHeight(t) / 2) + waveTileHeight(t) / 2;
         const qreal period = 2 * waveHalfLength(t);
         const QTransform device = painter.deviceTransform();

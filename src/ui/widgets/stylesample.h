@@ -91,7 +91,9 @@ private:
 // at spaces as a browser wraps it in the block's width (a word longer than the width runs
 // past it and is cut off at the block's edge); runs of spaces, tabs and line breaks count as
 // one space, as in HTML. Every line box is the line height tall, with the text centred
-// in it as CSS centres it (half the leading above, half below).
+// in it as CSS centres it (half the leading above, half below). An overline stands on the
+// top of the text's ascent, as a browser draws it, or on the block's top edge where that
+// would put it above the block.
 class SampleLayout
 {
 public:

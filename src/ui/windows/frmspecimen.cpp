@@ -12,15 +12,15 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -150,12 +150,62 @@ bool SpecimenDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     return true;
 }
 
+std::pair<int, int> SpecimenList::shownRows() const
+{
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return {0, -1};
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    return {top.row(), bottom.isValid() ? bottom.row() : model()->rowCount(rootIndex()) - 1};
+}
+
+QRect SpecimenList::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    const auto [first, last] = shownRows();
+    if (index.row() < first || index.row() > last)
+        return {};
+    return QTreeView::visualRect(index);
+}
+
+QRegion SpecimenList::visualRegionForSelection(const QItemSelection &selection) const
+{
+    const auto [first, last] = shownRows();
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex())
+            continue;
+        const int top = std::max(range.top(), first);
+        const int bottom = std::min(range.bottom(), last);
+        if (top > bottom)
+            continue;
+        const QRect upper = QTreeView::visualRect(model()->index(top, 0, rootIndex()));
+        const QRect lower = QTreeView::visualRect(model()->index(bottom, 0, rootIndex()));
+        region += QRect(0, upper.top(), viewport()->width(), lower.bottom() - upper.top() + 1);
+    }
+    return region;
+}
+
+QModelIndex SpecimenList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // A page is counted from the current row's place, which is measured from the top of the
+    // view: the current row comes into sight first.
+    if (cursorAction == MovePageUp || cursorAction == MovePageDown) {
+        const QModelIndex current = currentIndex();
+        const auto [first, last] = shownRows();
+        if (current.isValid() && (current.row() < first || current.row() > last))
+            scrollTo(current);
+    }
+    return QTreeView::moveCursor(cursorAction, modifiers);
+}
+
 const LayoutTable &frmSpecimen::layoutTable()
 {
     static const LayoutTable table = {
         {ControlKind::ListView, QStringLiteral("lstvwSpecimen"), QString(),
          QRect(120, 120, clientWidthTwips - 240, clientHeightTwips - 720)},
-        {ControlKind::Button, QStringLiteral("cmdExportPdf"), tr("Export PDF..."),
+        {ControlKind::Button, QStringLiteral("cmdExportPdf"), tr("E&xport PDF..."),
          QRect(clientWidthTwips - 1920, clientHeightTwips - 495, 1800, 375)},
     };
     return table;
@@ -165,17 +215,35 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
                          const FontCatalogue &fonts, StyleListModel &model,
                          QItemSelectionModel *selection, const QString &sampleText,
                          UserSettings *settings, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_doc(doc), m_table(table), m_windows(windows),
+    : QWidget(parent, Qt::Window), m_doc(doc), m_table(table), m_windows(windows), m_fonts(fonts),
       m_settings(settings)
 {
     setObjectName(QStringLiteral("frmSpecimen"));
-    WindowLayout::createControls(this, this, layoutTable());
-    m_lstvwSpecimen = WindowLayout::control<QTreeView>(this, u"lstvwSpecimen");
+    // The lines are a list view of their own kind, in the place the table gives.
+    LayoutTable controls;
+    for (const LayoutRow &row : layoutTable()) {
+        if (row.name != u"lstvwSpecimen") {
+            controls.append(row);
+            continue;
+        }
+        m_lstvwSpecimen = new SpecimenList(this);
+        m_lstvwSpecimen->setObjectName(row.name);
+        m_lstvwSpecimen->setGeometry(WindowLayout::pixelPlace(this, row));
+    }
+    WindowLayout::createControls(this, this, controls);
     m_cmdExportPdf = WindowLayout::control<QPushButton>(this, u"cmdExportPdf");
     m_delegate = new SpecimenDelegate(table, fonts, sampleText, this);
     setUpList(model, selection);
     connect(m_cmdExportPdf, &QPushButton::clicked, this, &frmSpecimen::exportPdf);
     m_cmdExportPdf->setAutoDefault(false);
+
+    // Esc and Ctrl+W close the window, as they close a document's window elsewhere.
+    auto *closeKey = new QAction(this);
+    closeKey->setObjectName(QStringLiteral("specimenClose"));
+    closeKey->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKey, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKey);
 
     m_relayout = new QTimer(this);
     m_relayout->setSingleShot(true);
@@ -192,10 +260,8 @@ frmSpecimen::frmSpecimen(DocumentState &doc, StyleTable &table, WindowSystem &wi
     resize(Twips::toPixelsX(this, clientWidthTwips), Twips::toPixelsY(this, clientHeightTwips));
     setMinimumSize(Twips::toPixelsX(this, 4000), Twips::toPixelsY(this, 2400));
     const QByteArray geometry = m_settings ? m_settings->specimenGeometry() : QByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        // The first time: centred on the screen, as the main window is.
-        WindowHelpers::centreOnScreen(this);
-    }
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        placeBesideMainWindow();
     placeControls();
     // The keys go to the lines first.
     m_lstvwSpecimen->setFocus(Qt::OtherFocusReason);
@@ -218,7 +284,9 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
     list->setUniformRowHeights(false);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setAllColumnsShowFocus(true);
+    // The one column is the whole line; the view's own focus frame over all columns would
+    // measure the lines up to the row that had the focus.
+    list->setAllColumnsShowFocus(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -228,8 +296,8 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
 
     // Enter or a double click modifies the selected rule, as in the main list.
     QAction *modifyKey = WindowHelpers::addModifyKey(list, QStringLiteral("lstvwSpecimenModify"));
-    connect(modifyKey, &QAction::triggered, this, &frmSpecimen::modifyRequested);
-    connect(list, &QAbstractItemView::doubleClicked, this, &frmSpecimen::modifyRequested);
+    connect(modifyKey, &QAction::triggered, this, &frmSpecimen::modify);
+    connect(list, &QAbstractItemView::doubleClicked, this, &frmSpecimen::modify);
     // A row chosen in the main list comes into sight here too.
     if (QItemSelectionModel *shared = list->selectionModel()) {
         connect(shared, &QItemSelectionModel::currentChanged, this,
@@ -237,6 +305,18 @@ void frmSpecimen::setUpList(StyleListModel &model, QItemSelectionModel *selectio
                     if (current.isValid())
                         list->scrollTo(current);
                 });
+    }
+}
+
+void frmSpecimen::modify()
+{
+    const QPointer<frmSpecimen> self(this);
+    emit modifyRequested();
+    // The editor is the main window's and gives the keyboard back to it when it closes; the
+    // user was working here.
+    if (self && isVisible()) {
+        activateWindow();
+        m_lstvwSpecimen->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -264,6 +344,61 @@ void frmSpecimen::placeControls()
     m_cmdExportPdf->move(width() - margin - button.width(), height() - margin - button.height());
     m_lstvwSpecimen->setGeometry(margin, margin, width() - 2 * margin,
                                  height() - 3 * margin - button.height());
+}
+
+QPoint frmSpecimen::placeBeside(const QRect &main, const QSize &frame, const QRect &available)
+{
+    const auto clampX = [&](int x) {
+        return std::clamp(x, available.left(),
+                          std::max(available.left(), available.right() + 1 - frame.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, available.top(),
+                          std::max(available.top(), available.bottom() + 1 - frame.height()));
+    };
+    const int top = clampY(main.top());
+    const QPoint right(main.right() + 1, top);
+    if (available.contains(QRect(right, frame)))
+        return right;
+    const QPoint left(main.left() - frame.width(), top);
+    if (available.contains(QRect(left, frame)))
+        return left;
+    // Pushed against the screen's edges, beside, below or above the main window: the first
+    // place that covers the least of it.
+    const int xs[] = {clampX(main.right() + 1), clampX(main.left() - frame.width())};
+    const int ys[] = {top, clampY(main.bottom() + 1), clampY(main.top() - frame.height())};
+    QPoint best(xs[0], ys[0]);
+    qint64 least = -1;
+    for (const int y : ys) {
+        for (const int x : xs) {
+            const QRect covered = QRect(QPoint(x, y), frame).intersected(main);
+            const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+            if (least < 0 || area < least) {
+                least = area;
+                best = QPoint(x, y);
+            }
+        }
+    }
+    return best;
+}
+
+void frmSpecimen::placeBesideMainWindow()
+{
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *screen = main ? main->screen() : nullptr;
+    if (!screen) {
+        WindowHelpers::centreOnScreen(this);
+        return;
+    }
+    // The window manager has not framed this window yet; it frames both windows alike.
+    const QRect frame = main->frameGeometry();
+    const QRect client = main->geometry();
+    const QSize framed =
+        size().grownBy(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                frame.right() - client.right(), frame.bottom() - client.bottom()));
+    setScreen(screen);
+    // A window's position is that of its frame.
+    move(placeBeside(frame, framed, screen->availableGeometry()));
 }
 
 void frmSpecimen::resizeEvent(QResizeEvent *event)
@@ -329,84 +464,57 @@ void frmSpecimen::exportPdf()
         return;
     m_lastPdf = choice->fileName;
     QString failure;
-    bool written;
+    SpecimenPdf::Outcome outcome;
     {
-        const BusyPointer busy(m_windows);
-        written = writePdf(choice->fileName, &failure);
+        // Over this window and the main one, which would change the table being written.
+        QProgressDialog dialog(tr("Counting the pages..."), tr("Cancel"), 0, 0, this);
+        dialog.setWindowTitle(tr("Export PDF"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(500);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        outcome = writePdf(choice->fileName, &failure, [&dialog](const SpecimenPdf::Progress &p) {
+            return showProgress(dialog, p);
+        });
     }
-    if (!written)
+    if (outcome == SpecimenPdf::Outcome::Failed)
         m_windows.showMessage(pdfFailureMessage(failure));
 }
 
-bool frmSpecimen::writePdf(const QString &path, QString *failure) const
+bool frmSpecimen::showProgress(QProgressDialog &dialog, const SpecimenPdf::Progress &progress)
+{
+    dialog.setLabelText(
+        progress.pages == 0
+            ? tr("Counting the pages...")
+            : tr("Writing page %1 of %2...").arg(progress.page).arg(progress.pages));
+    if (dialog.maximum() != progress.total)
+        dialog.setMaximum(progress.total);
+    dialog.setValue(progress.done);
+    // Between pages the windows repaint and the dialog's Cancel is heard.
+    QCoreApplication::processEvents();
+    return !dialog.wasCanceled();
+}
+
+SpecimenPdf::Outcome frmSpecimen::writePdf(const QString &path, QString *failure,
+                                           const SpecimenPdf::ProgressFunction &progress) const
 {
     const auto refused = [&](const QString &reason) {
         if (failure)
             *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-        return false;
+        return SpecimenPdf::Outcome::Failed;
     };
     // Whatever name the chooser gave it, the document's own file never becomes a PDF.
     if (!m_doc.strFilePath.isEmpty() && FileReplacer::sameFile(path, m_doc.strFilePath))
         return refused(tr("It is the file of the open style sheet."));
-    // The file takes the pages only when all of them are written: a file of that name
-    // stays as it was when the write fails, and what is no regular file is not replaced.
-    FileReplacer file(path);
-    QIODevice *device = file.begin();
-    if (!device)
-        return refused(file.errorString());
-    const auto failed = [&] { return refused(device->errorString()); };
-    {
-        QPdfWriter writer(device);
-        writer.setTitle(windowTitle());
-        writer.setCreator(QStringLiteral("Orvanta"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failed();
-        // The page in CSS pixels, as a browser prints: 96 to the inch.
-        const qreal scale = writer.resolution() / 96.0;
-        painter.scale(scale, scale);
-        const QRect paintRect = writer.pageLayout().paintRectPixels(writer.resolution());
-        const QRectF page(0, 0, paintRect.width() / scale, paintRect.height() / scale);
-
-        // The program's face at its size on a 96 dpi screen, in pixels, which the scaled
-        // painter takes as CSS pixels.
-        QFont font = QApplication::font();
-        if (font.pointSizeF() > 0)
-            font.setPixelSize(std::max(1, qRound(font.pointSizeF() * 96 / 72)));
-        QFont heading = font;
-        heading.setBold(true);
-        heading.setPixelSize(font.pixelSize() * 3 / 2);
-        painter.setFont(heading);
-        painter.setPen(Qt::black);
-        const qreal headingHeight = QFontMetricsF(heading).height();
-        painter.drawText(QRectF(page.left(), page.top(), page.width(), headingHeight),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, windowTitle());
-        qreal y = page.top() + headingHeight + SpecimenDelegate::padding * 2;
-        for (int row = 0; row < m_table.Count(); ++row) {
-            const orvanta::StyleRule &rule = m_table.row(row);
-            const qreal height = m_delegate->lineHeight(rule, font, page.width());
-            // A line never breaks across pages; one taller than a page is cut at its end.
-            if (y + height > page.bottom() && y > page.top()) {
-                if (!writer.newPage()) {
-                    painter.end();
-                    return failed();
-                }
-                y = page.top();
-            }
-            painter.save();
-            painter.setClipRect(page);
-            m_delegate->paintLine(
-                painter, QRectF(page.left(), y, page.width(), height), rule, font, Qt::black,
-                !m_delegate->findings(m_lstvwSpecimen->model()->index(row, 0)).isEmpty(), this);
-            painter.restore();
-            y += height;
-        }
-        if (!painter.end())
-            return failed();
-    }
-    if (!file.commit())
-        return refused(file.errorString());
-    return true;
+    SpecimenPdf pdf(m_table, m_fonts);
+    pdf.setSheetName(m_doc.strFileTitle);
+    pdf.setTitle(windowTitle());
+    pdf.setSampleText(m_delegate->sampleText());
+    pdf.setDate(QDate::currentDate());
+    pdf.setFont(QApplication::font());
+    QString reason;
+    const SpecimenPdf::Outcome outcome = pdf.write(path, progress, &reason);
+    if (outcome == SpecimenPdf::Outcome::Failed)
+        return refused(reason);
+    return outcome;
 }

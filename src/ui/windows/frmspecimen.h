@@ -1,19 +1,23 @@
 #pragma once
 
+#include "specimenpdf.h"
 #include "stylesample.h"
 #include "windowlayout.h"
 #include "windowsystem.h"
 
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QWidget>
+
+#include <utility>
 
 class DocumentState;
 class FontCatalogue;
 class QItemSelectionModel;
+class QProgressDialog;
 class QPushButton;
 class QTimer;
-class QTreeView;
 class StyleListModel;
 class StyleTable;
 class UserSettings;
@@ -46,8 +50,8 @@ public:
     // The check's findings about the rule, one text each; empty when there are none.
     QStringList findings(const QModelIndex &index) const;
 
-    // The same line drawn and measured in a box of the given width, for the window and for a
-    // page; font is the program's face for the selector.
+    // The same line drawn and measured in a box of the given width; font is the program's
+    // face for the selector.
     qreal lineHeight(const orvanta::StyleRule &rule, const QFont &font, qreal width) const;
     void paintLine(QPainter &painter, const QRectF &rect, const orvanta::StyleRule &rule,
                    const QFont &font, const QColor &selectorColour, bool marked,
@@ -71,8 +75,30 @@ private:
     const StyleTable &m_table;
     const FontCatalogue &m_catalogue;
     QString m_sampleText;
-    // One font cache for every line of the window and of its pages.
+    // One font cache for every line of the window.
     mutable SampleFonts m_fonts;
+};
+
+// The specimen's lines. They differ in height, and the tree view finds where a line stands
+// by measuring every line from the top of the view down or up to it: a row selected or made
+// current at the other end of 100,000 lines, from either list, had every line measured only
+// to repaint nothing. Here a line off screen has no rectangle, as it shows nowhere.
+class SpecimenList : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    using QTreeView::QTreeView;
+
+    QRect visualRect(const QModelIndex &index) const override;
+
+protected:
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    // The first and the last row on screen; first > last when none is.
+    std::pair<int, int> shownRows() const;
 };
 
 // The specimen: every rule of the style sheet on a line of its own, in the list's order,
@@ -104,11 +130,21 @@ public:
     // Switches the list with the main window's.
     void setListEnabled(bool enabled);
 
-    // Export PDF...: asks for the file, writes it, and says so when the write fails.
+    // Export PDF...: asks for the file and writes it under a progress dialog that can
+    // cancel it, and says so when the write fails.
     void exportPdf();
-    // Writes every rule, in the list's order, on as many pages as it takes; false with the
-    // reason when the file cannot be written.
-    bool writePdf(const QString &path, QString *failure) const;
+    // Writes the specimen of every rule, in the list's order, as a PDF; Failed with the
+    // reason when the file cannot be written. Progress, when given, hears of every page.
+    SpecimenPdf::Outcome writePdf(const QString &path, QString *failure,
+                                  const SpecimenPdf::ProgressFunction &progress = {}) const;
+    // Shows how far an export is in the dialog and lets the windows repaint; false once
+    // the user has cancelled it.
+    static bool showProgress(QProgressDialog &dialog, const SpecimenPdf::Progress &progress);
+
+    // Where a window frame of the given size goes on a first run, beside the main window's
+    // frame main, in the screen's free area available: right of it where it fits there, else
+    // left of it, else where it covers the least of it. The frame's top left.
+    static QPoint placeBeside(const QRect &main, const QSize &frame, const QRect &available);
 
     static FileChooserRequest pdfChooser();
     static Message pdfFailureMessage(const QString &reason);
@@ -124,17 +160,21 @@ protected:
 
 private:
     void setUpList(StyleListModel &model, QItemSelectionModel *selection);
+    // Enter or a double click on a line.
+    void modify();
     void hideOtherColumns();
     void placeControls();
+    void placeBesideMainWindow();
     void rememberGeometry();
 
     DocumentState &m_doc;
     StyleTable &m_table;
     WindowSystem &m_windows;
+    const FontCatalogue &m_fonts;
     UserSettings *m_settings;
     QString m_lastPdf;
 
-    QTreeView *m_lstvwSpecimen = nullptr;
+    SpecimenList *m_lstvwSpecimen = nullptr;
     QPushButton *m_cmdExportPdf = nullptr;
     SpecimenDelegate *m_delegate = nullptr;
     // Lays the lines out again once the width they wrap at has settled.
