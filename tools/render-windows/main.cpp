@@ -95,16 +95,15 @@ int main(int argc, char *argv[])
 
         // The generic families first, in the program's face with the face each gives; names
         // in their own faces, a symbol font in the program's face; a search typed.
-        frmFontSel picker(QStringList{QStringLiteral("Arial")},
-                          QStringList{QStringLiteral("Arial"), QStringLiteral("C059"),
-                                      QStringLiteral("D050000L"), QStringLiteral("DejaVu Sans"),
-                                      QStringLiteral("DejaVu Sans Mono"),
-                                      QStringLiteral("DejaVu Serif"), QStringLiteral("P052"),
-                                      QStringLiteral("Standard Symbols PS"),
-                                      QStringLiteral("URW Gothic"), QStringLiteral("Z003"),
-                                      QStringLiteral("serif"), QStringLiteral("sans-serif"),
-                                      QStringLiteral("monospace"), QStringLiteral("cursive")},
-                          fonts, windows);
+        frmFontSel picker(
+            QStringList{QStringLiteral("Arial")},
+            QStringList{QStringLiteral("Arial"), QStringLiteral("C059"), QStringLiteral("D050000L"),
+                        QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                        QStringLiteral("DejaVu Serif"), QStringLiteral("P052"),
+                        QStringLiteral("Standard Symbols PS"), QStringLiteral("URW Gothic"),
+                        QStringLiteral("Z003"), QStringLiteral("serif"),
+                        QStringLiteral("sans-serif"), QStringLiteral("cursive")},
+            fonts, windows);
         picker.findChild<QLineEdit *>(QStringLiteral("txtSearch"))->setText(QStringLiteral("s"));
         ok &= save(&picker, outDir + QStringLiteral("/frmFontSel.png"));
     }
