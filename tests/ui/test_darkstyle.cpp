@@ -15,6 +15,8 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +62,23 @@ QPalette darkPalette()
     return dark;
 }
 
+double luminance(QColor c)
+{
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    c = c.toRgb();
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// The contrast ratio of two colours as readability guidelines measure it: 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 // The windows read well in the desktop's other styles too: dark palettes, wider frames.
@@ -82,8 +101,8 @@ private:
             shown.reset(main);
         } else if (window == u"frmNewStyle") {
             m_doc->intStyleEditMode = 1;
-            shown = std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows,
-                                                  m_windows->catalogue);
+            shown =
+                std::make_unique<frmNewStyle>(*m_doc, *m_table, *m_windows, m_windows->catalogue);
             auto *list = shown->findChild<QListWidget *>(u"lstFontFamily"_s);
             list->addItems(fonts);
         } else if (window == u"frmFontSel") {
@@ -140,8 +159,8 @@ private slots:
                 for (const LayoutRow &row : table) {
                     if (row.kind == ControlKind::TextBox)
                         QTest::addRow("%s, %s %s", style, window, qPrintable(row.name))
-                            << QString::fromLatin1(style) << QString::fromLatin1(window)
-                            << row.name << row.twips;
+                            << QString::fromLatin1(style) << QString::fromLatin1(window) << row.name
+                            << row.twips;
                 }
             }
         }
@@ -173,6 +192,52 @@ private slots:
                  qPrintable(u"%1 px for a font of %2 + %3 px"_s.arg(text.height())
                                 .arg(metrics.ascent())
                                 .arg(metrics.descent())));
+    }
+
+    // The font entries of the editor and the picker are drawn in the palette's text
+    // colour: in a dark palette, light ink on the dark base.
+    void fontEntries_contrastWithTheBase_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("later");
+        for (const bool later : {false, true}) {
+            const char *when = later ? "palette set while open" : "palette set before";
+            QTest::addRow("picker, a family, %s", when)
+                << u"frmFontSel"_s << u"lstAvailableFontFamily"_s << u"DejaVu Sans"_s << later;
+            QTest::addRow("picker, a generic family, %s", when)
+                << u"frmFontSel"_s << u"lstAvailableFontFamily"_s << u"serif"_s << later;
+            QTest::addRow("editor, a family, %s", when)
+                << u"frmNewStyle"_s << u"lstFontFamily"_s << u"DejaVu Sans"_s << later;
+            QTest::addRow("editor, a generic family, %s", when)
+                << u"frmNewStyle"_s << u"lstFontFamily"_s << u"serif"_s << later;
+        }
+    }
+    void fontEntries_contrastWithTheBase()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, list);
+        QFETCH(QString, entry);
+        QFETCH(bool, later);
+        if (!later)
+            QApplication::setPalette(darkPalette());
+        const std::unique_ptr<QWidget> shown = open(window, {entry});
+        if (later)
+            QApplication::setPalette(darkPalette());
+        auto *view = shown->findChild<QListWidget *>(list);
+        QVERIFY(view);
+        QCOMPARE(view->count(), 1);
+        const QRect row = view->visualItemRect(view->item(0));
+        const QImage image = view->viewport()->grab(row).toImage();
+        const QColor base = view->palette().color(QPalette::Base);
+        QCOMPARE(image.pixelColor(image.width() - 2, image.height() / 2), base);
+        double best = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, contrast(image.pixelColor(x, y), base));
+        }
+        QVERIFY2(best >= 7.0, qPrintable(u"contrast %1"_s.arg(best)));
     }
 };
 
