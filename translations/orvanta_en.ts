@@ -179,6 +179,14 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
 </context>
 <context>
+    <name>FontFaceDelegate</name>
+    <message>
+        <source>%1 — %2</source>
+        <comment>a generic font family and the face it gives</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PreviewCommand</name>
     <message>
         <source>Orvanta is unable to write the page for the browser.</source>
@@ -617,6 +625,14 @@ Do you want to overwrite those changes?</source>
     </message>
     <message>
         <source>You cannot add duplicate font names!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search fonts</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -7,14 +7,18 @@
 // opens it (built, shown, its list drawn) and then pages down through the whole list,
 // drawing each page; once with the names in their faces and once with the plain list, in
 // turns. The median of N runs (7 by default) for each, and the ratio of the two; and the
-// first run of each, in which the faces load for the first time.
+// first run of each, in which the faces load for the first time. Last, the search box:
+// typing "dej" one letter at a time and clearing it again, each change drawn, for the
+// slowest change of all.
 #include "benchoptions.h"
 #include "fakewindowsystem.h"
 #include "frmfontsel.h"
+#include "qtfontcatalogue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -23,6 +27,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -36,15 +42,17 @@ struct Run
 {
     double openMs = 0;
     double scrollMs = 0;
+    // The slowest change of the search text, drawn.
+    double filterMs = 0;
 };
 
-Run run(const QStringList &names, bool faces)
+Run run(const QStringList &names, bool faces, const FontCatalogue &catalogue)
 {
     FakeWindowSystem windows;
     Run result;
     QElapsedTimer timer;
     timer.start();
-    frmFontSel picker(QStringList(), names, windows);
+    frmFontSel picker(QStringList(), names, catalogue, windows);
     auto *list = picker.findChild<QListWidget *>(QStringLiteral("lstAvailableFontFamily"));
     if (!faces)
         list->setItemDelegate(new QStyledItemDelegate(list));
@@ -61,6 +69,16 @@ Run run(const QStringList &names, bool faces)
         list->viewport()->repaint();
     }
     result.scrollMs = double(timer.nsecsElapsed()) / 1e6;
+
+    auto *search = picker.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+    const auto change = [&](const QString &text) {
+        timer.restart();
+        search->setText(text);
+        list->viewport()->repaint();
+        result.filterMs = std::max(result.filterMs, double(timer.nsecsElapsed()) / 1e6);
+    };
+    for (const QString &text : {u"d"_s, u"de"_s, u"dej"_s, u"de"_s, u"d"_s, QString()})
+        change(text);
     return result;
 }
 
@@ -74,6 +92,7 @@ int main(int argc, char *argv[])
     const int runs = commandLineOption(args, "--runs", 7);
     const int count = commandLineOption(args, "--families", 1000);
 
+    const QtFontCatalogue catalogue;
     const QStringList installed = frmFontSel::cssFontNames(QFontDatabase::families());
     QStringList names;
     for (int k = 0; names.size() < count; ++k) {
@@ -82,23 +101,24 @@ int main(int argc, char *argv[])
         names.append(round == 0 ? family : family + u' ' + QString::number(round + 1));
     }
 
-    std::vector<double> openFaces, openPlain, scrollFaces, scrollPlain;
+    std::vector<double> openFaces, openPlain, scrollFaces, scrollPlain, filterFaces;
     // A first run of each warms the font caches that any window of the program shares.
     // --cold faces|plain: one run only, the first in the process, for that list alone.
     const qsizetype cold = args.indexOf(QStringLiteral("--cold"));
     if (cold >= 0 && cold + 1 < args.size()) {
-        const Run once = run(names, args[cold + 1] == u"faces");
+        const Run once = run(names, args[cold + 1] == u"faces", catalogue);
         QTextStream(stdout) << "cold " << args[cold + 1] << ": open " << once.openMs
                             << " ms, scroll through " << once.scrollMs << " ms\n";
         return 0;
     }
-    const Run firstFaces = run(names, true);
-    const Run firstPlain = run(names, false);
+    const Run firstFaces = run(names, true, catalogue);
+    const Run firstPlain = run(names, false, catalogue);
     for (int k = 0; k < runs; ++k) {
-        const Run withFaces = run(names, true);
-        const Run plain = run(names, false);
+        const Run withFaces = run(names, true, catalogue);
+        const Run plain = run(names, false, catalogue);
         openFaces.push_back(withFaces.openMs);
         scrollFaces.push_back(withFaces.scrollMs);
+        filterFaces.push_back(withFaces.filterMs);
         openPlain.push_back(plain.openMs);
         scrollPlain.push_back(plain.scrollMs);
     }
@@ -109,6 +129,7 @@ int main(int argc, char *argv[])
         << " ms, ratio " << median(openFaces) / median(openPlain) << '\n';
     out << "  scroll through: faces " << median(scrollFaces) << " ms, plain " << median(scrollPlain)
         << " ms, ratio " << median(scrollFaces) / median(scrollPlain) << '\n';
+    out << "  search: slowest change of the text, drawn, " << median(filterFaces) << " ms\n";
     out << "  first in the process (faces, then plain): open " << firstFaces.openMs << " ms / "
         << firstPlain.openMs << " ms, scroll through " << firstFaces.scrollMs << " ms / "
         << firstPlain.scrollMs << " ms\n";

@@ -16,6 +16,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// Lets a test see how a row is to be drawn.
+class OpenFontFaceDelegate : public FontFaceDelegate
+{
+public:
+    using FontFaceDelegate::initStyleOption;
+};
+
 class FrmFontSelTest : public QObject
 {
     Q_OBJECT
@@ -36,11 +43,27 @@ private:
         return w;
     }
     QListWidget *available() const { return child<QListWidget>(u"lstAvailableFontFamily"_s); }
+    // How offered() and visible() show the line between the generic families and the others.
+    const QString separator = u"----"_s;
+    QString entryText(int row) const
+    {
+        QListWidgetItem *item = available()->item(row);
+        return item->data(FontFaceDelegate::SeparatorRole).toBool() ? separator : item->text();
+    }
     QStringList offered() const
     {
         QStringList result;
         for (int k = 0; k < available()->count(); ++k)
-            result.append(available()->item(k)->text());
+            result.append(entryText(k));
+        return result;
+    }
+    QStringList visible() const
+    {
+        QStringList result;
+        for (int k = 0; k < available()->count(); ++k) {
+            if (!available()->item(k)->isHidden())
+                result.append(entryText(k));
+        }
         return result;
     }
     // The editor's list as the editor leaves it when the picker closes: its entries, then
@@ -50,7 +73,8 @@ private:
     void openPicker(const QStringList &editorEntries)
     {
         m_editorList = editorEntries;
-        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, *m_windows);
+        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, m_windows->catalogue,
+                                                *m_windows);
         m_picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
     }
@@ -112,6 +136,8 @@ private slots:
         QCOMPARE(child<QWidget>(u"txtCustomFont"_s)->geometry(), QRect(40, 168, 209, 19));
         QCOMPARE(child<QWidget>(u"cmdOK"_s)->geometry(), QRect(104, 224, 81, 25));
         QCOMPARE(child<QWidget>(u"cmdCancel"_s)->geometry(), QRect(192, 224, 81, 25));
+        // The search box stands beside the buttons, below the frame.
+        QCOMPARE(child<QWidget>(u"txtSearch"_s)->geometry(), QRect(8, 227, 88, 19));
         QVERIFY(m_picker->captionsFit());
         QVERIFY(child<QPushButton>(u"cmdOK"_s)->isDefault());
         QVERIFY(m_windows->busyCalls >= 1);
@@ -127,8 +153,9 @@ private slots:
         QVERIFY(available()->selectedItems().isEmpty());
         QVERIFY(child<QLineEdit>(u"txtCustomFont"_s)->text().isEmpty());
         // The tab order as set; Qt's Tab then skips the option button that is not selected.
-        const QStringList order{u"optSelect"_s,     u"optCustomFont"_s, u"lstAvailableFontFamily"_s,
-                                u"txtCustomFont"_s, u"cmdOK"_s,         u"cmdCancel"_s};
+        const QStringList order{
+            u"optSelect"_s,     u"optCustomFont"_s, u"txtSearch"_s, u"lstAvailableFontFamily"_s,
+            u"txtCustomFont"_s, u"cmdOK"_s,         u"cmdCancel"_s};
         QWidget *w = child<QWidget>(order.first());
         for (qsizetype k = 1; k < order.size(); ++k) {
             do
@@ -179,7 +206,8 @@ private slots:
 
         // The next opening no longer offers them.
         m_editorList = editorEntries();
-        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, *m_windows);
+        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, m_windows->catalogue,
+                                                *m_windows);
         QCOMPARE(offered(), (QStringList{u"courier"_s, u"Courier New"_s}));
     }
 
@@ -318,17 +346,144 @@ private slots:
         QCOMPARE(frmFontSel::cssFontNames(families), names);
     }
 
-    // The generic families are sorted among the other names.
-    void offeredFonts_sortTheGenericFamiliesAmongTheNames()
+    // The generic families come first, in the order CSS gives them, apart from the other
+    // names by a line that cannot be chosen.
+    void offeredFonts_putTheGenericFamiliesFirst()
     {
         m_editorList = {u"serif"_s};
         m_picker = std::make_unique<frmFontSel>(
             m_editorList,
             frmFontSel::cssFontNames({u"Sans Serif"_s, u"C059 [UKWN]"_s, u"C059 [urw]"_s,
                                       u"DejaVu Sans"_s, u"Monospace"_s, u"Serif"_s}),
-            *m_windows);
-        QCOMPARE(offered(), (QStringList{u"C059"_s, u"cursive"_s, u"DejaVu Sans"_s, u"fantasy"_s,
-                                         u"monospace"_s, u"sans-serif"_s, u"system-ui"_s}));
+            m_windows->catalogue, *m_windows);
+        QCOMPARE(offered(),
+                 (QStringList{u"sans-serif"_s, u"monospace"_s, u"cursive"_s, u"fantasy"_s,
+                              u"system-ui"_s, separator, u"C059"_s, u"DejaVu Sans"_s}));
+        QCOMPARE(available()->item(5)->flags(), Qt::NoItemFlags);
+        // A group alone has no line.
+        m_picker = std::make_unique<frmFontSel>(
+            QStringList(), QStringList{u"serif"_s, u"cursive"_s}, m_windows->catalogue, *m_windows);
+        QCOMPARE(offered(), (QStringList{u"serif"_s, u"cursive"_s}));
+        m_picker = std::make_unique<frmFontSel>(QStringList(), QStringList{u"Arial"_s},
+                                                m_windows->catalogue, *m_windows);
+        QCOMPARE(offered(), QStringList{u"Arial"_s});
+    }
+
+    // A generic family is drawn in the list's font, with the face it gives beside it; the
+    // others in their own face.
+    void genericFamilies_showTheFaceTheyGive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("listFont");
+        QTest::newRow("cursive") << u"cursive"_s << u"Z003"_s << u"cursive \u2014 Z003"_s << true;
+        QTest::newRow("serif") << u"serif"_s << u"DejaVu Serif"_s << u"serif \u2014 DejaVu Serif"_s
+                               << true;
+        QTest::newRow("no face given") << u"fantasy"_s << QString() << u"fantasy"_s << true;
+        QTest::newRow("a family") << u"DejaVu Serif"_s << QString() << u"DejaVu Serif"_s << false;
+    }
+    void genericFamilies_showTheFaceTheyGive()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, face);
+        QFETCH(QString, shown);
+        QFETCH(bool, listFont);
+        if (!listFont && !QFontDatabase::hasFamily(name))
+            QSKIP("the font is not installed here");
+        if (!face.isEmpty())
+            m_windows->catalogue.generics.insert(name, face);
+        m_picker = std::make_unique<frmFontSel>(QStringList(), QStringList{name},
+                                                m_windows->catalogue, *m_windows);
+        m_picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
+        QStyleOptionViewItem option;
+        option.initFrom(available());
+        option.font = available()->font();
+        OpenFontFaceDelegate delegate;
+        delegate.initStyleOption(&option, available()->model()->index(0, 0));
+        QCOMPARE(option.text, shown);
+        QCOMPARE(option.font == available()->font(), listFont);
+        // OK hands back the name alone.
+        clickEntry(name);
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(m_picker->chosenNames(), QStringList{name});
+    }
+
+    // Typing in the search box shows the entries whose name holds the text, letter case
+    // aside; the line between the groups shows only when both groups show entries.
+    void search_filtersAsOneTypes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all{u"serif"_s,       u"sans-serif"_s, u"monospace"_s,
+                              separator,        u"Arial"_s,      u"courier"_s,
+                              u"Courier New"_s, u"Tahoma"_s,     u"Verdana"_s};
+        QTest::newRow("nothing typed") << QString() << all;
+        QTest::newRow("start of a name")
+            << u"cour"_s << QStringList{u"courier"_s, u"Courier New"_s};
+        QTest::newRow("other letter case")
+            << u"COUR"_s << QStringList{u"courier"_s, u"Courier New"_s};
+        QTest::newRow("inside a name") << u"ahom"_s << QStringList{u"Tahoma"_s};
+        QTest::newRow("a blank counts") << u"r n"_s << QStringList{u"Courier New"_s};
+        QTest::newRow("both groups")
+            << u"a"_s << QStringList{u"sans-serif"_s, u"monospace"_s, separator,
+                                     u"Arial"_s,      u"Tahoma"_s,    u"Verdana"_s};
+        QTest::newRow("generic families only")
+            << u"serif"_s << QStringList{u"serif"_s, u"sans-serif"_s};
+        QTest::newRow("no match") << u"zzz"_s << QStringList();
+    }
+    void search_filtersAsOneTypes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        m_editorList = {};
+        m_picker = std::make_unique<frmFontSel>(
+            m_editorList, m_screenFonts + QStringList{u"monospace"_s, u"sans-serif"_s, u"serif"_s},
+            m_windows->catalogue, *m_windows);
+        m_picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
+        auto *search = child<QLineEdit>(u"txtSearch"_s);
+        search->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::keyClicks(search, typed);
+        QCOMPARE(search->text(), typed);
+        QCOMPARE(visible(), shown);
+        // Clearing the box shows every entry again.
+        search->clear();
+        QCOMPARE(visible(), offered());
+        QCOMPARE(offered().size(), 9);
+    }
+
+    // A selection made before or while searching stays: OK takes every selected entry, in the
+    // list's order, whether the search shows it or not.
+    void search_keepsTheSelection()
+    {
+        openPicker({});
+        clickEntry(u"Tahoma"_s);
+        auto *search = child<QLineEdit>(u"txtSearch"_s);
+        QTest::keyClicks(search, u"cour"_s);
+        clickEntry(u"Courier New"_s);
+        QCOMPARE(visible(), (QStringList{u"courier"_s, u"Courier New"_s}));
+        search->clear();
+        QCOMPARE(visible(), offered());
+        QCOMPARE(available()->selectedItems().size(), 2);
+        QTest::keyClicks(search, u"ver"_s);
+        child<QPushButton>(u"cmdOK"_s)->click();
+        QCOMPARE(m_picker->result(), int(QDialog::Accepted));
+        QCOMPARE(m_picker->chosenNames(), (QStringList{u"Courier New"_s, u"Tahoma"_s}));
+    }
+
+    // The search box serves the list: it is enabled with it.
+    void search_followsTheList()
+    {
+        openPicker({});
+        auto *search = child<QLineEdit>(u"txtSearch"_s);
+        QVERIFY(search->isEnabled());
+        child<QRadioButton>(u"optCustomFont"_s)->click();
+        QVERIFY(!search->isEnabled());
+        child<QRadioButton>(u"optSelect"_s)->click();
+        QVERIFY(search->isEnabled());
     }
 
     // Enter on a focused button presses that button; elsewhere it presses OK.
@@ -400,7 +555,8 @@ private slots:
         QCOMPARE(editorEntries(), QStringList{u"Mine"_s});
 
         m_editorList = editorEntries();
-        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, *m_windows);
+        m_picker = std::make_unique<frmFontSel>(m_editorList, m_screenFonts, m_windows->catalogue,
+                                                *m_windows);
         m_picker->show();
         clickEntry(u"Tahoma"_s);
         child<QRadioButton>(u"optCustomFont"_s)->click();
@@ -452,7 +608,8 @@ private slots:
         QStringList many;
         for (int k = 0; k < 1000; ++k)
             many.append(u"Family %1"_s.arg(k, 4, 10, QChar(u'0')));
-        m_picker = std::make_unique<frmFontSel>(QStringList(), many, *m_windows);
+        m_picker =
+            std::make_unique<frmFontSel>(QStringList(), many, m_windows->catalogue, *m_windows);
         m_picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
         auto *delegate = qobject_cast<FontFaceDelegate *>(available()->itemDelegate());

@@ -1123,10 +1123,11 @@ private slots:
         });
         child<QPushButton>(u"cmdAddFont"_s)->click();
         QCOMPARE(title, u"Add Fonts"_s);
-        // The screen's families but the one the list holds, with the generic families.
-        QCOMPARE(offered, (QStringList{u"Courier New"_s, u"cursive"_s, u"fantasy"_s, u"monospace"_s,
-                                       u"sans-serif"_s, u"serif"_s, u"system-ui"_s, u"Tahoma"_s,
-                                       u"Verdana"_s}));
+        // The screen's families but the one the list holds, after the generic families and
+        // the line between the two groups.
+        QCOMPARE(offered, (QStringList{u"serif"_s, u"sans-serif"_s, u"monospace"_s, u"cursive"_s,
+                                       u"fantasy"_s, u"system-ui"_s, QString(), u"Courier New"_s,
+                                       u"Tahoma"_s, u"Verdana"_s}));
         QCOMPARE(fontEntries(), (QStringList{u"Arial"_s, u"Verdana"_s}));
     }
 

@@ -61,7 +61,8 @@ private slots:
             fits = [editor] { return editor->captionsFit(); };
             shown.reset(editor);
         } else if (window == u"frmFontSel") {
-            auto *picker = new frmFontSel({}, {u"Arial"_s, u"Verdana"_s}, windows);
+            auto *picker =
+                new frmFontSel({}, {u"Arial"_s, u"Verdana"_s}, windows.catalogue, windows);
             fits = [picker] { return picker->captionsFit(); };
             shown.reset(picker);
         } else if (window == u"frmWrite") {

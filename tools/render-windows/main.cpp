@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTextStream>
 
@@ -92,15 +93,18 @@ int main(int argc, char *argv[])
         frmNewStyle modify(doc, table, windows, fonts);
         ok &= save(&modify, outDir + QStringLiteral("/frmNewStyle-modify.png"));
 
-        // Names in their own faces, a symbol font in the program's face.
-        frmFontSel picker(QStringList{QStringLiteral("Arial")},
-                          QStringList{QStringLiteral("Arial"), QStringLiteral("C059"),
-                                      QStringLiteral("D050000L"), QStringLiteral("DejaVu Sans"),
-                                      QStringLiteral("DejaVu Sans Mono"),
-                                      QStringLiteral("DejaVu Serif"), QStringLiteral("P052"),
-                                      QStringLiteral("Standard Symbols PS"),
-                                      QStringLiteral("URW Gothic"), QStringLiteral("Z003")},
-                          windows);
+        // The generic families first, in the program's face with the face each gives; names
+        // in their own faces, a symbol font in the program's face; a search typed.
+        frmFontSel picker(
+            QStringList{QStringLiteral("Arial")},
+            QStringList{QStringLiteral("Arial"), QStringLiteral("C059"), QStringLiteral("D050000L"),
+                        QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                        QStringLiteral("DejaVu Serif"), QStringLiteral("P052"),
+                        QStringLiteral("Standard Symbols PS"), QStringLiteral("URW Gothic"),
+                        QStringLiteral("Z003"), QStringLiteral("serif"),
+                        QStringLiteral("sans-serif"), QStringLiteral("cursive")},
+            fonts, windows);
+        picker.findChild<QLineEdit *>(QStringLiteral("txtSearch"))->setText(QStringLiteral("s"));
         ok &= save(&picker, outDir + QStringLiteral("/frmFontSel.png"));
     }
     {

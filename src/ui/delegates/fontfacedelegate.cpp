@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QRawFont>
 #include <QStyle>
 
@@ -50,9 +51,30 @@ QSize FontFaceDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
 }
 
+void FontFaceDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    if (!index.data(SeparatorRole).toBool()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const int y = option.rect.center().y();
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Mid));
+    painter->drawLine(option.rect.left() + 2, y, option.rect.right() - 2, y);
+    painter->restore();
+}
+
 void FontFaceDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (const QVariant generic = index.data(GenericFaceRole); generic.isValid()) {
+        const QString face = generic.toString();
+        if (!face.isEmpty())
+            option->text = tr("%1 — %2", "a generic font family and the face it gives")
+                               .arg(option->text, face);
+        return;
+    }
     if (const std::optional<QFont> face = faceFor(option->text, option->font))
         option->font = *face;
 }

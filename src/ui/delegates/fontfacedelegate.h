@@ -17,6 +17,13 @@ class FontFaceDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
+    // A row whose data holds a face for this role names a generic family: it is drawn in the
+    // list's font, with that face beside the name ("serif — DejaVu Serif"), since a
+    // generic family's face can be unreadable at the list's size.
+    static constexpr int GenericFaceRole = Qt::UserRole + 1;
+    // A row for which this role is true is a line between two groups of rows.
+    static constexpr int SeparatorRole = Qt::UserRole + 2;
+
     explicit FontFaceDelegate(QObject *parent = nullptr);
 
     // The font that a row naming family is drawn in, for a list whose font is base:
@@ -26,6 +33,8 @@ public:
     qsizetype facesLookedUp() const { return m_faces.size(); }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

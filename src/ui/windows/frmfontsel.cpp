@@ -34,15 +34,17 @@ const LayoutTable &frmFontSel::layoutTable()
         {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(1560, 3360, 1215, 375)},
         {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
          QRect(2880, 3360, 1215, 375)},
+        // Beside the buttons, where it moves none of the controls above.
+        {ControlKind::TextBox, QStringLiteral("txtSearch"), QString(), QRect(120, 3405, 1320, 285)},
     };
     return table;
 }
 
 frmFontSel::frmFontSel(const QStringList &entries, const QStringList &screenFonts,
-                       WindowSystem &windows, QWidget *parent)
+                       const FontCatalogue &fonts, WindowSystem &windows, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_entries(entries), m_screenFonts(screenFonts), m_windows(windows)
+      m_entries(entries), m_screenFonts(screenFonts), m_fonts(fonts), m_windows(windows)
 {
     setObjectName(QStringLiteral("frmFontSel"));
     setWindowTitle(tr("Add Fonts"));
@@ -66,6 +68,7 @@ void frmFontSel::createControls()
     m_txtCustomFont = WindowLayout::control<QLineEdit>(this, u"txtCustomFont");
     m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
     m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
+    m_txtSearch = WindowLayout::control<QLineEdit>(this, u"txtSearch");
 
     // A click, or the space bar, selects an entry or clears it; the others keep their state.
     m_lstAvailableFontFamily->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -77,9 +80,13 @@ void frmFontSel::createControls()
     m_cmdOK->setAutoDefault(true);
     m_cmdOK->setDefault(true);
     m_cmdCancel->setAutoDefault(true);
+    m_txtSearch->setPlaceholderText(tr("Search"));
+    m_txtSearch->setAccessibleName(tr("Search fonts"));
+    m_txtSearch->setClearButtonEnabled(true);
 
     setTabOrder(m_optSelect, m_optCustomFont);
-    setTabOrder(m_optCustomFont, m_lstAvailableFontFamily);
+    setTabOrder(m_optCustomFont, m_txtSearch);
+    setTabOrder(m_txtSearch, m_lstAvailableFontFamily);
     setTabOrder(m_lstAvailableFontFamily, m_txtCustomFont);
     setTabOrder(m_txtCustomFont, m_cmdOK);
     setTabOrder(m_cmdOK, m_cmdCancel);
@@ -88,6 +95,7 @@ void frmFontSel::createControls()
     connect(m_optCustomFont, &QRadioButton::clicked, this, &frmFontSel::chooseCustom);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmFontSel::accept);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmFontSel::reject);
+    connect(m_txtSearch, &QLineEdit::textChanged, this, &frmFontSel::filterFonts);
 
     m_optSelect->setChecked(true);
     chooseSelect();
@@ -141,19 +149,58 @@ void frmFontSel::FillAvailableFonts()
     QString membership = QStringLiteral(":");
     for (const QString &entry : std::as_const(m_entries))
         membership += entry + u':';
+    QStringList generic;
     QStringList offered;
     for (const QString &name : std::as_const(m_screenFonts)) {
-        if (!membership.contains(u':' + name + u':'))
+        if (membership.contains(u':' + name + u':'))
+            continue;
+        if (genericFamilies().contains(name))
+            generic.append(name);
+        else
             offered.append(name);
     }
-    // The list keeps its entries in alphabetical order, letter case aside.
+    // The generic families keep the order in which CSS gives them; the other entries are
+    // in alphabetical order, letter case aside.
+    std::sort(generic.begin(), generic.end(), [](const QString &a, const QString &b) {
+        return genericFamilies().indexOf(a) < genericFamilies().indexOf(b);
+    });
     std::stable_sort(offered.begin(), offered.end(), [](const QString &a, const QString &b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
     m_lstAvailableFontFamily->clear();
+    m_groupSeparator = nullptr;
+    for (const QString &name : std::as_const(generic)) {
+        auto *item = new QListWidgetItem(name, m_lstAvailableFontFamily);
+        item->setData(FontFaceDelegate::GenericFaceRole, m_fonts.genericFace(name));
+    }
+    if (!generic.isEmpty() && !offered.isEmpty()) {
+        m_groupSeparator = new QListWidgetItem(m_lstAvailableFontFamily);
+        m_groupSeparator->setFlags(Qt::NoItemFlags);
+        m_groupSeparator->setData(FontFaceDelegate::SeparatorRole, true);
+    }
     m_lstAvailableFontFamily->addItems(offered);
     m_lstAvailableFontFamily->clearSelection();
+    filterFonts(m_txtSearch->text());
+}
+
+void frmFontSel::filterFonts(const QString &text)
+{
+    bool genericShown = false;
+    bool otherShown = false;
+    for (int k = 0; k < m_lstAvailableFontFamily->count(); ++k) {
+        QListWidgetItem *item = m_lstAvailableFontFamily->item(k);
+        if (item == m_groupSeparator)
+            continue;
+        const bool shown = item->text().contains(text, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+        if (item->data(FontFaceDelegate::GenericFaceRole).isValid())
+            genericShown |= shown;
+        else
+            otherShown |= shown;
+    }
+    if (m_groupSeparator)
+        m_groupSeparator->setHidden(!(genericShown && otherShown));
 }
 
 void frmFontSel::showEvent(QShowEvent *event)
@@ -167,6 +214,7 @@ void frmFontSel::showEvent(QShowEvent *event)
 void frmFontSel::chooseSelect()
 {
     m_lstAvailableFontFamily->setEnabled(true);
+    m_txtSearch->setEnabled(true);
     m_txtCustomFont->setEnabled(false);
 }
 
@@ -174,6 +222,7 @@ void frmFontSel::chooseCustom()
 {
     m_txtCustomFont->setEnabled(true);
     m_lstAvailableFontFamily->setEnabled(false);
+    m_txtSearch->setEnabled(false);
 }
 
 void frmFontSel::inform(const QString &text)

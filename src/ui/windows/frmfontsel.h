@@ -5,23 +5,26 @@
 #include <QDialog>
 #include <QStringList>
 
+class FontCatalogue;
 class WindowSystem;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QRadioButton;
 class QPushButton;
 
 // Picks font names for the style editor's font family list: screen fonts that the list
 // does not hold yet, or one custom name. It is given the list's entries and hands back the
-// names chosen; the editor appends them.
+// names chosen; the editor appends them. The CSS generic families come first, in a group of
+// their own, each with the face this machine gives it; a search box filters the list.
 class frmFontSel : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmFontSel(const QStringList &entries, const QStringList &screenFonts, WindowSystem &windows,
-               QWidget *parent = nullptr);
+    frmFontSel(const QStringList &entries, const QStringList &screenFonts,
+               const FontCatalogue &fonts, WindowSystem &windows, QWidget *parent = nullptr);
 
     static constexpr int clientWidthTwips = 4230;
     static constexpr int clientHeightTwips = 3975;
@@ -35,6 +38,9 @@ public:
     static QStringList cssFontNames(const QStringList &families);
     static const QStringList &genericFamilies();
     void FillAvailableFonts();
+    // Shows the entries whose name holds text, letter case aside; every entry for an empty
+    // text. Hidden entries keep their selection, and OK takes them.
+    void filterFonts(const QString &text);
     void accept() override;
     // The names that OK took, in the order they go at the end of the editor's list; empty
     // until OK succeeds.
@@ -53,6 +59,7 @@ private:
     QStringList m_entries;
     QStringList m_screenFonts;
     QStringList m_chosen;
+    const FontCatalogue &m_fonts;
     WindowSystem &m_windows;
 
     QGroupBox *m_frmGroup = nullptr;
@@ -60,6 +67,9 @@ private:
     QListWidget *m_lstAvailableFontFamily = nullptr;
     QRadioButton *m_optCustomFont = nullptr;
     QLineEdit *m_txtCustomFont = nullptr;
+    QLineEdit *m_txtSearch = nullptr;
+    // The row between the generic families and the others; none when one group is empty.
+    QListWidgetItem *m_groupSeparator = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
 };

@@ -638,7 +638,7 @@ void frmNewStyle::addFont()
     QStringList entries;
     for (int k = 0; k < m_lstFontFamily->count(); ++k)
         entries.append(m_lstFontFamily->item(k)->text());
-    frmFontSel picker(entries, m_screenFonts, m_windows, this);
+    frmFontSel picker(entries, m_screenFonts, m_fonts, m_windows, this);
     if (picker.exec() == QDialog::Accepted)
         m_lstFontFamily->addItems(picker.chosenNames());
 }

@@ -12,9 +12,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <limits>
 
 namespace Twips {
@@ -61,6 +64,43 @@ namespace {
            qPrintable(name.toString()), qPrintable(what));
 }
 
+// A text box keeps the height its row gives it, which leaves a line of the program's font
+// inside the default style's frame. A style that frames boxes more widely (Adwaita) would
+// clip the descenders: there the text takes what it lacks from the frame's margins.
+class SingleLineBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fitTextMargins();
+        QLineEdit::changeEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        fitTextMargins();
+        QLineEdit::resizeEvent(event);
+    }
+
+private:
+    void fitTextMargins()
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const int inside =
+            style()->subElementRect(QStyle::SE_LineEditContents, &option, this).height();
+        const int missing = std::max(0, fontMetrics().height() - inside);
+        QMargins margins = textMargins();
+        margins.setTop(-(missing - missing / 2));
+        margins.setBottom(-(missing / 2));
+        if (margins != textMargins())
+            setTextMargins(margins);
+    }
+};
+
 bool hasCaption(ControlKind kind)
 {
     switch (kind) {
@@ -86,7 +126,7 @@ QWidget *create(const LayoutRow &row, QWidget *parent)
         return picture;
     }
     case ControlKind::TextBox: {
-        auto *box = new QLineEdit(parent);
+        auto *box = new SingleLineBox(parent);
         // A text box keeps every character of its text, however long: Qt's default of
         // 32767 would cut a long field or file name.
         box->setMaxLength(std::numeric_limits<int>::max());
