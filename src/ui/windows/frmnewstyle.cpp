@@ -6,11 +6,8 @@
 #include "documentstate.h"
 #include "filecommands.h"
 #include "frmfontsel.h"
-#include "rulecheck.h"
+#include "previewpanel.h"
 #include "rulesample.h"
-#include "specimenpage.h"
-#include "stylelistmodel.h"
-#include "stylesample.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "textcodec.h"
@@ -23,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -79,76 +75,6 @@ std::optional<ColorValue> namedColor(const QString &text)
         return ColorValue(std::lround(std::clamp(value, 0.0, 1.0) * 255));
     };
     return channel(color->red) | channel(color->green) << 8 | channel(color->blue) << 16;
-}
-
-// The places of the preview panel's controls that the layout table has no kind for: the
-// drawn sample, and the texts that follow the rule (a label of the table shows a fixed
-// caption). In twips, as the table's places.
-const QRect previewTwips(4320, 960, 3975, 1800);
-const QRect fontChainTwips(4320, 3120, 3975, 495);
-const QRect contrastTwips(4320, 3960, 3975, 495);
-const QRect findingsTwips(4320, 4800, 3975, 855);
-
-QString fontChainText(const RuleCheck::Result &check)
-{
-    using Status = RuleCheck::FontEntry::Status;
-    QStringList entries;
-    for (const RuleCheck::FontEntry &font : check.fonts) {
-        switch (font.status) {
-        case Status::Installed:
-            entries << frmNewStyle::tr("\u2713 %1").arg(font.name);
-            break;
-        case Status::Missing:
-            entries << frmNewStyle::tr("\u2717 %1").arg(font.name);
-            break;
-        case Status::Generic:
-            entries << (font.face.isEmpty()
-                            ? frmNewStyle::tr("%1 \u2192 no face").arg(font.name)
-                            : frmNewStyle::tr("%1 \u2192 %2").arg(font.name, font.face));
-            break;
-        }
-    }
-    const QString used = frmNewStyle::tr("Drawn in %1.").arg(check.used);
-    if (entries.isEmpty())
-        return frmNewStyle::tr("No font set.") + u' ' + used;
-    return entries.join(QStringLiteral("   ")) + u'\n' + used;
-}
-
-QString contrastText(const RuleCheck::Result &check, const StyleRule &rule)
-{
-    if (!check.contrast) {
-        if (isBlank(rule.field(Field::FontColor)) && isBlank(rule.field(Field::BGColor)))
-            return frmNewStyle::tr("No colour set: black text on a white page.");
-        return frmNewStyle::tr("None: a colour is one that only the page or the browser "
-                               "decides, or one a browser drops.");
-    }
-    const RuleCheck::Contrast &c = *check.contrast;
-    const QString pass = frmNewStyle::tr("passes");
-    const QString fail = frmNewStyle::tr("fails");
-    QString text =
-        frmNewStyle::tr("%1:1   AA %2   AAA %3")
-            .arg(QString::number(c.ratio, 'f', 2), c.aa ? pass : fail, c.aaa ? pass : fail);
-    text += u'\n';
-    text += c.large ? frmNewStyle::tr("Large text.") : frmNewStyle::tr("Normal text.");
-    if (c.assumed.contains(QStringLiteral("color")))
-        text += u' ' + frmNewStyle::tr("Text colour assumed black.");
-    if (c.assumed.contains(QStringLiteral("background-color")))
-        text += u' ' + frmNewStyle::tr("Background assumed white.");
-    return text;
-}
-
-QString findingsText(const RuleCheck::Result &check)
-{
-    if (check.findings.isEmpty())
-        return frmNewStyle::tr("None: a browser takes the rule as it stands.");
-    QStringList lines;
-    for (const RuleCheck::Finding &finding : check.findings) {
-        lines << (finding.value.isEmpty()
-                      ? frmNewStyle::tr("%1: %2").arg(finding.property, finding.message)
-                      : frmNewStyle::tr("%1 \"%2\": %3")
-                            .arg(finding.property, finding.value, finding.message));
-    }
-    return lines.join(u'\n');
 }
 
 } // namespace
@@ -218,17 +144,6 @@ const LayoutTable &frmNewStyle::layoutTable()
         {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(1320, 5280, 1335, 375)},
         {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
          QRect(2760, 5280, 1335, 375)},
-        // The preview panel.
-        {ControlKind::Label, QStringLiteral("Label14"), tr("Sample &Text"),
-         QRect(4320, 120, 3975, 255)},
-        {ControlKind::TextBox, QStringLiteral("txtSampleText"), QString(),
-         QRect(4320, 360, 3975, 285)},
-        {ControlKind::Label, QStringLiteral("Label15"), tr("Preview"), QRect(4320, 720, 3975, 255)},
-        {ControlKind::Label, QStringLiteral("Label16"), tr("Fonts"), QRect(4320, 2880, 3975, 255)},
-        {ControlKind::Label, QStringLiteral("Label17"), tr("Contrast"),
-         QRect(4320, 3720, 3975, 255)},
-        {ControlKind::Label, QStringLiteral("Label18"), tr("Findings"),
-         QRect(4320, 4560, 3975, 255)},
     };
     return table;
 }
@@ -272,9 +187,6 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
                  Twips::toPixelsY(this, clientHeightTwips));
     load();
-    m_txtSampleText->setText(SpecimenPage::defaultSampleText());
-    m_txtSampleText->setCursorPosition(0);
-    m_picPreview->setText(m_txtSampleText->text());
     connectPreview();
     updatePreview();
 }
@@ -283,10 +195,10 @@ frmNewStyle::~frmNewStyle()
 {
     // The controls go after this part of the editor; what they signal as they go (the font
     // list empties its model) must not reach the preview.
-    const QList<QObject *> senders{
-        m_txtFontSize,    m_txtLineHeight,          m_txtLetterSpacing,  m_txtWordSpacing,
-        m_cboFontWeight,  m_cboFontStyle,           m_cboFontDecoration, m_foreground.box,
-        m_background.box, m_lstFontFamily->model(), m_txtSampleText};
+    const QList<QObject *> senders{m_txtFontSize,           m_txtLineHeight,  m_txtLetterSpacing,
+                                   m_txtWordSpacing,        m_cboFontWeight,  m_cboFontStyle,
+                                   m_cboFontDecoration,     m_foreground.box, m_background.box,
+                                   m_lstFontFamily->model()};
     for (QObject *sender : senders)
         disconnect(sender, nullptr, this, nullptr);
 }
@@ -325,7 +237,6 @@ void frmNewStyle::findControls()
     m_txtComment = WindowLayout::control<QLineEdit>(this, u"txtComment");
     m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
     m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
-    m_txtSampleText = WindowLayout::control<QLineEdit>(this, u"txtSampleText");
 }
 
 void frmNewStyle::setUpControls()
@@ -349,7 +260,7 @@ void frmNewStyle::setBuddies()
         {u"Label3", m_cboFontStyle},      {u"Label6", m_cboFontDecoration},
         {u"Label4", m_txtFontSize},       {u"Label10", m_txtLineHeight},
         {u"Label11", m_txtLetterSpacing}, {u"Label13", m_txtWordSpacing},
-        {u"Label8", m_txtComment},        {u"Label14", m_txtSampleText},
+        {u"Label8", m_txtComment},
     };
     for (const auto &[label, buddy] : buddies)
         WindowLayout::control<QLabel>(this, label)->setBuddy(buddy);
@@ -357,13 +268,14 @@ void frmNewStyle::setBuddies()
 
 void frmNewStyle::setTabOrders()
 {
-    const QList<QWidget *> order{
-        m_txtHTMLTag,       m_txtStyleName,      m_lstFontFamily,     m_cmdAddFont,
-        m_cmdRemoveFont,    m_cmdFontFamilyUp,   m_cmdFontFamilyDown, m_cboFontWeight,
-        m_cboFontStyle,     m_cboFontDecoration, m_txtFontSize,       m_txtLineHeight,
-        m_txtLetterSpacing, m_txtWordSpacing,    m_foreground.box,    m_foreground.swatch,
-        m_background.box,   m_background.swatch, m_txtComment,        m_cmdOK,
-        m_cmdCancel,        m_txtSampleText,     m_txtFindings};
+    QList<QWidget *> order{m_txtHTMLTag,        m_txtStyleName,   m_lstFontFamily,
+                           m_cmdAddFont,        m_cmdRemoveFont,  m_cmdFontFamilyUp,
+                           m_cmdFontFamilyDown, m_cboFontWeight,  m_cboFontStyle,
+                           m_cboFontDecoration, m_txtFontSize,    m_txtLineHeight,
+                           m_txtLetterSpacing,  m_txtWordSpacing, m_foreground.box,
+                           m_foreground.swatch, m_background.box, m_background.swatch,
+                           m_txtComment,        m_cmdOK,          m_cmdCancel};
+    order.append(m_previewPanel->focusOrder());
     for (qsizetype k = 0; k + 1 < order.size(); ++k)
         setTabOrder(order[k], order[k + 1]);
 }
@@ -391,28 +303,10 @@ void frmNewStyle::connectControls()
 
 void frmNewStyle::setUpPreview()
 {
-    m_picPreview = new StyleSampleView(this);
-    m_picPreview->setObjectName(QStringLiteral("picPreview"));
-    m_picPreview->setGeometry(Twips::toPixels(this, previewTwips));
-    const auto makeLabel = [this](const QString &name, const QRect &twips) {
-        auto *label = new QLabel(this);
-        label->setObjectName(name);
-        label->setGeometry(Twips::toPixels(this, twips));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setTextFormat(Qt::PlainText);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return label;
-    };
-    m_lblFontChain = makeLabel(QStringLiteral("lblFontChain"), fontChainTwips);
-    m_lblContrast = makeLabel(QStringLiteral("lblContrast"), contrastTwips);
-    m_txtFindings = new QPlainTextEdit(this);
-    m_txtFindings->setObjectName(QStringLiteral("txtFindings"));
-    m_txtFindings->setGeometry(Twips::toPixels(this, findingsTwips));
-    m_txtFindings->setReadOnly(true);
-    m_txtFindings->setTabChangesFocus(true);
-    m_txtFindings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    WindowLayout::control<QLabel>(this, u"Label18")->setBuddy(m_txtFindings);
+    m_previewPanel = new PreviewPanel(m_fonts, this);
+    m_previewPanel->setObjectName(QStringLiteral("previewPanel"));
+    m_previewPanel->setGeometry(Twips::toPixels(
+        this, QRect(4320, 120, PreviewPanel::designWidthTwips, PreviewPanel::designHeightTwips)));
 }
 
 void frmNewStyle::connectPreview()
@@ -429,16 +323,18 @@ void frmNewStyle::connectPreview()
     connect(fonts, &QAbstractItemModel::rowsMoved, this, &frmNewStyle::updatePreview);
     connect(fonts, &QAbstractItemModel::dataChanged, this, &frmNewStyle::updatePreview);
     connect(fonts, &QAbstractItemModel::modelReset, this, &frmNewStyle::updatePreview);
-    connect(m_txtSampleText, &QLineEdit::textChanged, m_picPreview, &StyleSampleView::setText);
+}
+
+StyleSampleView *frmNewStyle::preview() const
+{
+    return m_previewPanel->sample();
 }
 
 void frmNewStyle::setUserSettings(UserSettings &settings)
 {
     m_settings = nullptr;
-    if (const std::optional<QString> text = settings.sampleText()) {
-        m_txtSampleText->setText(*text);
-        m_txtSampleText->setCursorPosition(0);
-    }
+    if (const std::optional<QString> text = settings.sampleText())
+        m_previewPanel->setSampleText(*text);
     m_settings = &settings;
 }
 
@@ -469,35 +365,12 @@ StyleRule frmNewStyle::currentRule() const
 
 void frmNewStyle::updatePreview()
 {
-    const StyleRule rule = currentRule();
-    // A rule of megabytes would take seconds a keystroke: the list passes over it too.
-    qsizetype length = 0;
-    for (const Field field : orvanta::allFields)
-        length += rule.field(field).size();
-    if (length > StyleListModel::checkedLength) {
-        m_picPreview->setSampleStyle(SampleStyle());
-        const QString tooLong = tr("The rule is too long to check.");
-        m_lblFontChain->setText(tooLong);
-        m_lblFontChain->setToolTip(QString());
-        m_lblContrast->setText(tooLong);
-        m_txtFindings->setPlainText(tooLong);
-        return;
-    }
-    const FontCatalogue &catalogue = m_fonts;
-    m_picPreview->setSampleStyle(ruleSampleStyle(StyleRuleView(rule), catalogue));
-    const RuleCheck::Result check = RuleCheck::check(rule, catalogue);
-    const QString fonts = fontChainText(check);
-    m_lblFontChain->setText(fonts);
-    m_lblFontChain->setToolTip(fonts);
-    m_lblContrast->setText(contrastText(check, rule));
-    const QString findings = findingsText(check);
-    if (m_txtFindings->toPlainText() != findings)
-        m_txtFindings->setPlainText(findings);
+    m_previewPanel->setRule(currentRule());
 }
 
 bool frmNewStyle::captionsFit() const
 {
-    return WindowLayout::captionsFit(this, this, layoutTable());
+    return WindowLayout::captionsFit(this, this, layoutTable()) && m_previewPanel->captionsFit();
 }
 
 void frmNewStyle::load()
@@ -735,8 +608,9 @@ bool frmNewStyle::refuseUnsavableText()
 
 void frmNewStyle::done(int result)
 {
-    if (m_settings && m_settings->sampleText() != m_txtSampleText->text())
-        m_settings->setSampleText(m_txtSampleText->text());
+    const QString sampleText = m_previewPanel->sampleText();
+    if (m_settings && m_settings->sampleText() != sampleText)
+        m_settings->setSampleText(sampleText);
     QDialog::done(result);
 }
 

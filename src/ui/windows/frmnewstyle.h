@@ -11,16 +11,15 @@
 class ColorSwatch;
 class DocumentState;
 class FontCatalogue;
+class PreviewPanel;
 class StyleSampleView;
 class StyleTable;
 class UserSettings;
 class WindowSystem;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 
 // The style editor: adds a rule (edit mode 1) or changes the selected one (edit mode 2).
@@ -44,10 +43,10 @@ public:
     static const QStringList &fontDecorations();
 
     QListWidget *fontFamilyList() const { return m_lstFontFamily; }
-    StyleSampleView *preview() const { return m_picPreview; }
+    StyleSampleView *preview() const;
 
-    // The preview's sample text comes from the settings, and every change of it goes there.
-    // Without settings it starts as the specimen's default text and is not remembered.
+    // The preview's sample text comes from the settings, and goes back there when the editor
+    // closes. Without settings it starts as the specimen's default text and is not remembered.
     void setUserSettings(UserSettings &settings);
     bool captionsFit() const;
 
@@ -82,10 +81,10 @@ private:
     void findControls();
     void setUpControls();
     void setBuddies();
+    void setUpPreview();
     void setTabOrders();
     void connectControls();
     void load();
-    void setUpPreview();
     void connectPreview();
     // The rule as the controls hold it, before OK normalises it.
     orvanta::StyleRule currentRule() const;
@@ -125,11 +124,7 @@ private:
     QLineEdit *m_txtComment = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
-    QLineEdit *m_txtSampleText = nullptr;
-    StyleSampleView *m_picPreview = nullptr;
-    QLabel *m_lblFontChain = nullptr;
-    QLabel *m_lblContrast = nullptr;
-    QPlainTextEdit *m_txtFindings = nullptr;
+    PreviewPanel *m_previewPanel = nullptr;
     UserSettings *m_settings = nullptr;
 
     struct ColorControls
