@@ -7,8 +7,8 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
-class ColorSwatch;
 class DocumentState;
 class FontCatalogue;
 class PreviewPanel;
@@ -75,7 +75,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct ColorControls;
+    // The control of one row of the table of the rule's texts (frmnewstyle.cpp), found
+    // once; m_textControls holds them in the table's order.
+    struct TextControl
+    {
+        QWidget *control = nullptr;
+        // A colour's check box; the control is its swatch.
+        QCheckBox *box = nullptr;
+        // A colour text from the file that names no colour value; handed back unchanged
+        // until the user picks a colour or unticks the box.
+        std::optional<QString> keptText;
+    };
     // Builds the controls from the layout table in these steps.
     void createControls();
     void findControls();
@@ -86,13 +96,18 @@ private:
     void connectControls();
     void load();
     void connectPreview();
+    // The text of a row of the table as its control holds it, trimmed as OK trims it.
+    QString controlText(qsizetype row) const;
+    void fillControl(qsizetype row, const QString &text);
     // The rule as the controls hold it, before OK normalises it.
     orvanta::StyleRule currentRule() const;
     void updatePreview();
+    QStringList fontEntries() const;
     void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
-    void setColor(ColorControls &controls, const QString &text, ColorValue defaultValue);
-    QString colorText(const ColorControls &controls) const;
-    void pickColor(ColorControls &controls);
+    void setColor(TextControl &controls, const QString &text, ColorValue noColor);
+    QString colorText(const TextControl &controls) const;
+    void pickColor(TextControl &controls);
+    void inform(const QString &text);
     // The first text of the rule that the file could not give back unchanged; shows why.
     bool refuseUnsavableText();
 
@@ -107,6 +122,7 @@ private:
     // is open, black the first time.
     ColorValue m_chooserColor = 0x000000;
 
+    std::vector<TextControl> m_textControls;
     QLineEdit *m_txtHTMLTag = nullptr;
     QLineEdit *m_txtStyleName = nullptr;
     QListWidget *m_lstFontFamily = nullptr;
@@ -114,27 +130,8 @@ private:
     QPushButton *m_cmdRemoveFont = nullptr;
     QPushButton *m_cmdFontFamilyUp = nullptr;
     QPushButton *m_cmdFontFamilyDown = nullptr;
-    QComboBox *m_cboFontWeight = nullptr;
-    QComboBox *m_cboFontStyle = nullptr;
-    QComboBox *m_cboFontDecoration = nullptr;
-    QLineEdit *m_txtFontSize = nullptr;
-    QLineEdit *m_txtLineHeight = nullptr;
-    QLineEdit *m_txtLetterSpacing = nullptr;
-    QLineEdit *m_txtWordSpacing = nullptr;
-    QLineEdit *m_txtComment = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
     PreviewPanel *m_previewPanel = nullptr;
     UserSettings *m_settings = nullptr;
-
-    struct ColorControls
-    {
-        QCheckBox *box = nullptr;
-        ColorSwatch *swatch = nullptr;
-        // A colour text from the file that names no colour value; handed back unchanged
-        // until the user picks a colour or unticks the box.
-        std::optional<QString> keptText;
-    };
-    ColorControls m_foreground;
-    ColorControls m_background;
 };
