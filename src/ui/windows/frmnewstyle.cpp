@@ -166,9 +166,6 @@ QString quotedFontName(const QString &name, qsizetype longest)
     return shown;
 }
 
-// The colour a text names that is no colour value, where Qt can read it ("red", "#f80").
-// CSS puts the alpha digits last ("#rrggbbaa", "#rgba"), Qt first: the swatch shows the
-// colour without its alpha.
 // The colour that a colour text other than "#" and six digits names, as the preview draws
 // it; nothing for a text that names no colour of its own.
 std::optional<ColorValue> namedColor(const QString &text)
