@@ -146,6 +146,12 @@ private:
         return w;
     }
     QLineEdit *edit(const QString &name) const { return child<QLineEdit>(name); }
+    // The place of a control in the editor's client area, whichever widget it stands in.
+    QRect placeInEditor(const QString &name) const
+    {
+        const QWidget *w = child<QWidget>(name);
+        return QRect(w->mapTo(m_editor.get(), QPoint(0, 0)), w->size());
+    }
     QListWidget *fonts() const { return m_editor->fontFamilyList(); }
     QStringList fontEntries() const
     {
@@ -1210,19 +1216,19 @@ private slots:
     {
         openEditor(1);
         QCOMPARE(m_editor->logicalDpiX(), 96);
-        QCOMPARE(child<QWidget>(u"Label14"_s)->geometry(), QRect(288, 8, 265, 17));
-        QCOMPARE(child<QWidget>(u"txtSampleText"_s)->geometry(), QRect(288, 24, 265, 19));
-        QCOMPARE(child<QWidget>(u"Label15"_s)->geometry(), QRect(288, 48, 265, 17));
-        QCOMPARE(child<QWidget>(u"picPreview"_s)->geometry(), QRect(288, 64, 265, 120));
-        QCOMPARE(child<QWidget>(u"Label16"_s)->geometry(), QRect(288, 192, 265, 17));
-        QCOMPARE(child<QWidget>(u"lblFontChain"_s)->geometry(), QRect(288, 208, 265, 33));
-        QCOMPARE(child<QWidget>(u"Label17"_s)->geometry(), QRect(288, 248, 265, 17));
-        QCOMPARE(child<QWidget>(u"lblContrast"_s)->geometry(), QRect(288, 264, 265, 33));
-        QCOMPARE(child<QWidget>(u"Label18"_s)->geometry(), QRect(288, 304, 265, 17));
-        QCOMPARE(child<QWidget>(u"txtFindings"_s)->geometry(), QRect(288, 320, 265, 57));
+        QCOMPARE(placeInEditor(u"Label14"_s), QRect(288, 8, 265, 17));
+        QCOMPARE(placeInEditor(u"txtSampleText"_s), QRect(288, 24, 265, 19));
+        QCOMPARE(placeInEditor(u"Label15"_s), QRect(288, 48, 265, 17));
+        QCOMPARE(placeInEditor(u"picPreview"_s), QRect(288, 64, 265, 120));
+        QCOMPARE(placeInEditor(u"Label16"_s), QRect(288, 192, 265, 17));
+        QCOMPARE(placeInEditor(u"lblFontChain"_s), QRect(288, 208, 265, 33));
+        QCOMPARE(placeInEditor(u"Label17"_s), QRect(288, 248, 265, 17));
+        QCOMPARE(placeInEditor(u"lblContrast"_s), QRect(288, 264, 265, 33));
+        QCOMPARE(placeInEditor(u"Label18"_s), QRect(288, 304, 265, 17));
+        QCOMPARE(placeInEditor(u"txtFindings"_s), QRect(288, 320, 265, 57));
         QCOMPARE(child<QLabel>(u"Label14"_s)->buddy(), child<QWidget>(u"txtSampleText"_s));
         // Inside the window, clear of its right edge.
-        QVERIFY(m_editor->rect().contains(child<QWidget>(u"txtFindings"_s)->geometry()));
+        QVERIFY(m_editor->rect().contains(placeInEditor(u"txtFindings"_s)));
     }
 
     void tabOrder_panelFollowsCancel()

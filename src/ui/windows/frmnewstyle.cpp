@@ -4,13 +4,11 @@
 #include "colorswatch.h"
 #include "csscolor.h"
 #include "documentstate.h"
+#include "fieldfacts.h"
 #include "filecommands.h"
 #include "frmfontsel.h"
-#include "rulecheck.h"
+#include "previewpanel.h"
 #include "rulesample.h"
-#include "specimenpage.h"
-#include "stylelistmodel.h"
-#include "stylesample.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "textcodec.h"
@@ -23,28 +21,131 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <variant>
 
 using orvanta::Field;
 using orvanta::StyleRule;
 using orvanta::StyleRuleView;
+using StyleSheetFormat::RulePart;
 
 namespace {
 
-struct FieldCheck
-{
-    QWidget *control;
-    QString label;
-    QString text;
-    StyleSheetFormat::RulePart part;
-    // The entry of the font list that the text is; -1 for the other controls.
-    int fontRow = -1;
+enum class SelectorPart { HtmlTag, StyleName };
+// A text of a rule: a part of its selector or one of its fields.
+using RuleText = std::variant<SelectorPart, Field>;
+
+// The kinds of control that show a text of the rule.
+enum class Shows {
+    Text,     // a text box
+    FontList, // the font list, one entry a font
+    Keyword,  // a drop-down list of keywords
+    Colour,   // a check box with its colour swatch
 };
+
+// One text of the rule and the control that shows it. The editor fills its controls,
+// reads them, refuses what the file cannot keep of them and follows them in the preview
+// by this table; its order is the order of the texts that OK hands to the table.
+struct RuleTextRow
+{
+    RuleText text;
+    Shows shows;
+    // The control's object name; a colour's swatch.
+    QStringView control;
+    // The label that names the control; a colour's check box.
+    QStringView label;
+    // The control's name in a refusal; none where the refusal quotes the text instead.
+    const char *name;
+    // Where the text stands in the file, which decides what the file keeps of it; none
+    // for a colour, whose text the editor writes itself or hands back as it was read.
+    std::optional<RulePart> part;
+    // A drop-down list's keywords.
+    const QStringList &(*vocabulary)() = nullptr;
+    // The colour a swatch shows for a rule without the colour.
+    ColorValue noColor = 0;
+};
+
+constexpr RuleTextRow ruleTexts[] = {
+    {SelectorPart::HtmlTag, Shows::Text, u"txtHTMLTag", u"Label7",
+     QT_TRANSLATE_NOOP("frmNewStyle", "HTML Tag"), RulePart::SelectorPart},
+    {SelectorPart::StyleName, Shows::Text, u"txtStyleName", u"Label1",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Style Name"), RulePart::SelectorPart},
+    {Field::FontFamily, Shows::FontList, u"lstFontFamily", u"Label2", nullptr, RulePart::Value},
+    {Field::FontSize, Shows::Text, u"txtFontSize", u"Label4",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Font Size"), RulePart::Value},
+    {Field::FontWeight, Shows::Keyword, u"cboFontWeight", u"Label5",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Font Weight"), RulePart::Keyword, &frmNewStyle::fontWeights},
+    {Field::FontStyle, Shows::Keyword, u"cboFontStyle", u"Label3",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Font Style"), RulePart::Keyword, &frmNewStyle::fontStyles},
+    {Field::FontDecoration, Shows::Keyword, u"cboFontDecoration", u"Label6",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Font Decoration"), RulePart::Keyword,
+     &frmNewStyle::fontDecorations},
+    {Field::LineHeight, Shows::Text, u"txtLineHeight", u"Label10",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Line Height"), RulePart::Value},
+    {Field::LetterSpacing, Shows::Text, u"txtLetterSpacing", u"Label11",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Letter Spacing"), RulePart::Value},
+    {Field::WordSpacing, Shows::Text, u"txtWordSpacing", u"Label13",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Word Spacing"), RulePart::Value},
+    {Field::FontColor, Shows::Colour, u"picColor", u"chkForeground", nullptr, std::nullopt, nullptr,
+     0x000000},
+    {Field::BGColor, Shows::Colour, u"picBGColor", u"chkBackground", nullptr, std::nullopt, nullptr,
+     0xFFFFFF},
+    {Field::Comment, Shows::Text, u"txtComment", u"Label8",
+     QT_TRANSLATE_NOOP("frmNewStyle", "Comment"), RulePart::Comment},
+};
+constexpr qsizetype ruleTextCount = qsizetype(std::size(ruleTexts));
+
+constexpr qsizetype rowOf(const RuleText &text)
+{
+    for (qsizetype k = 0; k < ruleTextCount; ++k) {
+        if (ruleTexts[k].text == text)
+            return k;
+    }
+    return -1;
+}
+
+constexpr bool rowsFollowTheTexts()
+{
+    if (ruleTextCount != 2 + orvanta::FieldCount || rowOf(SelectorPart::HtmlTag) != 0 ||
+        rowOf(SelectorPart::StyleName) != 1)
+        return false;
+    for (int k = 0; k < orvanta::FieldCount; ++k) {
+        if (rowOf(orvanta::allFields[size_t(k)]) != k + 2)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheTexts(), "ruleTexts must list the tag, the name, then the fields");
+
+// The texts that the preview follows: those that declare a property.
+bool isDrawn(const RuleTextRow &row)
+{
+    const Field *field = std::get_if<Field>(&row.text);
+    return field && !orvanta::factsOf(*field).property.isEmpty();
+}
+
+QString ruleText(const StyleRule &rule, const RuleText &text)
+{
+    if (const Field *field = std::get_if<Field>(&text))
+        return rule.field(*field).toString();
+    return std::get<SelectorPart>(text) == SelectorPart::HtmlTag ? rule.htmlTag().toString()
+                                                                 : rule.styleName().toString();
+}
+
+void setRuleText(StyleRuleView &rule, const RuleText &text, QStringView value)
+{
+    if (const Field *field = std::get_if<Field>(&text))
+        rule.setField(*field, value);
+    else if (std::get<SelectorPart>(text) == SelectorPart::HtmlTag)
+        rule.setHtmlTag(value);
+    else
+        rule.setStyleName(value);
+}
 
 // A font name as a message quotes it: on one line, U+0000 as its sign, and cut to the given
 // length when longer. The font list shows the whole entry, selected.
@@ -65,9 +166,6 @@ QString quotedFontName(const QString &name, qsizetype longest)
     return shown;
 }
 
-// The colour a text names that is no colour value, where Qt can read it ("red", "#f80").
-// CSS puts the alpha digits last ("#rrggbbaa", "#rgba"), Qt first: the swatch shows the
-// colour without its alpha.
 // The colour that a colour text other than "#" and six digits names, as the preview draws
 // it; nothing for a text that names no colour of its own.
 std::optional<ColorValue> namedColor(const QString &text)
@@ -79,76 +177,6 @@ std::optional<ColorValue> namedColor(const QString &text)
         return ColorValue(std::lround(std::clamp(value, 0.0, 1.0) * 255));
     };
     return channel(color->red) | channel(color->green) << 8 | channel(color->blue) << 16;
-}
-
-// The places of the preview panel's controls that the layout table has no kind for: the
-// drawn sample, and the texts that follow the rule (a label of the table shows a fixed
-// caption). In twips, as the table's places.
-const QRect previewTwips(4320, 960, 3975, 1800);
-const QRect fontChainTwips(4320, 3120, 3975, 495);
-const QRect contrastTwips(4320, 3960, 3975, 495);
-const QRect findingsTwips(4320, 4800, 3975, 855);
-
-QString fontChainText(const RuleCheck::Result &check)
-{
-    using Status = RuleCheck::FontEntry::Status;
-    QStringList entries;
-    for (const RuleCheck::FontEntry &font : check.fonts) {
-        switch (font.status) {
-        case Status::Installed:
-            entries << frmNewStyle::tr("\u2713 %1").arg(font.name);
-            break;
-        case Status::Missing:
-            entries << frmNewStyle::tr("\u2717 %1").arg(font.name);
-            break;
-        case Status::Generic:
-            entries << (font.face.isEmpty()
-                            ? frmNewStyle::tr("%1 \u2192 no face").arg(font.name)
-                            : frmNewStyle::tr("%1 \u2192 %2").arg(font.name, font.face));
-            break;
-        }
-    }
-    const QString used = frmNewStyle::tr("Drawn in %1.").arg(check.used);
-    if (entries.isEmpty())
-        return frmNewStyle::tr("No font set.") + u' ' + used;
-    return entries.join(QStringLiteral("   ")) + u'\n' + used;
-}
-
-QString contrastText(const RuleCheck::Result &check, const StyleRule &rule)
-{
-    if (!check.contrast) {
-        if (isBlank(rule.field(Field::FontColor)) && isBlank(rule.field(Field::BGColor)))
-            return frmNewStyle::tr("No colour set: black text on a white page.");
-        return frmNewStyle::tr("None: a colour is one that only the page or the browser "
-                               "decides, or one a browser drops.");
-    }
-    const RuleCheck::Contrast &c = *check.contrast;
-    const QString pass = frmNewStyle::tr("passes");
-    const QString fail = frmNewStyle::tr("fails");
-    QString text =
-        frmNewStyle::tr("%1:1   AA %2   AAA %3")
-            .arg(QString::number(c.ratio, 'f', 2), c.aa ? pass : fail, c.aaa ? pass : fail);
-    text += u'\n';
-    text += c.large ? frmNewStyle::tr("Large text.") : frmNewStyle::tr("Normal text.");
-    if (c.assumed.contains(QStringLiteral("color")))
-        text += u' ' + frmNewStyle::tr("Text colour assumed black.");
-    if (c.assumed.contains(QStringLiteral("background-color")))
-        text += u' ' + frmNewStyle::tr("Background assumed white.");
-    return text;
-}
-
-QString findingsText(const RuleCheck::Result &check)
-{
-    if (check.findings.isEmpty())
-        return frmNewStyle::tr("None: a browser takes the rule as it stands.");
-    QStringList lines;
-    for (const RuleCheck::Finding &finding : check.findings) {
-        lines << (finding.value.isEmpty()
-                      ? frmNewStyle::tr("%1: %2").arg(finding.property, finding.message)
-                      : frmNewStyle::tr("%1 \"%2\": %3")
-                            .arg(finding.property, finding.value, finding.message));
-    }
-    return lines.join(u'\n');
 }
 
 } // namespace
@@ -218,17 +246,6 @@ const LayoutTable &frmNewStyle::layoutTable()
         {ControlKind::Button, QStringLiteral("cmdOK"), tr("&OK"), QRect(1320, 5280, 1335, 375)},
         {ControlKind::Button, QStringLiteral("cmdCancel"), tr("&Cancel"),
          QRect(2760, 5280, 1335, 375)},
-        // The preview panel.
-        {ControlKind::Label, QStringLiteral("Label14"), tr("Sample &Text"),
-         QRect(4320, 120, 3975, 255)},
-        {ControlKind::TextBox, QStringLiteral("txtSampleText"), QString(),
-         QRect(4320, 360, 3975, 285)},
-        {ControlKind::Label, QStringLiteral("Label15"), tr("Preview"), QRect(4320, 720, 3975, 255)},
-        {ControlKind::Label, QStringLiteral("Label16"), tr("Fonts"), QRect(4320, 2880, 3975, 255)},
-        {ControlKind::Label, QStringLiteral("Label17"), tr("Contrast"),
-         QRect(4320, 3720, 3975, 255)},
-        {ControlKind::Label, QStringLiteral("Label18"), tr("Findings"),
-         QRect(4320, 4560, 3975, 255)},
     };
     return table;
 }
@@ -272,9 +289,6 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
                  Twips::toPixelsY(this, clientHeightTwips));
     load();
-    m_txtSampleText->setText(SpecimenPage::defaultSampleText());
-    m_txtSampleText->setCursorPosition(0);
-    m_picPreview->setText(m_txtSampleText->text());
     connectPreview();
     updatePreview();
 }
@@ -283,12 +297,12 @@ frmNewStyle::~frmNewStyle()
 {
     // The controls go after this part of the editor; what they signal as they go (the font
     // list empties its model) must not reach the preview.
-    const QList<QObject *> senders{
-        m_txtFontSize,    m_txtLineHeight,          m_txtLetterSpacing,  m_txtWordSpacing,
-        m_cboFontWeight,  m_cboFontStyle,           m_cboFontDecoration, m_foreground.box,
-        m_background.box, m_lstFontFamily->model(), m_txtSampleText};
-    for (QObject *sender : senders)
-        disconnect(sender, nullptr, this, nullptr);
+    for (const TextControl &control : m_textControls) {
+        disconnect(control.control, nullptr, this, nullptr);
+        if (control.box)
+            disconnect(control.box, nullptr, this, nullptr);
+    }
+    disconnect(m_lstFontFamily->model(), nullptr, this, nullptr);
 }
 
 void frmNewStyle::createControls()
@@ -304,6 +318,25 @@ void frmNewStyle::createControls()
 
 void frmNewStyle::findControls()
 {
+    for (const RuleTextRow &row : ruleTexts) {
+        TextControl control;
+        switch (row.shows) {
+        case Shows::Text:
+            control.control = WindowLayout::control<QLineEdit>(this, row.control);
+            break;
+        case Shows::FontList:
+            control.control = WindowLayout::control<QListWidget>(this, row.control);
+            break;
+        case Shows::Keyword:
+            control.control = WindowLayout::control<QComboBox>(this, row.control);
+            break;
+        case Shows::Colour:
+            control.control = WindowLayout::control<ColorSwatch>(this, row.control);
+            control.box = WindowLayout::control<QCheckBox>(this, row.label);
+            break;
+        }
+        m_textControls.push_back(std::move(control));
+    }
     m_txtHTMLTag = WindowLayout::control<QLineEdit>(this, u"txtHTMLTag");
     m_txtStyleName = WindowLayout::control<QLineEdit>(this, u"txtStyleName");
     m_lstFontFamily = WindowLayout::control<QListWidget>(this, u"lstFontFamily");
@@ -311,21 +344,8 @@ void frmNewStyle::findControls()
     m_cmdRemoveFont = WindowLayout::control<QPushButton>(this, u"cmdRemoveFont");
     m_cmdFontFamilyUp = WindowLayout::control<QPushButton>(this, u"cmdFontFamilyUp");
     m_cmdFontFamilyDown = WindowLayout::control<QPushButton>(this, u"cmdFontFamilyDown");
-    m_cboFontWeight = WindowLayout::control<QComboBox>(this, u"cboFontWeight");
-    m_cboFontStyle = WindowLayout::control<QComboBox>(this, u"cboFontStyle");
-    m_cboFontDecoration = WindowLayout::control<QComboBox>(this, u"cboFontDecoration");
-    m_txtFontSize = WindowLayout::control<QLineEdit>(this, u"txtFontSize");
-    m_txtLineHeight = WindowLayout::control<QLineEdit>(this, u"txtLineHeight");
-    m_txtLetterSpacing = WindowLayout::control<QLineEdit>(this, u"txtLetterSpacing");
-    m_txtWordSpacing = WindowLayout::control<QLineEdit>(this, u"txtWordSpacing");
-    m_foreground.box = WindowLayout::control<QCheckBox>(this, u"chkForeground");
-    m_foreground.swatch = WindowLayout::control<ColorSwatch>(this, u"picColor");
-    m_background.box = WindowLayout::control<QCheckBox>(this, u"chkBackground");
-    m_background.swatch = WindowLayout::control<ColorSwatch>(this, u"picBGColor");
-    m_txtComment = WindowLayout::control<QLineEdit>(this, u"txtComment");
     m_cmdOK = WindowLayout::control<QPushButton>(this, u"cmdOK");
     m_cmdCancel = WindowLayout::control<QPushButton>(this, u"cmdCancel");
-    m_txtSampleText = WindowLayout::control<QLineEdit>(this, u"txtSampleText");
 }
 
 void frmNewStyle::setUpControls()
@@ -343,27 +363,26 @@ void frmNewStyle::setUpControls()
 void frmNewStyle::setBuddies()
 {
     // The labels name the control that follows them, for screen readers.
-    const std::pair<const char16_t *, QWidget *> buddies[] = {
-        {u"Label7", m_txtHTMLTag},        {u"Label1", m_txtStyleName},
-        {u"Label2", m_lstFontFamily},     {u"Label5", m_cboFontWeight},
-        {u"Label3", m_cboFontStyle},      {u"Label6", m_cboFontDecoration},
-        {u"Label4", m_txtFontSize},       {u"Label10", m_txtLineHeight},
-        {u"Label11", m_txtLetterSpacing}, {u"Label13", m_txtWordSpacing},
-        {u"Label8", m_txtComment},        {u"Label14", m_txtSampleText},
-    };
-    for (const auto &[label, buddy] : buddies)
-        WindowLayout::control<QLabel>(this, label)->setBuddy(buddy);
+    for (qsizetype k = 0; k < ruleTextCount; ++k) {
+        if (ruleTexts[k].shows != Shows::Colour)
+            WindowLayout::control<QLabel>(this, ruleTexts[k].label)
+                ->setBuddy(m_textControls[size_t(k)].control);
+    }
 }
 
 void frmNewStyle::setTabOrders()
 {
-    const QList<QWidget *> order{
-        m_txtHTMLTag,       m_txtStyleName,      m_lstFontFamily,     m_cmdAddFont,
-        m_cmdRemoveFont,    m_cmdFontFamilyUp,   m_cmdFontFamilyDown, m_cboFontWeight,
-        m_cboFontStyle,     m_cboFontDecoration, m_txtFontSize,       m_txtLineHeight,
-        m_txtLetterSpacing, m_txtWordSpacing,    m_foreground.box,    m_foreground.swatch,
-        m_background.box,   m_background.swatch, m_txtComment,        m_cmdOK,
-        m_cmdCancel,        m_txtSampleText,     m_txtFindings};
+    const QStringView names[] = {u"txtHTMLTag",        u"txtStyleName",   u"lstFontFamily",
+                                 u"cmdAddFont",        u"cmdRemoveFont",  u"cmdFontFamilyUp",
+                                 u"cmdFontFamilyDown", u"cboFontWeight",  u"cboFontStyle",
+                                 u"cboFontDecoration", u"txtFontSize",    u"txtLineHeight",
+                                 u"txtLetterSpacing",  u"txtWordSpacing", u"chkForeground",
+                                 u"picColor",          u"chkBackground",  u"picBGColor",
+                                 u"txtComment",        u"cmdOK",          u"cmdCancel"};
+    QList<QWidget *> order;
+    for (const QStringView name : names)
+        order.append(WindowLayout::control(this, name));
+    order.append(m_previewPanel->focusOrder());
     for (qsizetype k = 0; k + 1 < order.size(); ++k)
         setTabOrder(order[k], order[k + 1]);
 }
@@ -376,128 +395,148 @@ void frmNewStyle::connectControls()
     connect(m_cmdFontFamilyDown, &QPushButton::clicked, this, &frmNewStyle::moveFontDown);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmNewStyle::accept);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmNewStyle::reject);
-    for (ColorControls *controls : {&m_foreground, &m_background}) {
-        connect(controls->box, &QCheckBox::toggled, this, [controls](bool ticked) {
-            controls->swatch->setEnabled(ticked);
+    // The vector is complete: the controls keep their places in it.
+    for (TextControl &control : m_textControls) {
+        if (!control.box)
+            continue;
+        TextControl *colour = &control;
+        connect(colour->box, &QCheckBox::toggled, this, [colour](bool ticked) {
+            colour->control->setEnabled(ticked);
             // Unticking drops a colour text kept from the file: OK then hands on no colour,
             // and ticking again hands on the swatch's colour.
             if (!ticked)
-                controls->keptText.reset();
+                colour->keptText.reset();
         });
-        connect(controls->swatch, &ColorSwatch::clicked, this,
-                [this, controls] { pickColor(*controls); });
+        connect(static_cast<ColorSwatch *>(colour->control), &ColorSwatch::clicked, this,
+                [this, colour] { pickColor(*colour); });
     }
 }
 
 void frmNewStyle::setUpPreview()
 {
-    m_picPreview = new StyleSampleView(this);
-    m_picPreview->setObjectName(QStringLiteral("picPreview"));
-    m_picPreview->setGeometry(Twips::toPixels(this, previewTwips));
-    const auto makeLabel = [this](const QString &name, const QRect &twips) {
-        auto *label = new QLabel(this);
-        label->setObjectName(name);
-        label->setGeometry(Twips::toPixels(this, twips));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setTextFormat(Qt::PlainText);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return label;
-    };
-    m_lblFontChain = makeLabel(QStringLiteral("lblFontChain"), fontChainTwips);
-    m_lblContrast = makeLabel(QStringLiteral("lblContrast"), contrastTwips);
-    m_txtFindings = new QPlainTextEdit(this);
-    m_txtFindings->setObjectName(QStringLiteral("txtFindings"));
-    m_txtFindings->setGeometry(Twips::toPixels(this, findingsTwips));
-    m_txtFindings->setReadOnly(true);
-    m_txtFindings->setTabChangesFocus(true);
-    m_txtFindings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    WindowLayout::control<QLabel>(this, u"Label18")->setBuddy(m_txtFindings);
+    m_previewPanel = new PreviewPanel(m_fonts, this);
+    m_previewPanel->setObjectName(QStringLiteral("previewPanel"));
+    m_previewPanel->setGeometry(Twips::toPixels(
+        this, QRect(4320, 120, PreviewPanel::designWidthTwips, PreviewPanel::designHeightTwips)));
 }
 
 void frmNewStyle::connectPreview()
 {
-    for (QLineEdit *box : {m_txtFontSize, m_txtLineHeight, m_txtLetterSpacing, m_txtWordSpacing})
-        connect(box, &QLineEdit::textChanged, this, &frmNewStyle::updatePreview);
-    for (QComboBox *list : {m_cboFontWeight, m_cboFontStyle, m_cboFontDecoration})
-        connect(list, &QComboBox::currentTextChanged, this, &frmNewStyle::updatePreview);
-    for (QCheckBox *box : {m_foreground.box, m_background.box})
-        connect(box, &QCheckBox::toggled, this, &frmNewStyle::updatePreview);
-    QAbstractItemModel *fonts = m_lstFontFamily->model();
-    connect(fonts, &QAbstractItemModel::rowsInserted, this, &frmNewStyle::updatePreview);
-    connect(fonts, &QAbstractItemModel::rowsRemoved, this, &frmNewStyle::updatePreview);
-    connect(fonts, &QAbstractItemModel::rowsMoved, this, &frmNewStyle::updatePreview);
-    connect(fonts, &QAbstractItemModel::dataChanged, this, &frmNewStyle::updatePreview);
-    connect(fonts, &QAbstractItemModel::modelReset, this, &frmNewStyle::updatePreview);
-    connect(m_txtSampleText, &QLineEdit::textChanged, m_picPreview, &StyleSampleView::setText);
+    for (qsizetype k = 0; k < ruleTextCount; ++k) {
+        if (!isDrawn(ruleTexts[k]))
+            continue;
+        const TextControl &control = m_textControls[size_t(k)];
+        switch (ruleTexts[k].shows) {
+        case Shows::Text:
+            connect(static_cast<QLineEdit *>(control.control), &QLineEdit::textChanged, this,
+                    &frmNewStyle::updatePreview);
+            break;
+        case Shows::Keyword:
+            connect(static_cast<QComboBox *>(control.control), &QComboBox::currentTextChanged, this,
+                    &frmNewStyle::updatePreview);
+            break;
+        case Shows::Colour:
+            // A picked colour updates the preview itself.
+            connect(control.box, &QCheckBox::toggled, this, &frmNewStyle::updatePreview);
+            break;
+        case Shows::FontList: {
+            QAbstractItemModel *fonts = static_cast<QListWidget *>(control.control)->model();
+            connect(fonts, &QAbstractItemModel::rowsInserted, this, &frmNewStyle::updatePreview);
+            connect(fonts, &QAbstractItemModel::rowsRemoved, this, &frmNewStyle::updatePreview);
+            connect(fonts, &QAbstractItemModel::rowsMoved, this, &frmNewStyle::updatePreview);
+            connect(fonts, &QAbstractItemModel::dataChanged, this, &frmNewStyle::updatePreview);
+            connect(fonts, &QAbstractItemModel::modelReset, this, &frmNewStyle::updatePreview);
+            break;
+        }
+        }
+    }
+}
+
+StyleSampleView *frmNewStyle::preview() const
+{
+    return m_previewPanel->sample();
 }
 
 void frmNewStyle::setUserSettings(UserSettings &settings)
 {
     m_settings = nullptr;
-    if (const std::optional<QString> text = settings.sampleText()) {
-        m_txtSampleText->setText(*text);
-        m_txtSampleText->setCursorPosition(0);
-    }
+    if (const std::optional<QString> text = settings.sampleText())
+        m_previewPanel->setSampleText(*text);
     m_settings = &settings;
+}
+
+QStringList frmNewStyle::fontEntries() const
+{
+    QStringList entries;
+    for (int k = 0; k < m_lstFontFamily->count(); ++k)
+        entries.append(m_lstFontFamily->item(k)->text());
+    return entries;
+}
+
+QString frmNewStyle::controlText(qsizetype row) const
+{
+    const TextControl &control = m_textControls[size_t(row)];
+    switch (ruleTexts[row].shows) {
+    case Shows::Text:
+        return trimmed(static_cast<const QLineEdit *>(control.control)->text());
+    case Shows::FontList:
+        // Each entry as it stands: a font name may begin or end with a space.
+        return JoinFontFamily(fontEntries());
+    case Shows::Keyword:
+        return trimmed(static_cast<const QComboBox *>(control.control)->currentText());
+    case Shows::Colour:
+        return colorText(control);
+    }
+    Q_UNREACHABLE();
+}
+
+void frmNewStyle::fillControl(qsizetype row, const QString &text)
+{
+    const RuleTextRow &facts = ruleTexts[row];
+    TextControl &control = m_textControls[size_t(row)];
+    switch (facts.shows) {
+    case Shows::Text: {
+        // A blank measure shows as an empty box; a blank comment stays as it is.
+        const Field *field = std::get_if<Field>(&facts.text);
+        const bool blankMeasure = field && orvanta::isMeasureField(*field) && isBlank(text);
+        auto *box = static_cast<QLineEdit *>(control.control);
+        box->setText(blankMeasure ? QString() : text);
+        box->setCursorPosition(0);
+        break;
+    }
+    case Shows::FontList:
+        m_lstFontFamily->addItems(SplitFontFamily(text));
+        m_lstFontFamily->setCurrentRow(-1);
+        m_lstFontFamily->clearSelection();
+        break;
+    case Shows::Keyword:
+        fillKeywordList(static_cast<QComboBox *>(control.control), facts.vocabulary(), text);
+        break;
+    case Shows::Colour:
+        setColor(control, text, facts.noColor);
+        break;
+    }
 }
 
 StyleRule frmNewStyle::currentRule() const
 {
-    QStringList fonts;
-    for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        fonts.append(m_lstFontFamily->item(k)->text());
-    const QString tag = trimmed(m_txtHTMLTag->text());
-    const QString name = trimmed(m_txtStyleName->text());
-    const std::pair<Field, QString> fields[] = {
-        {Field::FontFamily, JoinFontFamily(fonts)},
-        {Field::FontSize, trimmed(m_txtFontSize->text())},
-        {Field::FontWeight, trimmed(m_cboFontWeight->currentText())},
-        {Field::FontStyle, trimmed(m_cboFontStyle->currentText())},
-        {Field::FontDecoration, trimmed(m_cboFontDecoration->currentText())},
-        {Field::LineHeight, trimmed(m_txtLineHeight->text())},
-        {Field::LetterSpacing, trimmed(m_txtLetterSpacing->text())},
-        {Field::WordSpacing, trimmed(m_txtWordSpacing->text())},
-        {Field::FontColor, colorText(m_foreground)},
-        {Field::BGColor, colorText(m_background)},
-    };
-    StyleRuleView view(tag, name);
-    for (const auto &[field, text] : fields)
-        view.setField(field, text);
+    QStringList texts;
+    for (qsizetype k = 0; k < ruleTextCount; ++k)
+        texts.append(isDrawn(ruleTexts[k]) ? controlText(k) : QString());
+    StyleRuleView view;
+    for (qsizetype k = 0; k < ruleTextCount; ++k)
+        setRuleText(view, ruleTexts[k].text, texts[k]);
     return savedRule(view);
 }
 
 void frmNewStyle::updatePreview()
 {
-    const StyleRule rule = currentRule();
-    // A rule of megabytes would take seconds a keystroke: the list passes over it too.
-    qsizetype length = 0;
-    for (const Field field : orvanta::allFields)
-        length += rule.field(field).size();
-    if (length > StyleListModel::checkedLength) {
-        m_picPreview->setSampleStyle(SampleStyle());
-        const QString tooLong = tr("The rule is too long to check.");
-        m_lblFontChain->setText(tooLong);
-        m_lblFontChain->setToolTip(QString());
-        m_lblContrast->setText(tooLong);
-        m_txtFindings->setPlainText(tooLong);
-        return;
-    }
-    const FontCatalogue &catalogue = m_fonts;
-    m_picPreview->setSampleStyle(ruleSampleStyle(StyleRuleView(rule), catalogue));
-    const RuleCheck::Result check = RuleCheck::check(rule, catalogue);
-    const QString fonts = fontChainText(check);
-    m_lblFontChain->setText(fonts);
-    m_lblFontChain->setToolTip(fonts);
-    m_lblContrast->setText(contrastText(check, rule));
-    const QString findings = findingsText(check);
-    if (m_txtFindings->toPlainText() != findings)
-        m_txtFindings->setPlainText(findings);
+    m_previewPanel->setRule(currentRule());
 }
 
 bool frmNewStyle::captionsFit() const
 {
-    return WindowLayout::captionsFit(this, this, layoutTable());
+    return WindowLayout::captionsFit(this, this, layoutTable()) && m_previewPanel->captionsFit();
 }
 
 void frmNewStyle::load()
@@ -512,25 +551,8 @@ void frmNewStyle::load()
     } else {
         setWindowTitle(tr("Add New Style"));
     }
-    const auto text = [&rule](Field field) { return rule.field(field).toString(); };
-    m_txtHTMLTag->setText(rule.htmlTag().toString());
-    m_txtStyleName->setText(rule.styleName().toString());
-    const std::pair<QLineEdit *, Field> measures[] = {{m_txtFontSize, Field::FontSize},
-                                                      {m_txtLineHeight, Field::LineHeight},
-                                                      {m_txtLetterSpacing, Field::LetterSpacing},
-                                                      {m_txtWordSpacing, Field::WordSpacing}};
-    for (const auto &[box, field] : measures)
-        box->setText(isBlank(rule.field(field)) ? QString() : text(field));
-    m_txtComment->setText(text(Field::Comment));
-    for (QLineEdit *box : {m_txtHTMLTag, m_txtStyleName, m_txtFontSize, m_txtLineHeight,
-                           m_txtLetterSpacing, m_txtWordSpacing, m_txtComment})
-        box->setCursorPosition(0);
-    FillFontFamilyList(text(Field::FontFamily));
-    FillFontWeightList(text(Field::FontWeight));
-    FillFontStyleList(text(Field::FontStyle));
-    FillDecorationList(text(Field::FontDecoration));
-    SetForegroundColor(text(Field::FontColor));
-    SetBackgroundColor(text(Field::BGColor));
+    for (qsizetype k = 0; k < ruleTextCount; ++k)
+        fillControl(k, ruleText(rule, ruleTexts[k].text));
 }
 
 void frmNewStyle::showEvent(QShowEvent *event)
@@ -541,9 +563,7 @@ void frmNewStyle::showEvent(QShowEvent *event)
 
 void frmNewStyle::FillFontFamilyList(const QString &text)
 {
-    m_lstFontFamily->addItems(SplitFontFamily(text));
-    m_lstFontFamily->setCurrentRow(-1);
-    m_lstFontFamily->clearSelection();
+    fillControl(rowOf(Field::FontFamily), text);
 }
 
 void frmNewStyle::fillKeywordList(QComboBox *list, const QStringList &vocabulary,
@@ -565,80 +585,79 @@ void frmNewStyle::fillKeywordList(QComboBox *list, const QStringList &vocabulary
 
 void frmNewStyle::FillFontWeightList(const QString &text)
 {
-    fillKeywordList(m_cboFontWeight, fontWeights(), text);
+    fillControl(rowOf(Field::FontWeight), text);
 }
 
 void frmNewStyle::FillFontStyleList(const QString &text)
 {
-    fillKeywordList(m_cboFontStyle, fontStyles(), text);
+    fillControl(rowOf(Field::FontStyle), text);
 }
 
 void frmNewStyle::FillDecorationList(const QString &text)
 {
-    fillKeywordList(m_cboFontDecoration, fontDecorations(), text);
+    fillControl(rowOf(Field::FontDecoration), text);
 }
 
-void frmNewStyle::setColor(ColorControls &controls, const QString &text, ColorValue defaultValue)
+void frmNewStyle::setColor(TextControl &controls, const QString &text, ColorValue noColor)
 {
+    auto *swatch = static_cast<ColorSwatch *>(controls.control);
     const CssColor color = CssHexToColor(text);
     controls.keptText.reset();
     switch (color.kind) {
     case CssColor::Kind::Value:
-        controls.swatch->setColorValue(color.value);
+        swatch->setColorValue(color.value);
         break;
     case CssColor::Kind::NoColor:
-        controls.swatch->setColorValue(defaultValue);
+        swatch->setColorValue(noColor);
         break;
     case CssColor::Kind::Unreadable: {
-        controls.swatch->setColorValue(namedColor(text).value_or(defaultValue));
+        swatch->setColorValue(namedColor(text).value_or(noColor));
         break;
     }
     }
     const bool ticked = color.kind != CssColor::Kind::NoColor;
     controls.box->setChecked(ticked);
-    controls.swatch->setEnabled(ticked);
+    swatch->setEnabled(ticked);
     if (color.kind == CssColor::Kind::Unreadable)
         controls.keptText = text;
 }
 
 void frmNewStyle::SetForegroundColor(const QString &text)
 {
-    setColor(m_foreground, text, 0x000000);
+    fillControl(rowOf(Field::FontColor), text);
 }
 
 void frmNewStyle::SetBackgroundColor(const QString &text)
 {
-    setColor(m_background, text, 0xFFFFFF);
+    fillControl(rowOf(Field::BGColor), text);
 }
 
-QString frmNewStyle::colorText(const ColorControls &controls) const
+QString frmNewStyle::colorText(const TextControl &controls) const
 {
     if (!controls.box->isChecked())
         return {};
     if (controls.keptText)
         return *controls.keptText;
-    return ColorToCssHex(controls.swatch->colorValue());
+    return ColorToCssHex(static_cast<const ColorSwatch *>(controls.control)->colorValue());
 }
 
-void frmNewStyle::pickColor(ColorControls &controls)
+void frmNewStyle::pickColor(TextControl &controls)
 {
-    if (!controls.swatch->isEnabled())
+    auto *swatch = static_cast<ColorSwatch *>(controls.control);
+    if (!swatch->isEnabled())
         return;
     const std::optional<ColorValue> chosen = m_windows.chooseColor(m_chooserColor);
     if (!chosen)
         return;
     m_chooserColor = *chosen;
     controls.keptText.reset();
-    controls.swatch->setColorValue(*chosen);
+    swatch->setColorValue(*chosen);
     updatePreview();
 }
 
 void frmNewStyle::addFont()
 {
-    QStringList entries;
-    for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        entries.append(m_lstFontFamily->item(k)->text());
-    frmFontSel picker(entries, m_screenFonts, m_fonts, m_windows, this);
+    frmFontSel picker(fontEntries(), m_screenFonts, m_fonts, m_windows, this);
     if (picker.exec() == QDialog::Accepted)
         m_lstFontFamily->addItems(picker.chosenNames());
 }
@@ -676,7 +695,8 @@ void frmNewStyle::moveFontDown()
 
 QString frmNewStyle::fontNameRefusal(const QString &name)
 {
-    const QString what = StyleSheetFormat::unkeptPart(name, StyleSheetFormat::RulePart::Value);
+    const QString what =
+        StyleSheetFormat::unkeptPart(name, *ruleTexts[rowOf(Field::FontFamily)].part);
     if (what.isEmpty())
         return {};
     // A message box breaks a line of more than some 48 characters, and a sentence broken
@@ -686,48 +706,39 @@ QString frmNewStyle::fontNameRefusal(const QString &name)
     return sentence.arg(quotedFontName(name, room), what);
 }
 
+void frmNewStyle::inform(const QString &text)
+{
+    m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                                  tr("Add New Style")});
+}
+
 bool frmNewStyle::refuseUnsavableText()
 {
-    using StyleSheetFormat::RulePart;
-    QList<FieldCheck> checks;
-    checks.append(
-        {m_txtHTMLTag, tr("HTML Tag"), trimmed(m_txtHTMLTag->text()), RulePart::SelectorPart});
-    checks.append({m_txtStyleName, tr("Style Name"), trimmed(m_txtStyleName->text()),
-                   RulePart::SelectorPart});
-    for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        checks.append(
-            {m_lstFontFamily, QString(), m_lstFontFamily->item(k)->text(), RulePart::Value, k});
-    checks.append(
-        {m_txtFontSize, tr("Font Size"), trimmed(m_txtFontSize->text()), RulePart::Value});
-    checks.append({m_cboFontWeight, tr("Font Weight"), trimmed(m_cboFontWeight->currentText()),
-                   RulePart::Keyword});
-    checks.append({m_cboFontStyle, tr("Font Style"), trimmed(m_cboFontStyle->currentText()),
-                   RulePart::Keyword});
-    checks.append({m_cboFontDecoration, tr("Font Decoration"),
-                   trimmed(m_cboFontDecoration->currentText()), RulePart::Keyword});
-    checks.append(
-        {m_txtLineHeight, tr("Line Height"), trimmed(m_txtLineHeight->text()), RulePart::Value});
-    checks.append({m_txtLetterSpacing, tr("Letter Spacing"), trimmed(m_txtLetterSpacing->text()),
-                   RulePart::Value});
-    checks.append(
-        {m_txtWordSpacing, tr("Word Spacing"), trimmed(m_txtWordSpacing->text()), RulePart::Value});
-    checks.append({m_txtComment, tr("Comment"), trimmed(m_txtComment->text()), RulePart::Comment});
-
-    for (const FieldCheck &check : std::as_const(checks)) {
-        const QString what = StyleSheetFormat::unkeptPart(check.text, check.part);
+    for (qsizetype k = 0; k < ruleTextCount; ++k) {
+        const RuleTextRow &row = ruleTexts[k];
+        if (!row.part)
+            continue;
+        QWidget *control = m_textControls[size_t(k)].control;
+        if (row.shows == Shows::FontList) {
+            const QStringList entries = fontEntries();
+            for (int entry = 0; entry < entries.size(); ++entry) {
+                const QString refusal = fontNameRefusal(entries[entry]);
+                if (refusal.isEmpty())
+                    continue;
+                inform(refusal);
+                control->setFocus(Qt::OtherFocusReason);
+                // The refused entry is the selected one, ready for Remove Font.
+                m_lstFontFamily->setCurrentRow(entry);
+                m_lstFontFamily->scrollToItem(m_lstFontFamily->item(entry));
+                return true;
+            }
+            continue;
+        }
+        const QString what = StyleSheetFormat::unkeptPart(controlText(k), *row.part);
         if (what.isEmpty())
             continue;
-        const QString text = check.fontRow >= 0
-                                 ? fontNameRefusal(check.text)
-                                 : tr("%1 cannot contain %2.").arg(check.label, what);
-        m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
-                                      tr("Add New Style")});
-        check.control->setFocus(Qt::OtherFocusReason);
-        // The refused font entry is the selected one, ready for Remove Font.
-        if (check.fontRow >= 0) {
-            m_lstFontFamily->setCurrentRow(check.fontRow);
-            m_lstFontFamily->scrollToItem(m_lstFontFamily->item(check.fontRow));
-        }
+        inform(tr("%1 cannot contain %2.").arg(tr(row.name), what));
+        control->setFocus(Qt::OtherFocusReason);
         return true;
     }
     return false;
@@ -735,17 +746,14 @@ bool frmNewStyle::refuseUnsavableText()
 
 void frmNewStyle::done(int result)
 {
-    if (m_settings && m_settings->sampleText() != m_txtSampleText->text())
-        m_settings->setSampleText(m_txtSampleText->text());
+    const QString sampleText = m_previewPanel->sampleText();
+    if (m_settings && m_settings->sampleText() != sampleText)
+        m_settings->setSampleText(sampleText);
     QDialog::done(result);
 }
 
 void frmNewStyle::accept()
 {
-    auto inform = [this](const QString &text) {
-        m_windows.showMessage(Message{text, MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
-                                      tr("Add New Style")});
-    };
     if (isBlank(m_txtStyleName->text())) {
         inform(tr("Style Name is required."));
         return;
@@ -757,49 +765,23 @@ void frmNewStyle::accept()
     if (refuseUnsavableText())
         return;
 
-    QStringList fonts;
-    for (int k = 0; k < m_lstFontFamily->count(); ++k)
-        fonts.append(m_lstFontFamily->item(k)->text());
-    // Each text beside the control it comes from: the tag, the name, then the fields.
-    struct ControlText
-    {
-        QWidget *control;
-        QString text;
-    };
-    const ControlText tag{m_txtHTMLTag, trimmed(m_txtHTMLTag->text())};
-    const ControlText name{m_txtStyleName, trimmed(m_txtStyleName->text())};
-    const std::pair<Field, ControlText> fields[] = {
-        {Field::FontFamily, {m_lstFontFamily, JoinFontFamily(fonts)}},
-        {Field::FontSize, {m_txtFontSize, trimmed(m_txtFontSize->text())}},
-        {Field::FontWeight, {m_cboFontWeight, trimmed(m_cboFontWeight->currentText())}},
-        {Field::FontStyle, {m_cboFontStyle, trimmed(m_cboFontStyle->currentText())}},
-        {Field::FontDecoration, {m_cboFontDecoration, trimmed(m_cboFontDecoration->currentText())}},
-        {Field::LineHeight, {m_txtLineHeight, trimmed(m_txtLineHeight->text())}},
-        {Field::LetterSpacing, {m_txtLetterSpacing, trimmed(m_txtLetterSpacing->text())}},
-        {Field::WordSpacing, {m_txtWordSpacing, trimmed(m_txtWordSpacing->text())}},
-        {Field::FontColor, {m_foreground.swatch, colorText(m_foreground)}},
-        {Field::BGColor, {m_background.swatch, colorText(m_background)}},
-        {Field::Comment, {m_txtComment, trimmed(m_txtComment->text())}},
-    };
-    StyleRuleView rule(tag.text, name.text);
-    QList<ControlText> texts{tag, name};
-    for (const auto &[field, text] : fields) {
-        rule.setField(field, text.text);
-        texts.append(text);
-    }
+    QStringList texts;
+    for (qsizetype k = 0; k < ruleTextCount; ++k)
+        texts.append(controlText(k));
+    StyleRuleView rule;
+    for (qsizetype k = 0; k < ruleTextCount; ++k)
+        setRuleText(rule, ruleTexts[k].text, texts[k]);
 
     // A document whose encoding cannot store a character of the texts asks whether to
     // switch to UTF-8; on No the focus goes to the control holding the first such character.
-    QStringList storedTexts;
-    for (const ControlText &text : std::as_const(texts))
-        storedTexts.append(text.text);
     const FileEncoding encodingBefore = m_doc.encoding;
     const bool byteOrderMarkBefore = m_doc.byteOrderMark;
-    if (!ConfirmEncoding(m_doc, m_windows, storedTexts)) {
-        for (const ControlText &text : std::as_const(texts)) {
-            if (!TextCodec::canStore(m_doc.encoding, text.text)) {
-                if (text.control->isEnabled())
-                    text.control->setFocus(Qt::OtherFocusReason);
+    if (!ConfirmEncoding(m_doc, m_windows, texts)) {
+        for (qsizetype k = 0; k < ruleTextCount; ++k) {
+            if (!TextCodec::canStore(m_doc.encoding, texts[k])) {
+                QWidget *control = m_textControls[size_t(k)].control;
+                if (control->isEnabled())
+                    control->setFocus(Qt::OtherFocusReason);
                 break;
             }
         }

@@ -7,20 +7,19 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
-class ColorSwatch;
 class DocumentState;
 class FontCatalogue;
+class PreviewPanel;
 class StyleSampleView;
 class StyleTable;
 class UserSettings;
 class WindowSystem;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 
 // The style editor: adds a rule (edit mode 1) or changes the selected one (edit mode 2).
@@ -44,10 +43,10 @@ public:
     static const QStringList &fontDecorations();
 
     QListWidget *fontFamilyList() const { return m_lstFontFamily; }
-    StyleSampleView *preview() const { return m_picPreview; }
+    StyleSampleView *preview() const;
 
-    // The preview's sample text comes from the settings, and every change of it goes there.
-    // Without settings it starts as the specimen's default text and is not remembered.
+    // The preview's sample text comes from the settings, and goes back there when the editor
+    // closes. Without settings it starts as the specimen's default text and is not remembered.
     void setUserSettings(UserSettings &settings);
     bool captionsFit() const;
 
@@ -76,24 +75,39 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct ColorControls;
+    // The control of one row of the table of the rule's texts (frmnewstyle.cpp), found
+    // once; m_textControls holds them in the table's order.
+    struct TextControl
+    {
+        QWidget *control = nullptr;
+        // A colour's check box; the control is its swatch.
+        QCheckBox *box = nullptr;
+        // A colour text from the file that names no colour value; handed back unchanged
+        // until the user picks a colour or unticks the box.
+        std::optional<QString> keptText;
+    };
     // Builds the controls from the layout table in these steps.
     void createControls();
     void findControls();
     void setUpControls();
     void setBuddies();
+    void setUpPreview();
     void setTabOrders();
     void connectControls();
     void load();
-    void setUpPreview();
     void connectPreview();
+    // The text of a row of the table as its control holds it, trimmed as OK trims it.
+    QString controlText(qsizetype row) const;
+    void fillControl(qsizetype row, const QString &text);
     // The rule as the controls hold it, before OK normalises it.
     orvanta::StyleRule currentRule() const;
     void updatePreview();
+    QStringList fontEntries() const;
     void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
-    void setColor(ColorControls &controls, const QString &text, ColorValue defaultValue);
-    QString colorText(const ColorControls &controls) const;
-    void pickColor(ColorControls &controls);
+    void setColor(TextControl &controls, const QString &text, ColorValue noColor);
+    QString colorText(const TextControl &controls) const;
+    void pickColor(TextControl &controls);
+    void inform(const QString &text);
     // The first text of the rule that the file could not give back unchanged; shows why.
     bool refuseUnsavableText();
 
@@ -108,6 +122,7 @@ private:
     // is open, black the first time.
     ColorValue m_chooserColor = 0x000000;
 
+    std::vector<TextControl> m_textControls;
     QLineEdit *m_txtHTMLTag = nullptr;
     QLineEdit *m_txtStyleName = nullptr;
     QListWidget *m_lstFontFamily = nullptr;
@@ -115,31 +130,8 @@ private:
     QPushButton *m_cmdRemoveFont = nullptr;
     QPushButton *m_cmdFontFamilyUp = nullptr;
     QPushButton *m_cmdFontFamilyDown = nullptr;
-    QComboBox *m_cboFontWeight = nullptr;
-    QComboBox *m_cboFontStyle = nullptr;
-    QComboBox *m_cboFontDecoration = nullptr;
-    QLineEdit *m_txtFontSize = nullptr;
-    QLineEdit *m_txtLineHeight = nullptr;
-    QLineEdit *m_txtLetterSpacing = nullptr;
-    QLineEdit *m_txtWordSpacing = nullptr;
-    QLineEdit *m_txtComment = nullptr;
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
-    QLineEdit *m_txtSampleText = nullptr;
-    StyleSampleView *m_picPreview = nullptr;
-    QLabel *m_lblFontChain = nullptr;
-    QLabel *m_lblContrast = nullptr;
-    QPlainTextEdit *m_txtFindings = nullptr;
+    PreviewPanel *m_previewPanel = nullptr;
     UserSettings *m_settings = nullptr;
-
-    struct ColorControls
-    {
-        QCheckBox *box = nullptr;
-        ColorSwatch *swatch = nullptr;
-        // A colour text from the file that names no colour value; handed back unchanged
-        // until the user picks a colour or unticks the box.
-        std::optional<QString> keptText;
-    };
-    ColorControls m_foreground;
-    ColorControls m_background;
 };

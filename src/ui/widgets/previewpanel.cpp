@@ -1,0 +1,218 @@
+#include "previewpanel.h"
+
+#include "fontcatalogue.h"
+#include "rulecheck.h"
+#include "rulesample.h"
+#include "specimenpage.h"
+#include "stylelistmodel.h"
+#include "stylerule.h"
+#include "stylesample.h"
+#include "textutil.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using orvanta::Field;
+using orvanta::StyleRule;
+
+namespace {
+
+// The places of the controls that the layout table has no kind for: the drawn sample, and
+// the texts that follow the rule (a label of the table shows a fixed caption).
+const QRect sampleTwips(0, 840, PreviewPanel::designWidthTwips, 1800);
+const QRect fontChainTwips(0, 3000, PreviewPanel::designWidthTwips, 495);
+const QRect contrastTwips(0, 3840, PreviewPanel::designWidthTwips, 495);
+const QRect findingsTwips(0, 4680, PreviewPanel::designWidthTwips, 855);
+
+QString fontChainText(const RuleCheck::Result &check)
+{
+    using Status = RuleCheck::FontEntry::Status;
+    QStringList entries;
+    for (const RuleCheck::FontEntry &font : check.fonts) {
+        switch (font.status) {
+        case Status::Installed:
+            entries << PreviewPanel::tr("\u2713 %1").arg(font.name);
+            break;
+        case Status::Missing:
+            entries << PreviewPanel::tr("\u2717 %1").arg(font.name);
+            break;
+        case Status::Generic:
+            entries << (font.face.isEmpty()
+                            ? PreviewPanel::tr("%1 \u2192 no face").arg(font.name)
+                            : PreviewPanel::tr("%1 \u2192 %2").arg(font.name, font.face));
+            break;
+        }
+    }
+    const QString used = PreviewPanel::tr("Drawn in %1.").arg(check.used);
+    if (entries.isEmpty())
+        return PreviewPanel::tr("No font set.") + u' ' + used;
+    return entries.join(QStringLiteral("   ")) + u'\n' + used;
+}
+
+QString contrastText(const RuleCheck::Result &check, const StyleRule &rule)
+{
+    if (!check.contrast) {
+        if (isBlank(rule.field(Field::FontColor)) && isBlank(rule.field(Field::BGColor)))
+            return PreviewPanel::tr("No colour set: black text on a white page.");
+        return PreviewPanel::tr("None: a colour is one that only the page or the browser "
+                                "decides, or one a browser drops.");
+    }
+    const RuleCheck::Contrast &c = *check.contrast;
+    const QString pass = PreviewPanel::tr("passes");
+    const QString fail = PreviewPanel::tr("fails");
+    QString text =
+        PreviewPanel::tr("%1:1   AA %2   AAA %3")
+            .arg(QString::number(c.ratio, 'f', 2), c.aa ? pass : fail, c.aaa ? pass : fail);
+    text += u'\n';
+    text += c.large ? PreviewPanel::tr("Large text.") : PreviewPanel::tr("Normal text.");
+    if (c.assumed.contains(QStringLiteral("color")))
+        text += u' ' + PreviewPanel::tr("Text colour assumed black.");
+    if (c.assumed.contains(QStringLiteral("background-color")))
+        text += u' ' + PreviewPanel::tr("Background assumed white.");
+    return text;
+}
+
+QString findingsText(const RuleCheck::Result &check)
+{
+    if (check.findings.isEmpty())
+        return PreviewPanel::tr("None: a browser takes the rule as it stands.");
+    QStringList lines;
+    for (const RuleCheck::Finding &finding : check.findings) {
+        lines << (finding.value.isEmpty()
+                      ? PreviewPanel::tr("%1: %2").arg(finding.property, finding.message)
+                      : PreviewPanel::tr("%1 \"%2\": %3")
+                            .arg(finding.property, finding.value, finding.message));
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+const LayoutTable &PreviewPanel::layoutTable()
+{
+    static const LayoutTable table = {
+        {ControlKind::Label, QStringLiteral("Label14"), tr("Sample &Text"),
+         QRect(0, 0, designWidthTwips, 255)},
+        {ControlKind::TextBox, QStringLiteral("txtSampleText"), QString(),
+         QRect(0, 240, designWidthTwips, 285)},
+        {ControlKind::Label, QStringLiteral("Label15"), tr("Preview"),
+         QRect(0, 600, designWidthTwips, 255)},
+        {ControlKind::Label, QStringLiteral("Label16"), tr("Fonts"),
+         QRect(0, 2760, designWidthTwips, 255)},
+        {ControlKind::Label, QStringLiteral("Label17"), tr("Contrast"),
+         QRect(0, 3600, designWidthTwips, 255)},
+        {ControlKind::Label, QStringLiteral("Label18"), tr("Findings"),
+         QRect(0, 4440, designWidthTwips, 255)},
+    };
+    return table;
+}
+
+PreviewPanel::PreviewPanel(const FontCatalogue &fonts, QWidget *parent)
+    : QWidget(parent), m_fonts(fonts)
+{
+    const LayoutTable &table = layoutTable();
+    WindowLayout::createControls(this, this, table);
+    for (const LayoutRow &row : table)
+        m_places.append({WindowLayout::control(this, row.name), row.twips});
+    m_txtSampleText = WindowLayout::control<QLineEdit>(this, u"txtSampleText");
+
+    m_picPreview = new StyleSampleView(this);
+    m_picPreview->setObjectName(QStringLiteral("picPreview"));
+    m_places.append({m_picPreview, sampleTwips});
+    const auto makeLabel = [this](const QString &name, const QRect &twips) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_places.append({label, twips});
+        return label;
+    };
+    m_lblFontChain = makeLabel(QStringLiteral("lblFontChain"), fontChainTwips);
+    m_lblContrast = makeLabel(QStringLiteral("lblContrast"), contrastTwips);
+    m_txtFindings = new QPlainTextEdit(this);
+    m_txtFindings->setObjectName(QStringLiteral("txtFindings"));
+    m_txtFindings->setReadOnly(true);
+    m_txtFindings->setTabChangesFocus(true);
+    m_txtFindings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_places.append({m_txtFindings, findingsTwips});
+    placeControls();
+
+    // The labels name the control that follows them, for screen readers.
+    WindowLayout::control<QLabel>(this, u"Label14")->setBuddy(m_txtSampleText);
+    WindowLayout::control<QLabel>(this, u"Label18")->setBuddy(m_txtFindings);
+
+    connect(m_txtSampleText, &QLineEdit::textChanged, m_picPreview, &StyleSampleView::setText);
+    setSampleText(SpecimenPage::defaultSampleText());
+}
+
+QString PreviewPanel::sampleText() const
+{
+    return m_txtSampleText->text();
+}
+
+void PreviewPanel::setSampleText(const QString &text)
+{
+    m_txtSampleText->setText(text);
+    m_txtSampleText->setCursorPosition(0);
+}
+
+QList<QWidget *> PreviewPanel::focusOrder() const
+{
+    return {m_txtSampleText, m_txtFindings};
+}
+
+bool PreviewPanel::captionsFit() const
+{
+    return WindowLayout::captionsFit(this, this, layoutTable());
+}
+
+void PreviewPanel::setRule(const StyleRule &rule)
+{
+    // A rule of megabytes would take seconds a keystroke: the list passes over it too.
+    qsizetype length = 0;
+    for (const Field field : orvanta::allFields)
+        length += rule.field(field).size();
+    if (length > StyleListModel::checkedLength) {
+        m_picPreview->setSampleStyle(SampleStyle());
+        const QString tooLong = tr("The rule is too long to check.");
+        m_lblFontChain->setText(tooLong);
+        m_lblFontChain->setToolTip(QString());
+        m_lblContrast->setText(tooLong);
+        m_txtFindings->setPlainText(tooLong);
+        return;
+    }
+    m_picPreview->setSampleStyle(ruleSampleStyle(orvanta::StyleRuleView(rule), m_fonts));
+    const RuleCheck::Result check = RuleCheck::check(rule, m_fonts);
+    const QString fonts = fontChainText(check);
+    m_lblFontChain->setText(fonts);
+    m_lblFontChain->setToolTip(fonts);
+    m_lblContrast->setText(contrastText(check, rule));
+    const QString findings = findingsText(check);
+    if (m_txtFindings->toPlainText() != findings)
+        m_txtFindings->setPlainText(findings);
+}
+
+void PreviewPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void PreviewPanel::placeControls()
+{
+    const QSize design =
+        Twips::toPixels(this, QRect(0, 0, designWidthTwips, designHeightTwips)).size();
+    const QSize extra = (size() - design).expandedTo(QSize(0, 0));
+    for (const auto &[control, twips] : std::as_const(m_places)) {
+        QRect place = Twips::toPixels(this, twips);
+        place.setWidth(place.width() + extra.width());
+        if (control == m_picPreview)
+            place.setHeight(place.height() + extra.height());
+        else if (twips.top() > sampleTwips.top())
+            place.translate(0, extra.height());
+        control->setGeometry(place);
+    }
+}

@@ -1,0 +1,162 @@
+#include "previewpanel.h"
+#include "scriptedfontcatalogue.h"
+#include "stylelistmodel.h"
+#include "stylerules.h"
+#include "stylesample.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+using orvanta::Field;
+
+class PreviewPanelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedFontCatalogue m_fonts;
+    std::unique_ptr<QWidget> m_host;
+    PreviewPanel *m_panel = nullptr;
+
+    template <typename T = QWidget> T *child(const QString &name) const
+    {
+        T *w = m_panel->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+
+    // Gives the panel its place in a shown window, at its designed size and more by extra.
+    void placePanel(const QSize &extra)
+    {
+        const QRect design = Twips::toPixels(
+            m_panel, QRect(0, 0, PreviewPanel::designWidthTwips, PreviewPanel::designHeightTwips));
+        m_panel->setGeometry(QRect(QPoint(0, 0), design.size() + extra));
+    }
+
+private slots:
+    void init()
+    {
+        m_fonts = ScriptedFontCatalogue();
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(800, 600);
+        m_panel = new PreviewPanel(m_fonts, m_host.get());
+        placePanel(QSize(0, 0));
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+
+    void cleanup() { m_host.reset(); }
+
+    void layout_followsTheTable()
+    {
+        QCOMPARE(m_panel->logicalDpiX(), 96);
+        QCOMPARE(m_panel->size(), QSize(265, 369));
+        for (const LayoutRow &row : PreviewPanel::layoutTable()) {
+            QWidget *w = child(row.name);
+            QCOMPARE(w->geometry(), Twips::toPixels(m_panel, row.twips));
+            if (auto *label = qobject_cast<QLabel *>(w))
+                QCOMPARE(label->text(), row.caption);
+        }
+        // The places the table has no kind for, worked out by hand, 15 twips to the pixel.
+        QCOMPARE(child(u"picPreview"_s)->geometry(), QRect(0, 56, 265, 120));
+        QCOMPARE(child(u"lblFontChain"_s)->geometry(), QRect(0, 200, 265, 33));
+        QCOMPARE(child(u"lblContrast"_s)->geometry(), QRect(0, 256, 265, 33));
+        QCOMPARE(child(u"txtFindings"_s)->geometry(), QRect(0, 312, 265, 57));
+        QCOMPARE(child<QLabel>(u"Label18"_s)->buddy(), child(u"txtFindings"_s));
+        QCOMPARE(m_panel->focusOrder(),
+                 (QList<QWidget *>{child(u"txtSampleText"_s), child(u"txtFindings"_s)}));
+        QCOMPARE(m_panel->sample(), child<StyleSampleView>(u"picPreview"_s));
+        QVERIFY(m_panel->captionsFit());
+    }
+
+    // Given more room, the drawn sample takes it; the texts under it keep their heights.
+    void largerRectangle_goesToTheSample_data()
+    {
+        QTest::addColumn<QSize>("extra");
+        QTest::addColumn<QRect>("sampleText");
+        QTest::addColumn<QRect>("sample");
+        QTest::addColumn<QRect>("fontChain");
+        QTest::addColumn<QRect>("findings");
+        QTest::newRow("designed size")
+            << QSize(0, 0) << QRect(0, 16, 265, 19) << QRect(0, 56, 265, 120)
+            << QRect(0, 200, 265, 33) << QRect(0, 312, 265, 57);
+        QTest::newRow("wider") << QSize(100, 0) << QRect(0, 16, 365, 19) << QRect(0, 56, 365, 120)
+                               << QRect(0, 200, 365, 33) << QRect(0, 312, 365, 57);
+        QTest::newRow("taller") << QSize(0, 80) << QRect(0, 16, 265, 19) << QRect(0, 56, 265, 200)
+                                << QRect(0, 280, 265, 33) << QRect(0, 392, 265, 57);
+        QTest::newRow("both") << QSize(100, 80) << QRect(0, 16, 365, 19) << QRect(0, 56, 365, 200)
+                              << QRect(0, 280, 365, 33) << QRect(0, 392, 365, 57);
+        // Less room than designed cuts the panel off; nothing shrinks.
+        QTest::newRow("smaller") << QSize(-50, -40) << QRect(0, 16, 265, 19)
+                                 << QRect(0, 56, 265, 120) << QRect(0, 200, 265, 33)
+                                 << QRect(0, 312, 265, 57);
+    }
+    void largerRectangle_goesToTheSample()
+    {
+        QFETCH(QSize, extra);
+        QFETCH(QRect, sampleText);
+        QFETCH(QRect, sample);
+        QFETCH(QRect, fontChain);
+        QFETCH(QRect, findings);
+        placePanel(extra);
+        QCOMPARE(child(u"txtSampleText"_s)->geometry(), sampleText);
+        QCOMPARE(child(u"picPreview"_s)->geometry(), sample);
+        QCOMPARE(child(u"lblFontChain"_s)->geometry(), fontChain);
+        QCOMPARE(child(u"txtFindings"_s)->geometry(), findings);
+        // Back at the designed size, every control stands where the table puts it.
+        placePanel(QSize(0, 0));
+        for (const LayoutRow &row : PreviewPanel::layoutTable())
+            QCOMPARE(child(row.name)->geometry(), Twips::toPixels(m_panel, row.twips));
+        QCOMPARE(child(u"txtFindings"_s)->geometry(), QRect(0, 312, 265, 57));
+    }
+
+    // A rule longer than the list checks is drawn in a browser's defaults and not checked;
+    // a rule at the limit is checked, and a shorter rule afterwards shows all again.
+    void longRule_isNotChecked_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("at the limit") << StyleListModel::checkedLength << true;
+        QTest::newRow("one over") << StyleListModel::checkedLength + 1 << false;
+    }
+    void longRule_isNotChecked()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, checked);
+        m_fonts.generics = {{u"serif"_s, u"Scripted Serif"_s}};
+        const QString tooLong = u"The rule is too long to check."_s;
+        auto *fontChain = child<QLabel>(u"lblFontChain"_s);
+        auto *contrast = child<QLabel>(u"lblContrast"_s);
+        auto *findings = child<QPlainTextEdit>(u"txtFindings"_s);
+
+        m_panel->setRule(ruleOf(
+            u"p"_s, u"note"_s,
+            {{Field::FontFamily, QString(length - 4, u'a')}, {Field::FontWeight, u"bold"_s}}));
+        QCOMPARE(fontChain->text() == tooLong, !checked);
+        QCOMPARE(contrast->text() == tooLong, !checked);
+        QCOMPARE(findings->toPlainText() == tooLong, !checked);
+        QCOMPARE(fontChain->toolTip().isEmpty(), !checked);
+        QCOMPARE(m_panel->sample()->sampleStyle().weight, checked ? 700 : 400);
+
+        m_panel->setRule(ruleOf(u"p"_s, u"note"_s,
+                                {{Field::FontFamily, u"Arial"_s},
+                                 {Field::FontWeight, u"bold"_s},
+                                 {Field::BGColor, u"#ffffff"_s}}));
+        QCOMPARE(fontChain->text(), u"\u2717 Arial\nDrawn in Scripted Serif."_s);
+        QCOMPARE(fontChain->toolTip(), fontChain->text());
+        QCOMPARE(contrast->text(),
+                 u"21.00:1   AA passes   AAA passes\nNormal text. Text colour assumed black."_s);
+        QVERIFY(findings->toPlainText().startsWith(u"font-family \"Arial\": "_s));
+        QCOMPARE(m_panel->sample()->sampleStyle().weight, 700);
+    }
+};
+
+QTEST_MAIN(PreviewPanelTest)
+#include "test_previewpanel.moc"
