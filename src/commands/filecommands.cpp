@@ -123,6 +123,10 @@ void FileCommands::loadFile(const FileChoice &choice)
         m_doc.strFilePath = choice.fileName;
         m_doc.blnFileOpened = true;
         m_doc.markSaved();
+        // The first row is selected, so that the row the list's focus frame stands on is the
+        // one Enter modifies and Delete removes.
+        if (m_table.Count() > 0)
+            m_table.selectRow(0);
         EnableFileControls(m_doc.blnFileOpened);
         m_window.showFileTitle(m_doc.strFileTitle);
         if (report.brokenHeadLines > 0)

@@ -348,6 +348,8 @@ private slots:
         QCOMPARE(m_doc->strFilePath, file);
         QCOMPARE(m_doc->strFileTitle, QStringLiteral("site.css"));
         QCOMPARE(m_doc->strAdditionalCSS, QStringLiteral("body {margin:0;}\r\n"));
+        // The first row is selected, so that the keys of the list act on it.
+        QCOMPARE(m_table->selectedIndex(), 0);
         QCOMPARE(m_table->Count(), 1);
         // Reset first (controls off), then on after the read.
         QCOMPARE(m_windows->controlSwitches, (QList<bool>{false, false, true}));

@@ -341,8 +341,8 @@ void frmMain::setUpStyleList()
     });
 
     // The style table owns the selection: the commands choose the selected row (Add the new
-    // one, Remove the one that moves into its place, New and Open none) and read it there.
-    // The view's selection model shows it. A click or a key in the list asks the table for
+    // one, Remove the one that moves into its place, Open the first, New none) and read it
+    // there. The view's selection model shows it. A click or a key in the list asks the table for
     // the row the view has selected, and the table's choice selects that row in the view;
     // each side does nothing when it already stands on the row it is given, so a change
     // from either side comes back once and ends there.
