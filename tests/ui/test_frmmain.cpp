@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -37,6 +38,33 @@ using namespace Qt::Literals::StringLiterals;
 
 using orvanta::Field;
 using orvanta::StyleRule;
+
+namespace {
+
+// The view's and the delegate's option makers, which Qt keeps protected, called as the
+// view calls them before it paints a cell.
+struct ViewOptions : QTreeView
+{
+    using QTreeView::initViewItemOption;
+};
+struct DelegateOptions : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// The option a cell of the view is painted with.
+QStyleOptionViewItem cellOption(const QTreeView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    (view->*&ViewOptions::initViewItemOption)(&option);
+    option.rect = view->visualRect(index);
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+    if (delegate)
+        (delegate->*&DelegateOptions::initStyleOption)(&option, index);
+    return option;
+}
+
+} // namespace
 
 class FrmMainTest : public QObject
 {
@@ -610,6 +638,44 @@ private slots:
         QCOMPARE(m_table->selectedIndex(), 1);
         QCOMPARE(list()->currentIndex().row(), 1);
         QCOMPARE(list()->model()->rowCount(), rows);
+    }
+
+    // A row with the warning mark and one without draw their selectors from the same x, at
+    // 1x and 2x the icon size; the mark stands left of the text.
+    void selectors_lineUpWithAndWithoutTheMark_data()
+    {
+        QTest::addColumn<int>("iconSize");
+        QTest::newRow("the style's icon size") << -1;
+        QTest::newRow("32 px icons") << 32;
+    }
+    void selectors_lineUpWithAndWithoutTheMark()
+    {
+        QFETCH(int, iconSize);
+        openNewDocument();
+        if (iconSize > 0)
+            list()->setIconSize(QSize(iconSize, iconSize));
+        m_windows->catalogue.installed = {u"Arial"_s};
+        addRule(u"p"_s, u"clean"_s, u"12"_s);
+        addRule(u"p"_s, u"marked"_s, u"12x"_s);
+        const QModelIndex clean = list()->model()->index(0, 0);
+        const QModelIndex marked = list()->model()->index(1, 0);
+        QVERIFY(clean.data(Qt::DecorationRole).isNull());
+        QVERIFY(!marked.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+        QStyle *style = list()->style();
+        const QStyleOptionViewItem cleanOption = cellOption(list(), clean);
+        const QStyleOptionViewItem markedOption = cellOption(list(), marked);
+        const QRect cleanText =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cleanOption, list());
+        const QRect markedText =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &markedOption, list());
+        const QRect mark =
+            style->subElementRect(QStyle::SE_ItemViewItemDecoration, &markedOption, list());
+        QVERIFY(!mark.isEmpty());
+        QVERIFY2(mark.right() < markedText.left(),
+                 qPrintable(u"%1 %2"_s.arg(mark.right()).arg(markedText.left())));
+        QCOMPARE(cleanText.left(), markedText.left());
+        QCOMPARE(cleanText.width(), markedText.width());
     }
 
     void deleteKey_asksBeforeRemoving()

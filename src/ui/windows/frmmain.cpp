@@ -5,6 +5,7 @@
 #include "frmabout.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
+#include "markcolumndelegate.h"
 #include "previewcommand.h"
 #include "specimenpage.h"
 #include "stylelistmodel.h"
@@ -301,6 +302,8 @@ void frmMain::setUpStyleList()
 {
     m_model = new StyleListModel(m_table, &m_fonts, this);
     m_lstvwStyle->setModel(m_model);
+    // The selectors line up whether their row shows the warning mark or not.
+    m_lstvwStyle->setItemDelegateForColumn(0, new MarkColumnDelegate(m_lstvwStyle));
     m_lstvwStyle->setRootIsDecorated(false);
     m_lstvwStyle->setItemsExpandable(false);
     m_lstvwStyle->setUniformRowHeights(true);
