@@ -20,6 +20,8 @@ struct Color
     double green = 0;
     double blue = 0;
     double alpha = 1;
+
+    bool operator==(const Color &) const = default;
 };
 
 // The colour a value names, or nothing when a browser would drop it as a colour: hex (3,
