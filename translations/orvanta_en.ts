@@ -154,6 +154,14 @@ Do you want to store the file as UTF-8 from now on?</source>
 The file is NOT Orvanta-compatible file!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to create it as a new style sheet?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FileReplacer</name>
@@ -194,6 +202,11 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
     <message>
         <source>Preview in Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orvanta is unable to start a browser for the page. To see it, open this file in a browser:<byte value="xd"/>
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

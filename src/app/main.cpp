@@ -3,13 +3,16 @@
 #include "documentstate.h"
 #include "filereplacer.h"
 #include "frmmain.h"
+#include "previewfolder.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 #include "styletable.h"
+#include "terminationsignals.h"
 #include "translations.h"
 #include "usersettings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QTextStream>
 #include <QTranslator>
@@ -48,7 +51,15 @@ int main(int argc, char *argv[])
         return commandLine.finish(request, out, err);
     }
 
+    // Runs that were killed, or lost their display, left their preview folders behind; the
+    // folders of this run are made after this moment.
+    PreviewFolder::removeStale(QDateTime::currentDateTime());
     QApplication app(argc, argv);
+    // A request to end leaves the event loop, so that the destructors remove the preview
+    // folder with its copy of the sheet.
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, &app,
+                     [](int signal) { QApplication::exit(128 + signal); });
     QTranslator english;
     QTranslator local;
     installTranslations(app, english, local);

@@ -8,6 +8,7 @@
 #include "usersettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -68,8 +69,13 @@ void FileCommands::New()
         if (overwrite != MsgAnswer::Yes)
             return;
     }
-    m_doc.strFileTitle = choice->fileTitle;
-    m_doc.strFilePath = choice->fileName;
+    newDocument(*choice);
+}
+
+void FileCommands::newDocument(const FileChoice &choice)
+{
+    m_doc.strFileTitle = choice.fileTitle;
+    m_doc.strFilePath = choice.fileName;
     m_doc.blnFileOpened = true;
     m_doc.markSaved();
     m_doc.resetFileFormat();
@@ -95,6 +101,21 @@ void FileCommands::openFile(const QString &path)
         return;
     const QFileInfo file(path);
     const FileChoice choice{file.absoluteFilePath(), file.fileName()};
+    // A link that leads nowhere is a file that cannot be read, not a name to create.
+    if (!file.exists() && !file.isSymLink()) {
+        // As editors do, a name of a file to come is offered as a new document; a file in a
+        // folder that does not exist could never be saved, so only the fact is told.
+        if (!file.absoluteDir().exists()) {
+            m_windows.showMessage(
+                loadFailureMessage(missingFileReason(QDir::toNativeSeparators(choice.fileName))));
+            return;
+        }
+        if (m_windows.showMessage(createMissingFileQuestion(choice.fileName)) != MsgAnswer::Yes)
+            return;
+        rememberChoice(choice.fileName);
+        newDocument(choice);
+        return;
+    }
     // The file counts as the chooser's answer: the next chooser starts beside it.
     rememberChoice(choice.fileName);
     loadFile(choice);
@@ -123,6 +144,10 @@ void FileCommands::loadFile(const FileChoice &choice)
         m_doc.strFilePath = choice.fileName;
         m_doc.blnFileOpened = true;
         m_doc.markSaved();
+        // The first row is selected, so that the row the list's focus frame stands on is the
+        // one Enter modifies and Delete removes.
+        if (m_table.Count() > 0)
+            m_table.selectRow(0);
         EnableFileControls(m_doc.blnFileOpened);
         m_window.showFileTitle(m_doc.strFileTitle);
         if (report.brokenHeadLines > 0)
@@ -274,6 +299,18 @@ Message loadFailureMessage(const QString &reason)
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n") + reason;
     return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, Text::tr("Open")};
+}
+
+QString missingFileReason(const QString &path)
+{
+    return Text::tr("The file %1 does not exist.").arg(path);
+}
+
+Message createMissingFileQuestion(const QString &path)
+{
+    return question(missingFileReason(QDir::toNativeSeparators(path)) + QStringLiteral("\r\n") +
+                        Text::tr("Do you want to create it as a new style sheet?"),
+                    MsgButtons::YesNo, MsgIcon::Question, MsgDefault::First, Text::tr("Open"));
 }
 
 Message movedRulesMessage(int count)

@@ -32,7 +32,8 @@ public:
     void New();
     void Open();
     // Open with this file as the chooser's answer: the questions first, then the read and
-    // its messages. A relative path is taken from the current folder.
+    // its messages. A relative path is taken from the current folder. A file that does not
+    // exist is offered as a new document of that name: Yes does what New does with it.
     void openFile(const QString &path);
     void Save();
     void SaveAs();
@@ -56,6 +57,8 @@ private:
     std::optional<FileChoice> chooseFile(FileChooserRequest request);
     void rememberChoice(const QString &path);
     void loadFile(const FileChoice &choice);
+    // New's work once the name is settled: an empty document that will be saved there.
+    void newDocument(const FileChoice &choice);
     bool saveWithBusyPointer();
 
     DocumentState &m_doc;
@@ -73,6 +76,11 @@ private:
 bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringList &texts);
 // What Open says when the read fails, with the reason on a line of its own.
 Message loadFailureMessage(const QString &reason);
+// Why a file cannot be opened when it is not there, with its path.
+QString missingFileReason(const QString &path);
+// What opening a named file that does not exist asks: whether to start a new document that
+// will be saved as that file.
+Message createMissingFileQuestion(const QString &path);
 // What Open says after moving rule lines whose selector repeats an earlier one.
 Message movedRulesMessage(int count);
 // What Open says after putting line breaks after head statements that shared their lines.

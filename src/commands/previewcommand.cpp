@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +27,15 @@ Message previewFailureMessage(const QString &reason)
                    Text::tr("Preview in Browser")};
 }
 
+Message noBrowserMessage(const QString &pagePath)
+{
+    return Message{Text::tr("Orvanta is unable to start a browser for the page. To see it, open "
+                            "this file in a browser:\r\n%1")
+                       .arg(QDir::toNativeSeparators(pagePath)),
+                   MsgButtons::Ok, MsgIcon::Information, MsgDefault::First,
+                   Text::tr("Preview in Browser")};
+}
+
 bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,
                       PreviewFolder &folder, const QString &sampleText)
 {
@@ -40,6 +50,9 @@ bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowS
         windows.showMessage(previewFailureMessage(failure));
         return false;
     }
-    windows.openUrl(*page);
+    if (!windows.openUrl(*page)) {
+        windows.showMessage(noBrowserMessage(page->toLocalFile()));
+        return false;
+    }
     return true;
 }

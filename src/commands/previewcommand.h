@@ -12,7 +12,7 @@ class StyleTable;
 // Preview in Browser: writes the style sheet as Save would write it now (unsaved changes
 // included, the document's file untouched) and the specimen page that links it into the
 // preview folder, then asks the desktop to open the page. False after showing why the page
-// could not be written.
+// could not be written, or that no browser could be started, with the page's path.
 bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,
                       PreviewFolder &folder,
                       const QString &sampleText = SpecimenPage::defaultSampleText());
@@ -20,3 +20,6 @@ bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowS
 // What Preview in Browser says when the page cannot be written, with the reason on a line of
 // its own.
 Message previewFailureMessage(const QString &reason);
+
+// What Preview in Browser says when the page is written but no browser can be started for it.
+Message noBrowserMessage(const QString &pagePath);

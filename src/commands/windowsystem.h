@@ -79,8 +79,8 @@ public:
     virtual std::optional<ColorValue> chooseColor(ColorValue start) = 0;
     virtual void setBusy(bool busy) = 0;
     // Asks the desktop to open the address in its program for it: a page in the default
-    // browser.
-    virtual void openUrl(const QUrl &url) = 0;
+    // browser. False when no program could be started for it.
+    virtual bool openUrl(const QUrl &url) = 0;
 };
 
 // Turns the busy pointer on for its lifetime; every path out restores the pointer.

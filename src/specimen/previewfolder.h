@@ -7,6 +7,7 @@
 #include <optional>
 
 class DocumentState;
+class QDateTime;
 class QTemporaryDir;
 class StyleTable;
 
@@ -34,6 +35,12 @@ public:
     // nothing with the reason in failure.
     std::optional<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
                                   const QString &sampleText, QString *failure);
+
+    // Removes the preview folders that runs of the program left behind in location (the
+    // system's folder for temporary files unless named), as a run that was killed or lost
+    // its display leaves them: only this user's folders of the program's own name, made
+    // before startedAt, whose run has ended. Returns how many were removed.
+    static int removeStale(const QDateTime &startedAt, QString location = QString());
 
     // The names of the two files in the folder.
     static QString pageName();

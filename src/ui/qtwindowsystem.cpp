@@ -209,8 +209,10 @@ void QtWindowSystem::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void QtWindowSystem::openUrl(const QUrl &url)
+bool QtWindowSystem::openUrl(const QUrl &url)
 {
-    if (!QDesktopServices::openUrl(url))
-        qWarning().noquote() << "The desktop could not open" << url.toString();
+    if (QDesktopServices::openUrl(url))
+        return true;
+    qWarning().noquote() << "The desktop could not open" << url.toString();
+    return false;
 }

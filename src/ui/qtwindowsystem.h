@@ -22,7 +22,7 @@ public:
     std::optional<FileChoice> chooseFile(const FileChooserRequest &request) override;
     std::optional<ColorValue> chooseColor(ColorValue start) override;
     void setBusy(bool busy) override;
-    void openUrl(const QUrl &url) override;
+    bool openUrl(const QUrl &url) override;
 
     // The name filters a Qt file dialog takes for "Description|pattern|..." lists.
     static QStringList nameFilters(const QString &filter);

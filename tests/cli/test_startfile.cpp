@@ -104,6 +104,8 @@ private slots:
         m_dir.reset();
     }
 
+    // A file that does not exist is offered as a new document instead, which File > Open's
+    // chooser never returns (missingFile_offersToCreateIt).
     void fileOnTheCommandLine_opensAsFileOpen_data()
     {
         QTest::addColumn<QString>("argument");
@@ -112,7 +114,6 @@ private slots:
         QTest::newRow("style sheet, by a path with dots")
             << u"./styles/../styles/worked-example.css"_s << true;
         QTest::newRow("malformed rule line") << u"styles/fifth-rule-line-fails.css"_s << false;
-        QTest::newRow("missing file") << u"styles/missing.css"_s << false;
         QTest::newRow("folder") << u"styles/a folder.css"_s << false;
         QTest::newRow("image") << u"styles/image.png"_s << false;
     }
@@ -180,22 +181,36 @@ private slots:
         QVERIFY(program.window.styleList()->isEnabled());
     }
 
-    // A file that cannot be read gives Open's failure message, and leaves nothing open.
-    void missingFile_saysWhyInOpensMessage()
+    // A file that does not exist is named, and offered as a new document: No leaves the
+    // window empty, Yes shows an empty document of that name, with no chooser.
+    void missingFile_offersToCreateIt_data()
     {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("No") << MsgAnswer::No;
+        QTest::newRow("Yes") << MsgAnswer::Yes;
+    }
+    void missingFile_offersToCreateIt()
+    {
+        QFETCH(MsgAnswer, answer);
         CommandLine line;
         const CommandLine::Request request =
             line.parse({u"orvanta"_s, u"styles/missing.css"_s}, QDir::currentPath());
         Program program(path(u"orvanta.conf"_s));
+        program.windows.answers = {answer};
         CommandLine::openStartFile(request.file, program.window.commands(), program.windows);
-        QCOMPARE(program.windows.messages,
-                 QList<Message>{loadFailureMessage(u"The file does not exist."_s)});
-        QCOMPARE(program.windows.messages.first().title, u"Open"_s);
-        QCOMPARE(program.windows.messages.first().icon, MsgIcon::Critical);
-        QVERIFY(!program.doc.blnFileOpened);
-        QCOMPARE(program.shownTitle(), QString());
+        const QString file = path(u"styles/missing.css"_s);
+        QCOMPARE(program.windows.messages, QList<Message>{createMissingFileQuestion(file)});
+        QVERIFY2(program.windows.messages.first().text.contains(file),
+                 qPrintable(program.windows.messages.first().text));
+        QVERIFY(program.windows.chooserRequests.isEmpty());
+        QCOMPARE(program.windows.unexpected, 0);
         QVERIFY(program.shownRows().isEmpty());
-        QVERIFY(!program.window.styleList()->isEnabled());
+        QVERIFY(!QFile::exists(file));
+        const bool created = answer == MsgAnswer::Yes;
+        QCOMPARE(program.doc.blnFileOpened, created);
+        QCOMPARE(program.doc.strFilePath, created ? file : QString());
+        QCOMPARE(program.shownTitle(), created ? u"missing.css"_s : QString());
+        QCOMPARE(program.window.styleList()->isEnabled(), created);
     }
 
     // A name that holds a byte that is not UTF-8 names no file the window could open or

@@ -331,6 +331,76 @@ private slots:
         QVERIFY(!QFile::exists(good));
     }
 
+    // A named file that does not exist: the question names it; Yes starts a new document of
+    // that name without a chooser, No leaves the document as it was. In a folder that does
+    // not exist either, only the fact is told.
+    void openFileThatDoesNotExist_offersANewDocument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("Yes") << QStringLiteral("new.css") << MsgAnswer::Yes;
+        QTest::newRow("No") << QStringLiteral("new.css") << MsgAnswer::No;
+        QTest::newRow("folder missing") << QStringLiteral("missing/new.css") << MsgAnswer::Ok;
+    }
+    void openFileThatDoesNotExist_offersANewDocument()
+    {
+        QFETCH(QString, name);
+        QFETCH(MsgAnswer, answer);
+        const QString file = path(name);
+        if (answer != MsgAnswer::Ok)
+            m_windows->answers = {answer};
+        m_windows->controlSwitches.clear();
+        m_commands->openFile(file);
+
+        QCOMPARE(m_windows->messages.size(), 1);
+        const Message shown = m_windows->messages.first();
+        QVERIFY2(shown.text.contains(QStringLiteral("The file %1 does not exist.").arg(file)),
+                 qPrintable(shown.text));
+        QCOMPARE(shown.title, QStringLiteral("Open"));
+        QVERIFY(m_windows->chooserRequests.isEmpty());
+        QVERIFY(!QFile::exists(file));
+        if (answer == MsgAnswer::Ok) {
+            QCOMPARE(shown, loadFailureMessage(missingFileReason(file)));
+            QVERIFY(shown.text.startsWith(loadFailure.text + QStringLiteral("\r\n")));
+        } else {
+            QCOMPARE(shown, createMissingFileQuestion(file));
+            QCOMPARE(shown.buttons, MsgButtons::YesNo);
+        }
+        const bool created = answer == MsgAnswer::Yes;
+        QCOMPARE(m_doc->blnFileOpened, created);
+        QCOMPARE(m_doc->strFilePath, created ? file : QString());
+        QCOMPARE(m_doc->strFileTitle, created ? QStringLiteral("new.css") : QString());
+        QCOMPARE(m_windows->controlSwitches, created ? QList<bool>{true} : QList<bool>{});
+        QCOMPARE(m_table->Count(), 0);
+        if (created) {
+            // The new document is saved as the file it was named for.
+            QVERIFY(m_doc->blnFileSaved);
+            m_commands->Save();
+            QVERIFY(QFile::exists(file));
+        }
+    }
+
+    // The question comes after an unsaved document is settled, as Open's chooser does.
+    void openFileThatDoesNotExist_asksAboutUnsavedChangesFirst()
+    {
+        const QString good = path(QStringLiteral("good.css"));
+        makeChangedDocument(good);
+        const QString missing = path(QStringLiteral("new.css"));
+        m_windows->answers = {MsgAnswer::Cancel};
+        m_commands->openFile(missing);
+        QCOMPARE(m_windows->messages, QList<Message>{saveQuestion});
+        QCOMPARE(m_doc->strFilePath, good);
+
+        m_windows->messages.clear();
+        m_windows->answers = {MsgAnswer::No, MsgAnswer::Yes};
+        m_commands->openFile(missing);
+        QCOMPARE(m_windows->messages,
+                 (QList<Message>{saveQuestion, createMissingFileQuestion(missing)}));
+        QCOMPARE(m_doc->strFilePath, missing);
+        QCOMPARE(m_table->Count(), 0);
+        QVERIFY(!QFile::exists(good));
+    }
+
     void openOfGoodFile_opensItSaved()
     {
         const QString file = path(QStringLiteral("site.css"));
@@ -348,6 +418,8 @@ private slots:
         QCOMPARE(m_doc->strFilePath, file);
         QCOMPARE(m_doc->strFileTitle, QStringLiteral("site.css"));
         QCOMPARE(m_doc->strAdditionalCSS, QStringLiteral("body {margin:0;}\r\n"));
+        // The first row is selected, so that the keys of the list act on it.
+        QCOMPARE(m_table->selectedIndex(), 0);
         QCOMPARE(m_table->Count(), 1);
         // Reset first (controls off), then on after the read.
         QCOMPARE(m_windows->controlSwitches, (QList<bool>{false, false, true}));

@@ -202,6 +202,33 @@ private slots:
                  qPrintable(windows.messages.first().text));
     }
 
+    // The page is written but the desktop starts no browser: the message names the page's
+    // file, which stays for the user to open by hand, and the next preview tries again.
+    void preview_noBrowser()
+    {
+        StyleTable table;
+        DocumentState doc;
+        FakeWindowSystem windows;
+        windows.urlOpens = false;
+        PreviewFolder folder(m_location.path());
+        QVERIFY(!PreviewInBrowser(table, doc, windows, folder));
+        QCOMPARE(windows.openedUrls.size(), 1);
+        const QString page = windows.openedUrls.first().toLocalFile();
+        QVERIFY(QFileInfo(page).isFile());
+        QCOMPARE(windows.messages.size(), 1);
+        const Message message = windows.messages.first();
+        QCOMPARE(message, noBrowserMessage(page));
+        QCOMPARE(message.title, u"Preview in Browser"_s);
+        QVERIFY2(message.text.endsWith(u"\r\n"_s + page), qPrintable(message.text));
+        QVERIFY(message.text != previewFailureMessage(QString()).text);
+        QCOMPARE(windows.busyDepth, 0);
+
+        windows.urlOpens = true;
+        QVERIFY(PreviewInBrowser(table, doc, windows, folder));
+        QCOMPARE(windows.openedUrls.size(), 2);
+        QCOMPARE(windows.messages.size(), 1);
+    }
+
     // A pipe or a device put in the folder in place of the page or the sheet stays there:
     // the message says why, and nothing is opened.
     void preview_leavesWhatIsNoRegularFile_data()

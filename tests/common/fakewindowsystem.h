@@ -90,9 +90,15 @@ public:
     void setFileControlsEnabled(bool enabled) override { controlSwitches.append(enabled); }
     void showFileTitle(const QString &title) override { fileTitles.append(title); }
     void endProgram() override { ended = true; }
-    // The addresses the desktop was asked to open; nothing is opened.
+    // The addresses the desktop was asked to open; nothing is opened. Each one is answered
+    // with urlOpens: false stands for a desktop that starts no browser.
     QList<QUrl> openedUrls;
-    void openUrl(const QUrl &url) override { openedUrls.append(url); }
+    bool urlOpens = true;
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls.append(url);
+        return urlOpens;
+    }
 
     // A scripted additional text dialog: whether it holds unconfirmed edits, and whether
     // its OK would accept them.

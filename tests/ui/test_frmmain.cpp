@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -36,6 +38,33 @@ using namespace Qt::Literals::StringLiterals;
 
 using orvanta::Field;
 using orvanta::StyleRule;
+
+namespace {
+
+// The view's and the delegate's option makers, which Qt keeps protected, called as the
+// view calls them before it paints a cell.
+struct ViewOptions : QTreeView
+{
+    using QTreeView::initViewItemOption;
+};
+struct DelegateOptions : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// The option a cell of the view is painted with.
+QStyleOptionViewItem cellOption(const QTreeView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    (view->*&ViewOptions::initViewItemOption)(&option);
+    option.rect = view->visualRect(index);
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+    if (delegate)
+        (delegate->*&DelegateOptions::initStyleOption)(&option, index);
+    return option;
+}
+
+} // namespace
 
 class FrmMainTest : public QObject
 {
@@ -529,6 +558,124 @@ private slots:
         QCOMPARE(action(QStringLiteral("mnuStyleModify"))->isEnabled(), rowsLeft);
         QCOMPARE(action(QStringLiteral("mnuStyleRemove"))->isEnabled(), rowsLeft);
         QVERIFY(!action(QStringLiteral("mnuStyleAdd"))->isEnabled());
+    }
+
+    // After a read the list has the focus and the row with the focus frame is the selected
+    // one, the first, so that the keys act on it at once; New and a failed read select
+    // nothing. A document open before, with another row selected, makes no difference.
+    void keyboard_afterOpenNewAndFailedOpen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("rows");
+        const QString good = QStringLiteral(ORVANTA_FIXTURES "/worked-example.css");
+        QTest::newRow("Open") << u"Open"_s << good << true << 3;
+        QTest::newRow("Open of the command line") << u"openFile"_s << good << true << 3;
+        QTest::newRow("New") << u"New"_s << QString() << true << 0;
+        QTest::newRow("failed Open")
+            << u"Open"_s << QStringLiteral(ORVANTA_FIXTURES "/fifth-rule-line-fails.css") << false
+            << 3;
+    }
+    void keyboard_afterOpenNewAndFailedOpen()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(bool, opened);
+        QFETCH(int, rows);
+        openNewDocument();
+        addRule(u"a"_s, u"one"_s);
+        addRule(u"b"_s, u"two"_s);
+        list()->setCurrentIndex(list()->model()->index(1, 0));
+        QCOMPARE(m_table->selectedIndex(), 1);
+        m_doc->markSaved();
+
+        m_windows->answers = {MsgAnswer::Ok};
+        if (command == u"New") {
+            m_windows->choices = {FileChoice{m_dir->filePath(u"other.css"_s), u"other.css"_s}};
+            m_window->commands().New();
+        } else if (command == u"Open") {
+            m_windows->choices = {FileChoice{file, QFileInfo(file).fileName()}};
+            m_window->commands().Open();
+        } else {
+            m_window->commands().openFile(file);
+        }
+        QCOMPARE(m_doc->blnFileOpened, opened);
+        QCOMPARE(m_windows->messages.size(), opened ? 0 : 1);
+        QCOMPARE(list()->model()->rowCount(), rows);
+        QCOMPARE(list()->isEnabled(), opened);
+        if (!opened) {
+            QCOMPARE(m_table->selectedIndex(), -1);
+            QVERIFY(list()->selectionModel()->selectedRows().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        if (rows == 0) {
+            QCOMPARE(m_table->selectedIndex(), -1);
+            QVERIFY(list()->selectionModel()->selectedRows().isEmpty());
+            return;
+        }
+        QCOMPARE(m_table->selectedIndex(), 0);
+        QCOMPARE(list()->currentIndex().row(), 0);
+        QCOMPARE(list()->selectionModel()->selectedRows(),
+                 QModelIndexList{list()->model()->index(0, 0)});
+
+        // Delete asks about the selected row.
+        m_windows->messages.clear();
+        m_windows->answers = {MsgAnswer::No};
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(m_windows->messages.size(), 1);
+        QCOMPARE(m_windows->messages.first().title, u"Delete"_s);
+        // Enter modifies the first row at once.
+        QStringList editors;
+        closeNextDialog(&editors);
+        QTest::keyClick(list(), Qt::Key_Return);
+        QCOMPARE(m_doc->intStyleEditMode, 2);
+        QCOMPARE(editors, QStringList{u"Modify Existing Style"_s});
+        QCOMPARE(m_table->selectedIndex(), 0);
+        // Down goes to the second row, not the third.
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(m_table->selectedIndex(), 1);
+        QCOMPARE(list()->currentIndex().row(), 1);
+        QCOMPARE(list()->model()->rowCount(), rows);
+    }
+
+    // A row with the warning mark and one without draw their selectors from the same x, at
+    // 1x and 2x the icon size; the mark stands left of the text.
+    void selectors_lineUpWithAndWithoutTheMark_data()
+    {
+        QTest::addColumn<int>("iconSize");
+        QTest::newRow("the style's icon size") << -1;
+        QTest::newRow("32 px icons") << 32;
+    }
+    void selectors_lineUpWithAndWithoutTheMark()
+    {
+        QFETCH(int, iconSize);
+        openNewDocument();
+        if (iconSize > 0)
+            list()->setIconSize(QSize(iconSize, iconSize));
+        m_windows->catalogue.installed = {u"Arial"_s};
+        addRule(u"p"_s, u"clean"_s, u"12"_s);
+        addRule(u"p"_s, u"marked"_s, u"12x"_s);
+        const QModelIndex clean = list()->model()->index(0, 0);
+        const QModelIndex marked = list()->model()->index(1, 0);
+        QVERIFY(clean.data(Qt::DecorationRole).isNull());
+        QVERIFY(!marked.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+        QStyle *style = list()->style();
+        const QStyleOptionViewItem cleanOption = cellOption(list(), clean);
+        const QStyleOptionViewItem markedOption = cellOption(list(), marked);
+        const QRect cleanText =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cleanOption, list());
+        const QRect markedText =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &markedOption, list());
+        const QRect mark =
+            style->subElementRect(QStyle::SE_ItemViewItemDecoration, &markedOption, list());
+        QVERIFY(!mark.isEmpty());
+        QVERIFY2(mark.right() < markedText.left(),
+                 qPrintable(u"%1 %2"_s.arg(mark.right()).arg(markedText.left())));
+        QCOMPARE(cleanText.left(), markedText.left());
+        QCOMPARE(cleanText.width(), markedText.width());
     }
 
     void deleteKey_asksBeforeRemoving()

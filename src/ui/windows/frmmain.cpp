@@ -5,6 +5,7 @@
 #include "frmabout.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
+#include "markcolumndelegate.h"
 #include "previewcommand.h"
 #include "specimenpage.h"
 #include "stylelistmodel.h"
@@ -301,6 +302,8 @@ void frmMain::setUpStyleList()
 {
     m_model = new StyleListModel(m_table, &m_fonts, this);
     m_lstvwStyle->setModel(m_model);
+    // The selectors line up whether their row shows the warning mark or not.
+    m_lstvwStyle->setItemDelegateForColumn(0, new MarkColumnDelegate(m_lstvwStyle));
     m_lstvwStyle->setRootIsDecorated(false);
     m_lstvwStyle->setItemsExpandable(false);
     m_lstvwStyle->setUniformRowHeights(true);
@@ -341,8 +344,8 @@ void frmMain::setUpStyleList()
     });
 
     // The style table owns the selection: the commands choose the selected row (Add the new
-    // one, Remove the one that moves into its place, New and Open none) and read it there.
-    // The view's selection model shows it. A click or a key in the list asks the table for
+    // one, Remove the one that moves into its place, Open the first, New none) and read it
+    // there. The view's selection model shows it. A click or a key in the list asks the table for
     // the row the view has selected, and the table's choice selects that row in the view;
     // each side does nothing when it already stands on the row it is given, so a change
     // from either side comes back once and ends there.

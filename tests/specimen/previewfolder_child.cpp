@@ -1,0 +1,28 @@
+// A run that makes its preview folder, prints the folder's path and waits, as the program
+// does, for a signal that asks it to end: `previewfolder-child LOCATION`.
+#include "documentstate.h"
+#include "previewfolder.h"
+#include "styletable.h"
+#include "terminationsignals.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, &app,
+                     [](int signal) { QCoreApplication::exit(128 + signal); });
+    PreviewFolder folder(QString::fromLocal8Bit(argv[1]));
+    StyleTable table;
+    DocumentState doc;
+    QString failure;
+    if (!endRequests.isActive() ||
+        !folder.writePage(table, doc, QStringLiteral("Sample"), &failure))
+        return 3;
+    QTextStream(stdout) << folder.path() << Qt::endl;
+    return app.exec();
+}
