@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -306,6 +307,24 @@ private:
     }
 
 private slots:
+    // A palette that changes while the window is up (the desktop turns to a dark style) gives
+    // the file name box the new button face and the new text colour, so it stays readable.
+    void fileNameBox_followsANewPalette()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QLineEdit *fileName = child<QLineEdit>(QStringLiteral("txtCurrentFileName"));
+        QTRY_COMPARE(fileName->palette().color(QPalette::Base), QColor(0x35, 0x35, 0x35));
+        QCOMPARE(fileName->palette().color(QPalette::Text), QColor(0xee, 0xee, 0xee));
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -359,6 +378,9 @@ private slots:
         QCOMPARE(child<QPushButton>(QStringLiteral("cmdWrite"))->text(),
                  QStringLiteral("&Write Additional CSS Information to the File..."));
         QVERIFY(child<QLineEdit>(QStringLiteral("txtCurrentFileName"))->isReadOnly());
+        QLineEdit *fileName = child<QLineEdit>(QStringLiteral("txtCurrentFileName"));
+        QCOMPARE(fileName->palette().color(QPalette::Base),
+                 m_window->palette().color(QPalette::Button));
         // The etched rule under the tool bar spans the client area's width.
         QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->width(), client->width());
         QCOMPARE(child<QFrame>(QStringLiteral("Line1"))->y(),

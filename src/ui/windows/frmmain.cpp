@@ -292,10 +292,23 @@ void frmMain::setUpLines()
 void frmMain::setUpFileNameBox()
 {
     m_txtCurrentFileName->setReadOnly(true);
-    QPalette face = m_txtCurrentFileName->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    m_txtCurrentFileName->setPalette(face);
+    giveFileNameBoxItsFace();
     m_txtCurrentFileName->installEventFilter(this);
+}
+
+void frmMain::giveFileNameBoxItsFace()
+{
+    // Only the base is the box's own; every other colour follows the window's palette.
+    QPalette own;
+    own.setColor(QPalette::Base, palette().color(QPalette::Button));
+    m_txtCurrentFileName->setPalette(own);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_txtCurrentFileName)
+        giveFileNameBoxItsFace();
+    QMainWindow::changeEvent(event);
 }
 
 void frmMain::setUpStyleList()

@@ -95,6 +95,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A new palette (the desktop's dark style, say) gives the file name box its face again.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A file dropped from the file manager opens as File > Open would open it.
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -107,6 +109,8 @@ private:
     void setUpToolBar();
     void setUpLines();
     void setUpFileNameBox();
+    // The file name box reads as a label: the face of a button, the text of the palette.
+    void giveFileNameBoxItsFace();
     void setUpStyleList();
     void setUpWriteButton();
     void createMenus();
