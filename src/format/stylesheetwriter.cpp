@@ -188,13 +188,13 @@ WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &do
     FileEncoding encoding = doc.encoding;
     const bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
     FileReplacer file(path);
-    QIODevice *device = file.begin();
+    const orvanta::Outcome<QIODevice *> device = file.begin();
     if (!device) {
-        result.reason = file.errorString();
+        result.reason = device.reason();
         return result;
     }
     TextCodec::FileEncoder encoder(encoding, mark, expectedDocumentSize(table, additionalText),
-                                   device);
+                                   device.value());
     encoder.keepReadable(maximumFileSize);
     writeDocument(encoder, table, additionalText, doc.lineEnd, doc.finalLineBreak);
     if (!encoder.finish()) {
@@ -214,9 +214,9 @@ WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &do
         file.cancel();
         return result;
     }
-    if (!file.commit()) {
-        result.reason = file.errorString();
-        result.keptCopy = file.keptCopy();
+    if (const orvanta::Outcome<> committed = file.commit(); !committed) {
+        result.reason = committed.failure().reason;
+        result.keptCopy = committed.failure().keptCopy;
         return result;
     }
     // Plain ASCII reads back as UTF-8, which it is as well.

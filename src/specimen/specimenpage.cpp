@@ -416,9 +416,10 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     }
     // The page is begun first, so that a page that cannot be written leaves no sheet behind.
     FileReplacer page(htmlPath);
-    QIODevice *device = page.begin();
-    if (!device)
-        return failed(htmlPath, page.errorString());
+    const orvanta::Outcome<QIODevice *> begun = page.begin();
+    if (!begun)
+        return failed(htmlPath, begun.reason());
+    QIODevice *device = begun.value();
 
     // A browser resolves the sheet's relative addresses against the copy's folder; made
     // absolute, they name the files beside the document, as they do for the document.
@@ -444,8 +445,8 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     };
     if (device->write(bytes) != bytes.size())
         return pageFailed(device->errorString());
-    if (!page.commit())
-        return pageFailed(page.errorString());
+    if (const orvanta::Outcome<> committed = page.commit(); !committed)
+        return pageFailed(committed.reason());
     outcome.written = true;
     return outcome;
 }

@@ -351,9 +351,10 @@ bool frmSpecimen::writePdf(const QString &path, QString *failure) const
     // The file takes the pages only when all of them are written: a file of that name
     // stays as it was when the write fails, and what is no regular file is not replaced.
     FileReplacer file(path);
-    QIODevice *device = file.begin();
-    if (!device)
-        return refused(file.errorString());
+    const orvanta::Outcome<QIODevice *> begun = file.begin();
+    if (!begun)
+        return refused(begun.reason());
+    QIODevice *device = begun.value();
     const auto failed = [&] { return refused(device->errorString()); };
     {
         QPdfWriter writer(device);
@@ -406,7 +407,7 @@ bool frmSpecimen::writePdf(const QString &path, QString *failure) const
         if (!painter.end())
             return failed();
     }
-    if (!file.commit())
-        return refused(file.errorString());
+    if (const orvanta::Outcome<> committed = file.commit(); !committed)
+        return refused(committed.reason());
     return true;
 }
