@@ -51,8 +51,8 @@ struct ReadLines
 // the reason in read.failure when a line of the generated section is malformed.
 bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines &read)
 {
-    const auto failAt = [&](const char *why) {
-        read.failure = Text::tr("Line %1: %2").arg(lines.lineNumber()).arg(Text::tr(why));
+    const auto failAt = [&](const QString &why) {
+        read.failure = Text::tr("Line %1: %2").arg(lines.lineNumber()).arg(why);
         return false;
     };
     // Every line keeps its line break; the last one of the file only when it had one.
@@ -77,8 +77,7 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
     if (sectionFound && !lines.atEnd()) {
         const StyleTable::BulkAppend appending(table);
         if (isBlank(lines.readLine()))
-            return failAt(QT_TRANSLATE_NOOP(
-                "StyleSheet", "the version line after the Begin marker line is blank."));
+            return failAt(Text::tr("the version line after the Begin marker line is blank."));
         if (lines.atEnd()) {
             read.failure = Text::tr("The file ends after the version line; the notice line \"%1\" "
                                     "should follow it.")
@@ -98,8 +97,8 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             StyleRuleView rule;
             DeclarationCopies copies;
             copies.utf8 = read.utf8;
-            if (const char *why = parseRuleLine(line, rule, copies))
-                return failAt(why);
+            if (const orvanta::Outcome<> parsed = parseRuleLine(line, rule, copies); !parsed)
+                return failAt(parsed.reason());
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
             if (!table.AddStyle(rule)) {

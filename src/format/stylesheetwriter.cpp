@@ -162,12 +162,13 @@ QString unreadableRule(const StyleTable &table)
         if (!check)
             continue;
         line = StyleSheetFormat::ruleLine(rule);
-        const char *why = line.contains(u'\r') || line.contains(u'\n')
-                              ? QT_TRANSLATE_NOOP("StyleSheet", "it holds a line break.")
-                              : StyleSheetFormat::unreadableRuleLine(line);
-        if (why)
+        const orvanta::Outcome<> readable =
+            line.contains(u'\r') || line.contains(u'\n')
+                ? orvanta::Failure{Text::tr("it holds a line break.")}
+                : StyleSheetFormat::readableRuleLine(line);
+        if (!readable)
             return Text::tr("The line of the rule %1 would not read back: %2")
-                .arg(quotedSelector(rule.selector()), Text::tr(why));
+                .arg(quotedSelector(rule.selector()), readable.reason());
     }
     return {};
 }
