@@ -45,11 +45,10 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 {
     StyleTable table;
     DocumentState doc;
-    LoadReport report;
-    if (!LoadStyleSheet(file, table, doc, &report))
+    if (const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(file, table, doc); !loaded)
         return fail(
             errors,
-            Text::tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), report.failure));
+            Text::tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), loaded.reason()));
     doc.strFilePath = file;
     doc.strFileTitle = QFileInfo(file).fileName();
     doc.blnFileOpened = true;

@@ -112,12 +112,10 @@ void FileCommands::loadFile(const FileChoice &choice)
     m_window.showFileTitle(QString());
     m_table.Clear();
 
-    bool loaded;
-    LoadReport report;
-    {
+    const orvanta::Outcome<LoadReport> loaded = [&] {
         const BusyPointer busy(m_windows);
-        loaded = LoadStyleSheet(choice.fileName, m_table, m_doc, &report);
-    }
+        return LoadStyleSheet(choice.fileName, m_table, m_doc);
+    }();
     if (loaded) {
         m_doc.strFileTitle = choice.fileTitle;
         m_doc.strFilePath = choice.fileName;
@@ -125,13 +123,13 @@ void FileCommands::loadFile(const FileChoice &choice)
         m_doc.markSaved();
         EnableFileControls(m_doc.blnFileOpened);
         m_window.showFileTitle(m_doc.strFileTitle);
-        if (report.brokenHeadLines > 0)
-            m_windows.showMessage(headLinesBrokenMessage(report.brokenHeadLines));
-        if (report.movedRules > 0)
-            m_windows.showMessage(movedRulesMessage(report.movedRules));
+        if (loaded->brokenHeadLines > 0)
+            m_windows.showMessage(headLinesBrokenMessage(loaded->brokenHeadLines));
+        if (loaded->movedRules > 0)
+            m_windows.showMessage(movedRulesMessage(loaded->movedRules));
     } else {
         m_doc.replaceAdditionalText(QString());
-        m_windows.showMessage(loadFailureMessage(report.failure));
+        m_windows.showMessage(loadFailureMessage(loaded.reason()));
     }
 }
 

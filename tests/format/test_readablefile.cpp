@@ -158,9 +158,8 @@ private slots:
         QCOMPARE(windows.messages, QList<Message>{});
         StyleTable back;
         DocumentState backDoc;
-        LoadReport report;
-        QVERIFY2(LoadStyleSheet(doc.strFilePath, back, backDoc, &report),
-                 qPrintable(report.failure));
+        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
         QCOMPARE(back.Count(), 1);
     }
 
@@ -229,9 +228,8 @@ private slots:
         doc.strAdditionalCSS.clear();
         StyleTable back;
         DocumentState backDoc;
-        LoadReport report;
-        QVERIFY2(LoadStyleSheet(doc.strFilePath, back, backDoc, &report),
-                 qPrintable(report.failure));
+        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
         QCOMPARE(backDoc.strAdditionalCSS.size(), maximumFileSize - section.size());
     }
 };

@@ -199,9 +199,9 @@ private slots:
         // The file as saved is read and saved again as it stands.
         StyleTable back;
         DocumentState backDoc;
-        LoadReport report;
-        QVERIFY(LoadStyleSheet(path, back, backDoc, &report));
-        QCOMPARE(report.brokenHeadLines, 0);
+        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(path, back, backDoc);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->brokenHeadLines, 0);
         QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
     }
 

@@ -162,7 +162,7 @@ ReadResult readAsOpenDoes(const QString &path, StyleTable &table, DocumentState 
     const QMetaObject::Connection heard =
         QObject::connect(&doc, &DocumentState::additionalTextReplaced,
                          [&result](const QString &text) { result.notifications.append(text); });
-    result.ok = LoadStyleSheet(path, table, doc);
+    result.ok = bool(LoadStyleSheet(path, table, doc));
     QObject::disconnect(heard);
     if (result.ok) {
         require(result.notifications.size() == 1 &&

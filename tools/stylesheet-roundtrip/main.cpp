@@ -75,12 +75,11 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
 {
     StyleTable table;
     DocumentState doc;
-    LoadReport report;
-    const bool loaded = LoadStyleSheet(in, table, doc, &report);
+    const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(in, table, doc);
     printRows(table);
     if (!loaded) {
         std::fflush(stdout);
-        writeTo(stderr, QStringLiteral("load failed: ") + report.failure + u'\n');
+        writeTo(stderr, QStringLiteral("load failed: ") + loaded.reason() + u'\n');
         return LoadFailed;
     }
     QString line = QStringLiteral("additional:\t");
