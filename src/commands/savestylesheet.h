@@ -11,6 +11,6 @@
 int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows);
 
 // The failure message of SaveStyleSheet, with the reason on a line of its own.
-Message saveFailureMessage(const WriteResult &result = {});
+Message saveFailureMessage(const orvanta::Failure &failure = {});
 // The question SaveStyleSheet asks before overwriting changes made by another program.
 Message changedOnDiskQuestion();

@@ -429,14 +429,15 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
             additional, QUrl::fromLocalFile(QFileInfo(doc.strFilePath).absoluteFilePath()));
     }
     const bool sheetExisted = QFileInfo::exists(cssPath);
-    const WriteResult sheet = WriteStyleSheetCopy(table, doc, cssPath, additional);
-    if (!sheet.written)
-        return failed(cssPath, sheet.reason);
+    const orvanta::Outcome<WrittenFile> sheet =
+        WriteStyleSheetCopy(table, doc, cssPath, additional);
+    if (!sheet)
+        return failed(cssPath, sheet.reason());
     PageOptions options;
     options.title = pageTitle(doc);
     options.styleSheetName = QFileInfo(cssPath).fileName();
     options.sampleText = sampleText;
-    options.styleSheetEncoding = sheet.encoding;
+    options.styleSheetEncoding = sheet->encoding;
     const QByteArray bytes = pageHtml(table, options).toLatin1();
     const auto pageFailed = [&](const QString &reason) {
         if (!sheetExisted)

@@ -586,7 +586,7 @@ private slots:
         StyleTable savedTable;
         DocumentState saved;
         fill(savedTable, saved, dir.filePath(QStringLiteral("saved.css")));
-        QVERIFY(WriteStyleSheet(savedTable, saved).written);
+        QVERIFY(WriteStyleSheet(savedTable, saved));
 
         StyleTable table;
         DocumentState doc;
@@ -596,11 +596,11 @@ private slots:
         doc.onDisk = DiskIdentity{true, 1, 2, 3};
         doc.markChanged();
         const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
-        const WriteResult result = WriteStyleSheetCopy(table, doc, copyPath);
-        QVERIFY(result.written);
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheetCopy(table, doc, copyPath);
+        QVERIFY(result);
         QCOMPARE(readBytes(copyPath), readBytes(saved.strFilePath));
-        QCOMPARE(int(result.encoding), writtenEncoding);
-        QCOMPARE(result.byteOrderMark, saved.byteOrderMark);
+        QCOMPARE(int(result->encoding), writtenEncoding);
+        QCOMPARE(result->byteOrderMark, saved.byteOrderMark);
 
         QCOMPARE(readBytes(doc.strFilePath), old);
         QCOMPARE(doc.strFilePath, dir.filePath(QStringLiteral("styles.css")));
@@ -631,7 +631,7 @@ private slots:
         fillWorkedExample(table, doc);
         const QString own = doc.strAdditionalCSS;
         const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
-        QVERIFY(WriteStyleSheetCopy(table, doc, copyPath, other).written);
+        QVERIFY(WriteStyleSheetCopy(table, doc, copyPath, other));
         QCOMPARE(readBytes(copyPath), expected);
         QCOMPARE(doc.strAdditionalCSS, own);
     }

@@ -183,8 +183,8 @@ QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QSt
 {
     doc.strFilePath = path;
     doc.onDisk = DiskIdentity{};
-    const WriteResult result = WriteStyleSheet(table, doc);
-    require(result.written, "a save into the work folder failed", result.reason);
+    const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+    require(bool(result), "a save into the work folder failed", result.reason());
     return readBytes(path);
 }
 
@@ -214,8 +214,9 @@ QString textOf(const StyleTable &table, const DocumentState &doc)
     wide.lineEnd = doc.lineEnd;
     wide.finalLineBreak = doc.finalLineBreak;
     const QString path = workFiles().dir->filePath(QStringLiteral("wide.css"));
-    const WriteResult result = WriteStyleSheetCopy(table, wide, path, doc.strAdditionalCSS);
-    require(result.written, "a copy in UTF-16 into the work folder failed", result.reason);
+    const orvanta::Outcome<WrittenFile> result =
+        WriteStyleSheetCopy(table, wide, path, doc.strAdditionalCSS);
+    require(bool(result), "a copy in UTF-16 into the work folder failed", result.reason());
     return TextCodec::decodeFile(readBytes(path));
 }
 

@@ -603,7 +603,7 @@ private slots:
                                     u"/base.css\";\r\nbody {background:url(\""_s + folder +
                                     u"/img/b.png\")}"_s;
         expected.strFilePath = dir.filePath(u"expected.css"_s);
-        QVERIFY(WriteStyleSheet(expectedTable, expected).written);
+        QVERIFY(WriteStyleSheet(expectedTable, expected));
         QCOMPARE(readBytes(css), readBytes(expected.strFilePath));
 
         QCOMPARE(readBytes(doc.strFilePath), old);

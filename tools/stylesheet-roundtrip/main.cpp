@@ -91,10 +91,10 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
         return Done;
 
     doc.strFilePath = *out;
-    const WriteResult written = WriteStyleSheet(table, doc);
-    if (written.written)
+    const orvanta::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
+    if (written)
         return Done;
-    writeTo(stderr, saveFailureMessage(written).text + u'\n');
+    writeTo(stderr, saveFailureMessage(written.failure()).text + u'\n');
     return SaveFailed;
 }
 
