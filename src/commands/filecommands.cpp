@@ -48,7 +48,7 @@ MsgAnswer FileCommands::ConfirmSave()
                  MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First, Text::tr("File")));
     if (answer != MsgAnswer::Yes)
         return answer;
-    if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
+    if (SaveStyleSheet(m_table, m_doc, m_windows) != SaveAnswer::Saved)
         return MsgAnswer::Cancel;
     m_doc.markSaved();
     return answer;
@@ -192,7 +192,7 @@ FileChooserRequest FileCommands::saveAsChooser()
 bool FileCommands::saveWithBusyPointer()
 {
     const BusyPointer busy(m_windows);
-    return SaveStyleSheet(m_table, m_doc, m_windows) == 1;
+    return SaveStyleSheet(m_table, m_doc, m_windows) == SaveAnswer::Saved;
 }
 
 void FileCommands::Save()

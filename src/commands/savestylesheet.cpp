@@ -37,14 +37,14 @@ Message changedOnDiskQuestion()
         MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, Text::tr("Save")};
 }
 
-int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
+SaveAnswer SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
 {
     if (changedOnDisk(doc) && windows.showMessage(changedOnDiskQuestion()) != MsgAnswer::Yes)
-        return 0;
+        return SaveAnswer::Kept;
     const orvanta::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
     if (written)
-        return 1;
+        return SaveAnswer::Saved;
     qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << written.reason();
     windows.showMessage(saveFailureMessage(written.failure()));
-    return -1;
+    return SaveAnswer::Failed;
 }

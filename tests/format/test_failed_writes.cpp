@@ -164,7 +164,7 @@ struct Session
         scratch.encoding = doc.encoding;
         scratch.byteOrderMark = doc.byteOrderMark;
         FakeWindowSystem quiet;
-        if (SaveStyleSheet(table, scratch, quiet) != 1)
+        if (SaveStyleSheet(table, scratch, quiet) != SaveAnswer::Saved)
             return QByteArray();
         return readBytes(scratchPath);
     }

@@ -593,7 +593,7 @@ private:
         doc.strFilePath = m_dir.filePath(name);
         doc.onDisk = {};
         FakeWindowSystem windows;
-        if (SaveStyleSheet(table, doc, windows) != 1 || !windows.messages.isEmpty())
+        if (SaveStyleSheet(table, doc, windows) != SaveAnswer::Saved || !windows.messages.isEmpty())
             return false;
         *bytes = readBytes(doc.strFilePath);
         return true;

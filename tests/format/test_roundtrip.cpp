@@ -74,7 +74,8 @@ private:
     static bool save(const StyleTable &table, DocumentState &doc)
     {
         FakeWindowSystem windows;
-        return SaveStyleSheet(table, doc, windows) == 1 && windows.messages.isEmpty();
+        return SaveStyleSheet(table, doc, windows) == SaveAnswer::Saved &&
+               windows.messages.isEmpty();
     }
 
 private slots:
@@ -576,7 +577,7 @@ private slots:
         doc.strFilePath = newPath();
         if (readBack.isEmpty()) {
             FakeWindowSystem windows;
-            QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+            QCOMPARE(SaveStyleSheet(table, doc, windows), SaveAnswer::Failed);
             QCOMPARE(windows.messages.size(), 1);
             QVERIFY2(windows.messages.first().text.contains(
                          u"\r\nThe line of the rule %1 would not read back: "_s.arg(row.first())),

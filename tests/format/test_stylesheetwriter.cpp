@@ -95,8 +95,8 @@ private:
     {
         doc.strFilePath = path(name);
         FakeWindowSystem windows;
-        const int result = SaveStyleSheet(table, doc, windows);
-        if (result != 1 || !windows.messages.isEmpty())
+        const SaveAnswer result = SaveStyleSheet(table, doc, windows);
+        if (result != SaveAnswer::Saved || !windows.messages.isEmpty())
             return QByteArray("<write failed>");
         return readBytes(doc.strFilePath);
     }
@@ -463,7 +463,7 @@ private slots:
         DocumentState doc;
         doc.strFilePath = file;
         FakeWindowSystem windows;
-        QCOMPARE(SaveStyleSheet(table, doc, windows), 1);
+        QCOMPARE(SaveStyleSheet(table, doc, windows), SaveAnswer::Saved);
         QVERIFY(windows.messages.isEmpty());
         QCOMPARE(readBytes(file), sectionStart + sectionEnd);
         // The user bits depend on who runs the test; the file's own mode is what must stay.
@@ -521,7 +521,7 @@ private slots:
         fillWorkedExample(table, doc);
         doc.strFilePath = target;
         FakeWindowSystem windows;
-        QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+        QCOMPARE(SaveStyleSheet(table, doc, windows), SaveAnswer::Failed);
         QCOMPARE(withoutReasons(windows.messages), QList<Message>{saveFailure});
         QCOMPARE(windows.messages.first().flags(), 16);
         // The fixed text is followed by what really went wrong.
