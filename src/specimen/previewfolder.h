@@ -1,10 +1,11 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <memory>
-#include <optional>
 
 class DocumentState;
 class QTemporaryDir;
@@ -31,9 +32,9 @@ public:
 
     // Writes the style sheet as Save would write it now and the page that links it into the
     // folder, making the folder first when it is not yet made; the page's file: address, or
-    // nothing with the reason in failure.
-    std::optional<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
-                                  const QString &sampleText, QString *failure);
+    // why not.
+    orvanta::Outcome<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
+                                     const QString &sampleText);
 
     // The names of the two files in the folder.
     static QString pageName();

@@ -394,14 +394,12 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     return page;
 }
 
-WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
-                           const QString &htmlPath, const QString &cssPath,
-                           const QString &sampleText)
+orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
+                                 const QString &htmlPath, const QString &cssPath,
+                                 const QString &sampleText)
 {
-    WriteOutcome outcome;
-    const auto failed = [&](const QString &path, const QString &reason) {
-        outcome.reason = QDir::toNativeSeparators(path) + u": "_s + reason;
-        return outcome;
+    const auto failed = [](const QString &path, const QString &reason) {
+        return orvanta::Failure{QDir::toNativeSeparators(path) + u": "_s + reason};
     };
     // Files are compared as the system knows them: a second name, a link or a second mount
     // of the folder leads to the same file.
@@ -448,8 +446,7 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
         return pageFailed(device->errorString());
     if (const orvanta::Outcome<> committed = page.commit(); !committed)
         return pageFailed(committed.reason());
-    outcome.written = true;
-    return outcome;
+    return {};
 }
 
 } // namespace SpecimenPage
