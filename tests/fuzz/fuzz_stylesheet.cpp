@@ -32,6 +32,7 @@
 #include "stylesheet.h"
 #include "styletable.h"
 #include "textcodec.h"
+#include "textutil.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -133,18 +134,6 @@ QByteArray readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         fail("a saved file cannot be read", path);
     return file.readAll();
-}
-
-// Leading and trailing spaces (U+0020) go; tabs and everything else stay.
-QString trimSpaces(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.sliced(begin, end - begin).toString();
 }
 
 // A document read as the Open command reads it: the table and the additional text are
@@ -259,7 +248,7 @@ ExpectedRow expectedRow(const StyleRule &first)
         if (field == Field::FontFamily || field == Field::Comment)
             continue;
         // The writer leaves out a blank property and writes the others trimmed.
-        const QString written = trimSpaces(first.field(field));
+        const QString written = trimSpaces(first.field(field)).toString();
         if (written.isEmpty()) {
             if (!braceInSelector)
                 expected[field] = QString();
@@ -285,11 +274,11 @@ ExpectedRow expectedRow(const StyleRule &first)
     // The comment is written trimmed between "/* " and " */ "; the reader removes every
     // "/*", then every "*/", and trims. A marker that the first read's removal brought
     // together goes now.
-    const QString comment = trimSpaces(first.field(Field::Comment));
+    const QString comment = trimSpaces(first.field(Field::Comment)).toString();
     QString readComment = comment;
     readComment.replace(QStringLiteral("/*"), QString());
     readComment.replace(QStringLiteral("*/"), QString());
-    readComment = trimSpaces(readComment);
+    readComment = trimSpaces(readComment).toString();
     if (readComment != comment)
         expected.sameWrite = false;
     expected[Field::Comment] = readComment;
