@@ -526,7 +526,7 @@ private slots:
         QCOMPARE(windows.messages.first().flags(), 16);
         // The fixed text is followed by what really went wrong.
         QVERIFY(!reasonOf(windows.messages.first()).isEmpty());
-        QVERIFY(reasonOf(windows.messages.first()) != u"Unknown error");
+        QVERIFY(reasonOf(windows.messages.first()) != reasonlessDeviceText());
 
         immutable.reset();
         QCOMPARE(readBytes(existing), old);
