@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
     const double write = fastestMs(
         runs, [] {},
         [&] {
-            if (!WriteStyleSheet(*loaded.table, *loaded.doc).written)
+            if (!WriteStyleSheet(*loaded.table, *loaded.doc))
                 fail("WriteStyleSheet failed");
         });
     const QByteArray written = readBytes(loaded.doc->strFilePath);

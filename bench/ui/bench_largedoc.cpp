@@ -132,7 +132,8 @@ int main(int argc, char *argv[])
         line(QStringLiteral("read (LoadStyleSheet alone)"), msOf([&] {
                  DocumentState plainDoc;
                  StyleTable plainTable;
-                 LoadStyleSheet(path, plainTable, plainDoc);
+                 if (!LoadStyleSheet(path, plainTable, plainDoc))
+                     qFatal("the file cannot be read");
              }));
     }
 

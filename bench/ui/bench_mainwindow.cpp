@@ -109,7 +109,8 @@ int main(int argc, char *argv[])
             plainTable = std::make_unique<StyleTable>();
         },
         [&] {
-            LoadStyleSheet(path, *plainTable, *plainDoc);
+            if (!LoadStyleSheet(path, *plainTable, *plainDoc))
+                qFatal("the file cannot be read");
             if (plainTable->Count() != rules)
                 qFatal("read %d rules of %d", int(plainTable->Count()), rules);
         });

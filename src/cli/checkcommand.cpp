@@ -287,26 +287,23 @@ void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck
 // Reads the file as Open does. A name that is not text (a byte of it is no UTF-8) names no
 // file for Qt: the file is opened by the bytes of its name, and read through the name the
 // system gives the open file.
-bool loadFile(const QString &file, StyleTable &table, DocumentState &doc, LoadReport &report)
+orvanta::Outcome<LoadReport> loadFile(const QString &file, StyleTable &table, DocumentState &doc)
 {
     if (CommandLine::isTextName(file))
-        return LoadStyleSheet(file, table, doc, &report);
+        return LoadStyleSheet(file, table, doc, RuleLines::Noted);
     const int fd = ::open(CommandLine::nativeName(file).constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0) {
-        report.failure = errno == ENOENT || errno == ENOTDIR ? Text::tr("The file does not exist.")
-                                                             : qt_error_string(errno);
-        return false;
-    }
+    if (fd < 0)
+        return orvanta::Failure{errno == ENOENT || errno == ENOTDIR
+                                    ? Text::tr("The file does not exist.")
+                                    : qt_error_string(errno)};
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     const QString opened = QStringLiteral("/proc/self/fd/%1").arg(fd);
     struct stat named;
     struct stat open;
     if (::stat(QFile::encodeName(opened).constData(), &named) != 0 || ::fstat(fd, &open) != 0 ||
-        named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
-        report.failure = CommandLine::unreadableName(file);
-        return false;
-    }
-    return LoadStyleSheet(opened, table, doc, &report);
+        named.st_dev != open.st_dev || named.st_ino != open.st_ino)
+        return orvanta::Failure{CommandLine::unreadableName(file)};
+    return LoadStyleSheet(opened, table, doc, RuleLines::Noted);
 }
 
 } // namespace
@@ -322,11 +319,10 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
     for (const QString &file : files) {
         StyleTable table;
         DocumentState doc;
-        LoadReport report;
-        report.ruleLines.emplace();
         const QString shown = CommandLine::shownName(file);
-        if (!loadFile(file, table, doc, report)) {
-            err << Text::tr("%1: cannot be read: %2").arg(escaped(shown), report.failure) << '\n';
+        const orvanta::Outcome<LoadReport> loaded = loadFile(file, table, doc);
+        if (!loaded) {
+            err << Text::tr("%1: cannot be read: %2").arg(escaped(shown), loaded.reason()) << '\n';
             unreadable = true;
             continue;
         }
@@ -340,7 +336,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         }
         for (int k = 0; k < table.Count(); ++k) {
             const orvanta::StyleRule &rule = table.row(k);
-            const int line = report.ruleLines->value(k);
+            const int line = loaded->ruleLines->value(k);
             const RuleCheck::Result result = RuleCheck::check(rule, fonts);
             found = found || !result.findings.isEmpty();
             if (format == CheckFormat::Json) {

@@ -45,11 +45,10 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 {
     StyleTable table;
     DocumentState doc;
-    LoadReport report;
-    if (!LoadStyleSheet(file, table, doc, &report))
+    if (const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(file, table, doc); !loaded)
         return fail(
             errors,
-            Text::tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), report.failure));
+            Text::tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), loaded.reason()));
     doc.strFilePath = file;
     doc.strFileTitle = QFileInfo(file).fileName();
     doc.blnFileOpened = true;
@@ -57,10 +56,10 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 
     // The page and its sheet may be neither the document nor one another, whatever their
     // names; writeSpecimen refuses that as well as any target that is no regular file.
-    const SpecimenPage::WriteOutcome outcome =
+    const orvanta::Outcome<> written =
         SpecimenPage::writeSpecimen(table, doc, out, specimenStyleSheetPath(out));
-    if (!outcome.written)
-        return fail(errors, Text::tr("Cannot write the specimen: %1").arg(outcome.reason));
+    if (!written)
+        return fail(errors, Text::tr("Cannot write the specimen: %1").arg(written.reason()));
     return Done;
 }
 

@@ -49,7 +49,7 @@ MsgAnswer FileCommands::ConfirmSave()
                  MsgButtons::YesNoCancel, MsgIcon::Question, MsgDefault::First, Text::tr("File")));
     if (answer != MsgAnswer::Yes)
         return answer;
-    if (SaveStyleSheet(m_table, m_doc, m_windows) != 1)
+    if (SaveStyleSheet(m_table, m_doc, m_windows) != SaveAnswer::Saved)
         return MsgAnswer::Cancel;
     m_doc.markSaved();
     return answer;
@@ -133,12 +133,10 @@ void FileCommands::loadFile(const FileChoice &choice)
     m_window.showFileTitle(QString());
     m_table.Clear();
 
-    bool loaded;
-    LoadReport report;
-    {
+    const orvanta::Outcome<LoadReport> loaded = [&] {
         const BusyPointer busy(m_windows);
-        loaded = LoadStyleSheet(choice.fileName, m_table, m_doc, &report);
-    }
+        return LoadStyleSheet(choice.fileName, m_table, m_doc);
+    }();
     if (loaded) {
         m_doc.strFileTitle = choice.fileTitle;
         m_doc.strFilePath = choice.fileName;
@@ -150,13 +148,13 @@ void FileCommands::loadFile(const FileChoice &choice)
             m_table.selectRow(0);
         EnableFileControls(m_doc.blnFileOpened);
         m_window.showFileTitle(m_doc.strFileTitle);
-        if (report.brokenHeadLines > 0)
-            m_windows.showMessage(headLinesBrokenMessage(report.brokenHeadLines));
-        if (report.movedRules > 0)
-            m_windows.showMessage(movedRulesMessage(report.movedRules));
+        if (loaded->brokenHeadLines > 0)
+            m_windows.showMessage(headLinesBrokenMessage(loaded->brokenHeadLines));
+        if (loaded->movedRules > 0)
+            m_windows.showMessage(movedRulesMessage(loaded->movedRules));
     } else {
         m_doc.replaceAdditionalText(QString());
-        m_windows.showMessage(loadFailureMessage(report.failure));
+        m_windows.showMessage(loadFailureMessage(loaded.reason()));
     }
 }
 
@@ -219,7 +217,7 @@ FileChooserRequest FileCommands::saveAsChooser()
 bool FileCommands::saveWithBusyPointer()
 {
     const BusyPointer busy(m_windows);
-    return SaveStyleSheet(m_table, m_doc, m_windows) == 1;
+    return SaveStyleSheet(m_table, m_doc, m_windows) == SaveAnswer::Saved;
 }
 
 void FileCommands::Save()

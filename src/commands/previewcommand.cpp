@@ -39,19 +39,17 @@ Message noBrowserMessage(const QString &pagePath)
 bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,
                       PreviewFolder &folder, const QString &sampleText)
 {
-    QString failure;
-    std::optional<QUrl> page;
-    {
+    const orvanta::Outcome<QUrl> page = [&] {
         const BusyPointer busy(windows);
-        page = folder.writePage(table, doc, sampleText, &failure);
-    }
+        return folder.writePage(table, doc, sampleText);
+    }();
     if (!page) {
-        qWarning().noquote() << "Writing the preview page failed:" << failure;
-        windows.showMessage(previewFailureMessage(failure));
+        qWarning().noquote() << "Writing the preview page failed:" << page.reason();
+        windows.showMessage(previewFailureMessage(page.reason()));
         return false;
     }
-    if (!windows.openUrl(*page)) {
-        windows.showMessage(noBrowserMessage(page->toLocalFile()));
+    if (!windows.openUrl(page.value())) {
+        windows.showMessage(noBrowserMessage(page.value().toLocalFile()));
         return false;
     }
     return true;

@@ -16,16 +16,16 @@ class Text
 
 } // namespace
 
-Message saveFailureMessage(const WriteResult &result)
+Message saveFailureMessage(const orvanta::Failure &failure)
 {
     QString text = Text::tr("Fatal error has occured.\r\n"
                             "Orvanta is unable to Save the file.\r\n"
                             "Check if the file is read-only.");
-    if (!result.reason.isEmpty())
-        text += u"\r\n"_s + result.reason;
-    if (!result.keptCopy.isEmpty())
+    if (!failure.reason.isEmpty())
+        text += u"\r\n"_s + failure.reason;
+    if (!failure.keptCopy.isEmpty())
         text += u"\r\n"_s + Text::tr("The file was put back as it was; a copy of it is kept in %1.")
-                                .arg(QDir::toNativeSeparators(result.keptCopy));
+                                .arg(QDir::toNativeSeparators(failure.keptCopy));
     return Message{text, MsgButtons::Ok, MsgIcon::Critical, MsgDefault::First, Text::tr("Error")};
 }
 
@@ -37,14 +37,14 @@ Message changedOnDiskQuestion()
         MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Second, Text::tr("Save")};
 }
 
-int SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
+SaveAnswer SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows)
 {
     if (changedOnDisk(doc) && windows.showMessage(changedOnDiskQuestion()) != MsgAnswer::Yes)
-        return 0;
-    const WriteResult result = WriteStyleSheet(table, doc);
-    if (result.written)
-        return 1;
-    qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << result.reason;
-    windows.showMessage(saveFailureMessage(result));
-    return -1;
+        return SaveAnswer::Kept;
+    const orvanta::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
+    if (written)
+        return SaveAnswer::Saved;
+    qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << written.reason();
+    windows.showMessage(saveFailureMessage(written.failure()));
+    return SaveAnswer::Failed;
 }

@@ -7,12 +7,20 @@
 #include <QCoreApplication>
 
 using namespace Qt::Literals::StringLiterals;
+using orvanta::Failure;
 using orvanta::Field;
+using orvanta::Outcome;
 using orvanta::StyleRule;
 using orvanta::StyleRuleView;
 using StyleSheetFormat::DeclarationCopies;
 
 namespace {
+
+// The texts of this unit, translated in the context "StyleSheet".
+class Text
+{
+    Q_DECLARE_TR_FUNCTIONS(StyleSheet)
+};
 
 struct DeclarationOutput
 {
@@ -28,14 +36,6 @@ struct DeclarationOutput
     }
 };
 
-// Why a declaration text is not one that the file format allows, for the user.
-const char *const noBrace = QT_TRANSLATE_NOOP("StyleSheet", "the rule has no \"{\".");
-const char *const noDeclarations =
-    QT_TRANSLATE_NOOP("StyleSheet", "the rule holds nothing between its braces.");
-const char *const noColon = QT_TRANSLATE_NOOP(
-    "StyleSheet", "a declaration before the last \";\" has no \":\" (\"name:value\").");
-
-// Nullptr when the text is taken apart, else why it cannot be.
 bool isBrace(QChar c)
 {
     return c == u'{' || c == u'}';
@@ -122,26 +122,27 @@ void takeComment(QStringView last, DeclarationOutput &out)
 }
 
 // Fills the fields of rule from the declaration text; the texts that are not views of it
-// live in copies. Nullptr when the text is taken apart, else why it cannot be.
-const char *parseDeclarations(QStringView text, StyleRuleView &rule, DeclarationCopies &copies)
+// live in copies. Fails with why the text is not one that the file format allows.
+Outcome<> parseDeclarations(QStringView text, StyleRuleView &rule, DeclarationCopies &copies)
 {
     const qsizetype brace = text.indexOf(u'{');
     if (brace < 0)
-        return noBrace;
+        return Failure{Text::tr("the rule has no \"{\".")};
     DeclarationOutput out{rule, copies};
     const QStringView view = withoutBraces(text.sliced(brace + 1), copies);
     // Every piece before the last ";" is a declaration; the last piece is the comment.
     qsizetype start = 0;
     for (qsizetype semicolon; (semicolon = view.indexOf(u';', start)) >= 0; start = semicolon + 1) {
         if (!takeProperty(view.sliced(start, semicolon - start), out))
-            return noColon;
+            return Failure{
+                Text::tr("a declaration before the last \";\" has no \":\" (\"name:value\").")};
     }
     const QStringView last = view.sliced(start);
     // No pieces at all: the braces were all there was.
     if (start == 0 && std::all_of(last.begin(), last.end(), isBrace))
-        return noDeclarations;
+        return Failure{Text::tr("the rule holds nothing between its braces.")};
     takeComment(last, out);
-    return nullptr;
+    return {};
 }
 
 } // namespace
@@ -151,7 +152,7 @@ bool ParseStyleRule(QStringView text, StyleRule &rule)
     // A field that no declaration names keeps its value: the view starts as the rule.
     StyleRuleView parsed(rule);
     DeclarationCopies copies;
-    if (parseDeclarations(text, parsed, copies))
+    if (!parseDeclarations(text, parsed, copies))
         return false;
     // The new rule is complete before the texts the view points into go.
     rule = StyleRule(parsed);
@@ -162,24 +163,22 @@ namespace StyleSheetFormat {
 
 // Takes apart one rule line of the generated section: the selector before its first space,
 // split at its first ".", and the declarations after that ".". The texts that are not
-// views of the line live in copies. Nullptr, or why the line is malformed.
-const char *parseRuleLine(QStringView line, StyleRuleView &rule, DeclarationCopies &copies)
+// views of the line live in copies. Fails with why the line is malformed.
+Outcome<> parseRuleLine(QStringView line, StyleRuleView &rule, DeclarationCopies &copies)
 {
     const qsizetype space = line.indexOf(u' ');
     if (space < 0)
-        return line.isEmpty() ? QT_TRANSLATE_NOOP("StyleSheet", "a rule line is empty.")
-                              : QT_TRANSLATE_NOOP("StyleSheet",
-                                                  "a rule line has no space after its selector.");
+        return Failure{line.isEmpty() ? Text::tr("a rule line is empty.")
+                                      : Text::tr("a rule line has no space after its selector.")};
     const QStringView head = line.first(space);
     const qsizetype dot = head.indexOf(u'.');
     if (dot < 0)
-        return QT_TRANSLATE_NOOP("StyleSheet",
-                                 "the selector before the first space has no \".\" (tag.class).");
+        return Failure{Text::tr("the selector before the first space has no \".\" (tag.class).")};
     rule = StyleRuleView(head.first(dot), head.sliced(dot + 1));
     return parseDeclarations(line.sliced(dot + 1), rule, copies);
 }
 
-const char *unreadableRuleLine(QStringView line)
+Outcome<> readableRuleLine(QStringView line)
 {
     StyleRuleView rule;
     DeclarationCopies copies;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outcome.h"
 #include "stylerule.h"
 #include "textcodec.h"
 
@@ -32,12 +33,11 @@ struct DeclarationCopies
 
 // Takes apart one rule line of the generated section: the selector before its first space,
 // split at its first ".", and the declarations after that ".". The texts that are not
-// views of the line live in copies. Nullptr, or why the line is malformed, as a text of the
-// context "StyleSheet" to translate.
-const char *parseRuleLine(QStringView line, orvanta::StyleRuleView &rule,
-                          DeclarationCopies &copies);
-// Why the reader would refuse the rule line, or nullptr.
-const char *unreadableRuleLine(QStringView line);
+// views of the line live in copies. Fails with why the line is malformed.
+orvanta::Outcome<> parseRuleLine(QStringView line, orvanta::StyleRuleView &rule,
+                                 DeclarationCopies &copies);
+// Whether the reader takes the rule line, or why it refuses it.
+orvanta::Outcome<> readableRuleLine(QStringView line);
 
 } // namespace StyleSheetFormat
 

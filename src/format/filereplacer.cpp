@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+using orvanta::Failure;
+using orvanta::Outcome;
 
 namespace {
 
@@ -67,29 +69,29 @@ int makePrivateFolders(const QString &folder, const QString &stop)
 }
 
 // Writes bytes to a new file at path with the given mode, which it has before it holds any
-// of them; gives the reason when that fails, else an empty text.
-QString writeCopy(const QString &path, const QByteArray &bytes, mode_t mode)
+// of them.
+Outcome<> writeCopy(const QString &path, const QByteArray &bytes, mode_t mode)
 {
     QSaveFile copy(path);
     copy.setDirectWriteFallback(false);
     errno = 0;
     if (!copy.open(QIODevice::WriteOnly))
-        return failureOf(copy, errno);
+        return Failure{failureOf(copy, errno)};
     if (::fchmod(int(copy.handle()), mode) != 0) {
         const int error = errno;
         copy.cancelWriting();
-        return systemError(error);
+        return Failure{systemError(error)};
     }
     errno = 0;
     if (copy.write(bytes) != bytes.size() || !copy.flush()) {
         const int error = errno;
         copy.cancelWriting();
-        return failureOf(copy, error);
+        return Failure{failureOf(copy, error)};
     }
     errno = 0;
     if (!copy.commit())
-        return failureOf(copy, errno);
-    return QString();
+        return Failure{failureOf(copy, errno)};
+    return {};
 }
 
 // The path with every link followed, also when the last one points at nothing yet.
@@ -200,46 +202,32 @@ FileReplacer::~FileReplacer()
     cancel();
 }
 
-bool FileReplacer::fail(const QString &reason)
+Outcome<QIODevice *> FileReplacer::begin()
 {
-    m_error = reason;
-    return false;
-}
-
-QIODevice *FileReplacer::begin()
-{
-    if (m_path.isEmpty()) {
-        fail(Text::tr("No file name was given."));
-        return nullptr;
-    }
+    if (m_path.isEmpty())
+        return Failure{Text::tr("No file name was given.")};
     m_target = followLinks(m_path);
     const QByteArray native = QFile::encodeName(m_target);
     struct stat old;
     if (::stat(native.constData(), &old) != 0) {
-        if (errno != ENOENT) {
-            fail(systemError(errno));
-            return nullptr;
-        }
+        if (errno != ENOENT)
+            return Failure{systemError(errno)};
         // A new file: nothing of an old one to keep.
         m_save = std::make_unique<QSaveFile>(m_target);
         m_save->setDirectWriteFallback(false);
         if (!m_save->open(QIODevice::WriteOnly)) {
-            fail(m_save->errorString());
+            const QString reason = m_save->errorString();
             m_save.reset();
-            return nullptr;
+            return Failure{reason};
         }
         return m_save.get();
     }
-    if (const QString refused = refusalOf(old); !refused.isEmpty()) {
-        fail(refused);
-        return nullptr;
-    }
+    if (const QString refused = refusalOf(old); !refused.isEmpty())
+        return Failure{refused};
     // A file that may not be written is not replaced either, although its folder would
     // allow a new file in its place.
-    if (::access(native.constData(), W_OK) != 0) {
-        fail(systemError(errno));
-        return nullptr;
-    }
+    if (::access(native.constData(), W_OK) != 0)
+        return Failure{systemError(errno)};
     if (old.st_nlink == 1) {
         m_save = std::make_unique<QSaveFile>(m_target);
         m_save->setDirectWriteFallback(false);
@@ -250,72 +238,74 @@ QIODevice *FileReplacer::begin()
         }
         m_save.reset();
     }
-    if (!beginInPlace())
-        return nullptr;
+    if (const Outcome<> begun = beginInPlace(); !begun)
+        return begun.failure();
     return &m_buffer;
 }
 
-bool FileReplacer::beginInPlace()
+Outcome<> FileReplacer::beginInPlace()
 {
     m_inPlace = true;
     m_content.clear();
     m_buffer.setBuffer(&m_content);
     if (!m_buffer.open(QIODevice::WriteOnly))
-        return fail(m_buffer.errorString());
-    return true;
+        return Failure{m_buffer.errorString()};
+    return {};
 }
 
-bool FileReplacer::commit()
+Outcome<> FileReplacer::commit()
 {
     if (m_inPlace) {
         m_buffer.close();
-        const bool written = commitInPlace();
+        Outcome<> written = commitInPlace();
         m_content.clear();
         m_inPlace = false;
         return written;
     }
+    // Only after a failed begin(), which said why.
     if (!m_save)
-        return false;
+        return Failure{};
     // The flush is checked here: commit() would rename a file whose last buffered bytes
     // never reached the disk (a full device, a size limit).
     errno = 0;
     if (!m_save->flush()) {
         const int error = errno;
-        fail(failureOf(*m_save, error));
+        const QString reason = failureOf(*m_save, error);
         cancel();
-        return false;
+        return Failure{reason};
     }
     const bool committed = m_save->commit();
-    if (!committed)
-        fail(m_save->errorString());
+    const QString reason = committed ? QString() : m_save->errorString();
     m_save.reset();
-    return committed;
+    if (!committed)
+        return Failure{reason};
+    return {};
 }
 
-bool FileReplacer::commitInPlace()
+Outcome<> FileReplacer::commitInPlace()
 {
     const QByteArray native = QFile::encodeName(m_target);
     const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return fail(systemError(errno));
+        return Failure{systemError(errno)};
     // The old bytes, kept first in the cache folder, so that they are never lost.
     struct stat file;
     if (::fstat(fd, &file) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(systemError(error));
+        return Failure{systemError(error)};
     }
     QByteArray old;
     {
         QFile reading;
         if (!reading.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
             ::close(fd);
-            return fail(reading.errorString());
+            return Failure{reading.errorString()};
         }
         old = reading.readAll();
         if (reading.error() != QFileDevice::NoError) {
             ::close(fd);
-            return fail(reading.errorString());
+            return Failure{reading.errorString()};
         }
     }
     const QString folder = QDir::cleanPath(
@@ -328,30 +318,27 @@ bool FileReplacer::commitInPlace()
     // The copy is for the user who saves alone, who may read the file, since its bytes were
     // just read; it may be written where the file may be.
     const mode_t copyMode = S_IRUSR | (file.st_mode & S_IWUSR);
-    QString copyFailure;
-    if (const int error = makePrivateFolders(folder, QFileInfo(cacheHome).path()))
-        copyFailure = systemError(error);
-    else
-        copyFailure = writeCopy(copyPath, old, copyMode);
-    if (!copyFailure.isEmpty()) {
+    const int folderError = makePrivateFolders(folder, QFileInfo(cacheHome).path());
+    const Outcome<> copied =
+        folderError ? Failure{systemError(folderError)} : writeCopy(copyPath, old, copyMode);
+    if (!copied) {
         ::close(fd);
-        return fail(
+        return Failure{
             Text::tr("No copy of the old file could be kept in %1, so it was left untouched: %2")
-                .arg(QDir::toNativeSeparators(folder), copyFailure));
+                .arg(QDir::toNativeSeparators(folder), copied.reason())};
     }
     if (overwrite(fd, m_content)) {
         ::close(fd);
         QFile::remove(copyPath);
-        return true;
+        return {};
     }
     const int error = errno;
     const bool restored = overwrite(fd, old);
     ::close(fd);
-    m_keptCopy = copyPath;
     QString reason = systemError(error);
     if (!restored)
         reason += u"\r\n"_s + Text::tr("The old content could not be put back.");
-    return fail(reason);
+    return Failure{.reason = reason, .keptCopy = copyPath};
 }
 
 void FileReplacer::cancel()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QBuffer>
 #include <QSaveFile>
 #include <QString>
@@ -23,18 +25,13 @@ public:
     FileReplacer(const FileReplacer &) = delete;
     FileReplacer &operator=(const FileReplacer &) = delete;
 
-    // The device the new content is written to; nullptr when the file cannot be written,
-    // and errorString() says why.
-    QIODevice *begin();
-    // Puts the content in place; false with errorString() when it fails, and the file is
-    // then as it was.
-    bool commit();
+    // The device the new content is written to, or why the file cannot be written.
+    orvanta::Outcome<QIODevice *> begin();
+    // Puts the content in place. When that fails the file is as it was, and after a failed
+    // write in place the failure names where the copy of the old bytes is kept.
+    orvanta::Outcome<> commit();
     // Drops what was written; the file stays as it was.
     void cancel();
-
-    QString errorString() const { return m_error; }
-    // Where the copy of the old bytes is kept after a failed write in place; else empty.
-    QString keptCopy() const { return m_keptCopy; }
 
     // Why new content is never written at path, links followed: it is a folder, a device,
     // a pipe or a socket. Empty for a regular file, and where nothing stands yet.
@@ -45,9 +42,8 @@ public:
     static bool sameFile(const QString &first, const QString &second);
 
 private:
-    bool beginInPlace();
-    bool commitInPlace();
-    bool fail(const QString &reason);
+    orvanta::Outcome<> beginInPlace();
+    orvanta::Outcome<> commitInPlace();
 
     QString m_path;
     QString m_target;
@@ -55,8 +51,6 @@ private:
     QByteArray m_content;
     QBuffer m_buffer;
     bool m_inPlace = false;
-    QString m_error;
-    QString m_keptCopy;
 };
 
 // Makes a write beyond the process's file size limit (RLIMIT_FSIZE) fail with EFBIG rather

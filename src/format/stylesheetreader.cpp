@@ -20,7 +20,9 @@
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+using orvanta::Failure;
 using orvanta::Field;
+using orvanta::Outcome;
 using orvanta::StyleRule;
 using orvanta::StyleRuleView;
 using StyleSheetFormat::crlf;
@@ -40,20 +42,18 @@ struct ReadLines
     QString additional;
     int movedRules = 0;
     int brokenHeadLines = 0;
-    QString failure;
     // The line of each row read, when asked for.
     QList<int> *ruleLines = nullptr;
     // The file is UTF-8, whose stray bytes can meet when a copy drops characters.
     bool utf8 = false;
 };
 
-// The document's lines, decoded; fills the table and gives the additional text. False with
-// the reason in read.failure when a line of the generated section is malformed.
-bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines &read)
+// The document's lines, decoded; fills the table and gives the additional text. Fails when
+// a line of the generated section is malformed.
+Outcome<> readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines &read)
 {
-    const auto failAt = [&](const char *why) {
-        read.failure = Text::tr("Line %1: %2").arg(lines.lineNumber()).arg(Text::tr(why));
-        return false;
+    const auto failAt = [&](const QString &why) {
+        return Failure{Text::tr("Line %1: %2").arg(lines.lineNumber()).arg(why)};
     };
     // Every line keeps its line break; the last one of the file only when it had one.
     const auto appendLine = [&lines](QString &text, QStringView line) {
@@ -77,20 +77,15 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
     if (sectionFound && !lines.atEnd()) {
         const StyleTable::BulkAppend appending(table);
         if (isBlank(lines.readLine()))
-            return failAt(QT_TRANSLATE_NOOP(
-                "StyleSheet", "the version line after the Begin marker line is blank."));
-        if (lines.atEnd()) {
-            read.failure = Text::tr("The file ends after the version line; the notice line \"%1\" "
+            return failAt(Text::tr("the version line after the Begin marker line is blank."));
+        if (lines.atEnd())
+            return Failure{Text::tr("The file ends after the version line; the notice line \"%1\" "
                                     "should follow it.")
-                               .arg(StyleSheetFormat::noticeLine);
-            return false;
-        }
-        if (lines.readLine() != StyleSheetFormat::noticeLine) {
-            read.failure = Text::tr("Line %1: the notice line \"%2\" was expected here.")
+                               .arg(StyleSheetFormat::noticeLine)};
+        if (lines.readLine() != StyleSheetFormat::noticeLine)
+            return Failure{Text::tr("Line %1: the notice line \"%2\" was expected here.")
                                .arg(lines.lineNumber())
-                               .arg(StyleSheetFormat::noticeLine);
-            return false;
-        }
+                               .arg(StyleSheetFormat::noticeLine)};
         while (!lines.atEnd()) {
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
@@ -98,8 +93,8 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
             StyleRuleView rule;
             DeclarationCopies copies;
             copies.utf8 = read.utf8;
-            if (const char *why = parseRuleLine(line, rule, copies))
-                return failAt(why);
+            if (const Outcome<> parsed = parseRuleLine(line, rule, copies); !parsed)
+                return failAt(parsed.reason());
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
             if (!table.AddStyle(rule)) {
@@ -125,78 +120,73 @@ bool readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, ReadLines
         text += QStringView(read.additional).sliced(head);
         read.additional = std::move(text);
     }
-    return true;
+    return {};
 }
 
 // The bytes of a file for the reader: refused, with the reason, when it is not a regular
 // file once links are followed, or larger than the reader takes. Never blocks on a pipe.
-bool readFileBytes(const QString &path, QByteArray *bytes, QString *failure)
+Outcome<QByteArray> readFileBytes(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            *failure = Text::tr("The file does not exist.");
-        else if (error == EACCES || error == EPERM)
-            *failure = Text::tr("Permission to read the file is denied.");
-        else
-            *failure = qt_error_string(error);
-        return false;
+            return Failure{Text::tr("The file does not exist.")};
+        if (error == EACCES || error == EPERM)
+            return Failure{Text::tr("Permission to read the file is denied.")};
+        return Failure{qt_error_string(error)};
     }
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        *failure = qt_error_string(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *failure = S_ISDIR(st.st_mode)
-                       ? Text::tr("It is a folder, not a file.")
-                       : Text::tr("It is not a regular file (a device, a pipe or a socket).");
-        return false;
-    }
-    const auto tooLarge = [failure] {
-        *failure = Text::tr("The file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024));
-        return false;
+    if (::fstat(fd, &st) != 0)
+        return Failure{qt_error_string(errno)};
+    if (!S_ISREG(st.st_mode))
+        return Failure{S_ISDIR(st.st_mode)
+                           ? Text::tr("It is a folder, not a file.")
+                           : Text::tr("It is not a regular file (a device, a pipe or a socket).")};
+    const auto tooLarge = [] {
+        return Failure{
+            Text::tr("The file is larger than %1 MiB.").arg(maximumFileSize / (1024 * 1024))};
     };
     if (st.st_size > maximumFileSize)
         return tooLarge();
     // A file that grows meanwhile is read up to one byte past the limit.
-    bytes->resize(qsizetype(st.st_size) + 1);
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
-        if (used == bytes->size()) {
+        if (used == bytes.size()) {
             if (used > maximumFileSize)
                 return tooLarge();
-            bytes->resize(std::min<qsizetype>(2 * used, maximumFileSize + 1));
+            bytes.resize(std::min<qsizetype>(2 * used, maximumFileSize + 1));
         }
-        const ssize_t n = ::read(fd, bytes->data() + used, size_t(bytes->size() - used));
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            *failure = qt_error_string(errno);
-            return false;
-        }
+        if (n < 0)
+            return Failure{qt_error_string(errno)};
         if (n == 0)
             break;
         used += n;
     }
     if (used > maximumFileSize)
         return tooLarge();
-    bytes->truncate(used);
-    return true;
+    bytes.truncate(used);
+    return bytes;
 }
 
-bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, LoadReport &report)
+Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
+                                   RuleLines ruleLines)
 {
-    QByteArray bytes;
-    if (!readFileBytes(path, &bytes, &report.failure))
-        return false;
+    const Outcome<QByteArray> file = readFileBytes(path);
+    if (!file)
+        return file.failure();
+    const QByteArray &bytes = file.value();
     const TextCodec::Detection detection = TextCodec::detectEncoding(bytes);
-    if (detection.binary) {
-        report.failure = Text::tr("It holds binary data, not text.");
-        return false;
-    }
+    if (detection.binary)
+        return Failure{Text::tr("It holds binary data, not text.")};
+    LoadReport report;
+    if (ruleLines == RuleLines::Noted)
+        report.ruleLines.emplace();
     ReadLines read;
     if (report.ruleLines)
         read.ruleLines = &*report.ruleLines;
@@ -204,10 +194,8 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);
-        if (!readStyleSheetLines(lines, table, read)) {
-            report.failure = read.failure;
-            return false;
-        }
+        if (const Outcome<> linesRead = readStyleSheetLines(lines, table, read); !linesRead)
+            return linesRead.failure();
         doc.lineEnd = lines.firstLineEnd();
         doc.finalLineBreak = lines.lineNumber() == 0 || lines.lastLineTerminated();
     }
@@ -220,23 +208,17 @@ bool loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, 
     report.movedRules = read.movedRules;
     report.brokenHeadLines = read.brokenHeadLines;
     doc.replaceAdditionalText(std::move(read.additional));
-    return true;
+    return report;
 }
 
 } // namespace
 
-bool LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc, LoadReport *report)
+Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
+                                   RuleLines ruleLines)
 {
-    LoadReport local;
-    LoadReport &out = report ? *report : local;
-    const bool linesAsked = out.ruleLines.has_value();
-    out = LoadReport{};
-    if (linesAsked)
-        out.ruleLines.emplace();
     try {
-        return loadStyleSheet(path, table, doc, out);
+        return loadStyleSheet(path, table, doc, ruleLines);
     } catch (const std::bad_alloc &) {
-        out.failure = Text::tr("There is not enough memory to read it.");
-        return false;
+        return Failure{Text::tr("There is not enough memory to read it.")};
     }
 }

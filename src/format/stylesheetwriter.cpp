@@ -16,7 +16,9 @@
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
+using orvanta::Failure;
 using orvanta::Field;
+using orvanta::Outcome;
 using orvanta::StyleRule;
 using StyleSheetFormat::crlf;
 
@@ -103,11 +105,10 @@ qsizetype expectedDocumentSize(const StyleTable &table, const QString &additiona
 
 namespace {
 
-// What a write put into its file, beside the result.
-struct WrittenForm
+// What a write put into its file.
+struct Written
 {
-    FileEncoding encoding = FileEncoding::Utf8;
-    bool byteOrderMark = false;
+    WrittenFile file;
     size_t hash = 0;
 };
 
@@ -149,10 +150,10 @@ bool endsRuleLinePiece(QStringView text, bool selector = false)
     return false;
 }
 
-// Why the reader would refuse a line of the rules written, or an empty text. Only a text
-// holding one of the characters that end a rule line or its pieces can make a line that
-// the reader refuses; the others are not written twice to find out.
-QString unreadableRule(const StyleTable &table)
+// Whether the reader takes every line of the rules written, or why it refuses one. Only a
+// text holding one of the characters that end a rule line or its pieces can make a line
+// that the reader refuses; the others are not written twice to find out.
+Outcome<> readableRules(const StyleTable &table)
 {
     QString line;
     for (const StyleRule &rule : table.rows()) {
@@ -162,12 +163,12 @@ QString unreadableRule(const StyleTable &table)
         if (!check)
             continue;
         line = StyleSheetFormat::ruleLine(rule);
-        const char *why = line.contains(u'\r') || line.contains(u'\n')
-                              ? QT_TRANSLATE_NOOP("StyleSheet", "it holds a line break.")
-                              : StyleSheetFormat::unreadableRuleLine(line);
-        if (why)
-            return Text::tr("The line of the rule %1 would not read back: %2")
-                .arg(quotedSelector(rule.selector()), Text::tr(why));
+        const Outcome<> readable = line.contains(u'\r') || line.contains(u'\n')
+                                       ? Failure{Text::tr("it holds a line break.")}
+                                       : StyleSheetFormat::readableRuleLine(line);
+        if (!readable)
+            return Failure{Text::tr("The line of the rule %1 would not read back: %2")
+                               .arg(quotedSelector(rule.selector()), readable.reason())};
     }
     return {};
 }
@@ -177,90 +178,79 @@ QString unreadableRule(const StyleTable &table)
 // of the texts are what the encoding gives them, whatever a read of the file would take
 // them for: the encoding changes only where the user agreed to it (ConfirmEncoding). A file
 // that the reader would refuse is not written.
-WriteResult writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
-                                const QString &additionalText, const QString &path,
-                                WrittenForm &form)
+Outcome<Written> writeStyleSheetFile(const StyleTable &table, const DocumentState &doc,
+                                     const QString &additionalText, const QString &path)
 {
-    WriteResult result;
-    result.reason = unreadableRule(table);
-    if (!result.reason.isEmpty())
-        return result;
+    if (const Outcome<> readable = readableRules(table); !readable)
+        return readable.failure();
     FileEncoding encoding = doc.encoding;
     const bool mark = doc.byteOrderMark && encoding != FileEncoding::Windows1252;
     FileReplacer file(path);
-    QIODevice *device = file.begin();
-    if (!device) {
-        result.reason = file.errorString();
-        return result;
-    }
+    const Outcome<QIODevice *> device = file.begin();
+    if (!device)
+        return device.failure();
     TextCodec::FileEncoder encoder(encoding, mark, expectedDocumentSize(table, additionalText),
-                                   device);
+                                   device.value());
     encoder.keepReadable(maximumFileSize);
     writeDocument(encoder, table, additionalText, doc.lineEnd, doc.finalLineBreak);
     if (!encoder.finish()) {
+        // The reason first: the device that said it goes with the cancel.
+        QString reason;
         if (encoder.writeFailed())
-            result.reason = encoder.writeError();
+            reason = encoder.writeError();
         else if (encoder.heldNul())
-            result.reason =
-                Text::tr("The text holds the character U+0000, which no text file holds.");
+            reason = Text::tr("The text holds the character U+0000, which no text file holds.");
         else if (encoder.tooLarge())
-            result.reason = Text::tr("The file would be larger than %1 MiB, and Orvanta could not "
-                                     "open it again.")
-                                .arg(maximumFileSize / (1024 * 1024));
+            reason = Text::tr("The file would be larger than %1 MiB, and Orvanta could not "
+                              "open it again.")
+                         .arg(maximumFileSize / (1024 * 1024));
         else
-            result.reason =
-                Text::tr("The text holds a character that Windows-1252, the encoding of "
-                         "the file, cannot hold.");
+            reason = Text::tr("The text holds a character that Windows-1252, the encoding of "
+                              "the file, cannot hold.");
         file.cancel();
-        return result;
+        return Failure{reason};
     }
-    if (!file.commit()) {
-        result.reason = file.errorString();
-        result.keptCopy = file.keptCopy();
-        return result;
-    }
+    if (const Outcome<> committed = file.commit(); !committed)
+        return committed.failure();
     // Plain ASCII reads back as UTF-8, which it is as well.
     if (encoding == FileEncoding::Windows1252 && encoder.census().multiByte() == 0 &&
         encoder.census().invalid() == 0)
         encoding = FileEncoding::Utf8;
-    form = WrittenForm{encoding, mark, encoder.hash()};
-    result.written = true;
-    result.encoding = encoding;
-    result.byteOrderMark = mark;
-    return result;
+    return Written{.file = {.encoding = encoding, .byteOrderMark = mark}, .hash = encoder.hash()};
 }
 
 } // namespace
 
-WriteResult WriteStyleSheet(const StyleTable &table, DocumentState &doc)
+Outcome<WrittenFile> WriteStyleSheet(const StyleTable &table, DocumentState &doc)
 {
-    WrittenForm form;
-    WriteResult result =
-        writeStyleSheetFile(table, doc, doc.strAdditionalCSS, doc.strFilePath, form);
-    if (!result.written)
-        return result;
-    doc.encoding = form.encoding;
-    doc.byteOrderMark = form.byteOrderMark;
+    const Outcome<Written> written =
+        writeStyleSheetFile(table, doc, doc.strAdditionalCSS, doc.strFilePath);
+    if (!written)
+        return written.failure();
+    doc.encoding = written->file.encoding;
+    doc.byteOrderMark = written->file.byteOrderMark;
     // The document holds what the file now holds, as the next read gives it.
-    QString written = StyleSheetFormat::writtenAdditionalText(doc.strAdditionalCSS);
-    if (written.size() != doc.strAdditionalCSS.size())
-        doc.replaceAdditionalText(std::move(written));
+    QString text = StyleSheetFormat::writtenAdditionalText(doc.strAdditionalCSS);
+    if (text.size() != doc.strAdditionalCSS.size())
+        doc.replaceAdditionalText(std::move(text));
     const FileStamp stamp = stampOf(doc.strFilePath);
-    doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, form.hash};
-    return result;
+    doc.onDisk = DiskIdentity{stamp.exists, stamp.size, stamp.modifiedNs, written->hash};
+    return written->file;
 }
 
-WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
-                                const QString &path)
+Outcome<WrittenFile> WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                         const QString &path)
 {
     return WriteStyleSheetCopy(table, doc, path, doc.strAdditionalCSS);
 }
 
-WriteResult WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
-                                const QString &path, const QString &additionalText)
+Outcome<WrittenFile> WriteStyleSheetCopy(const StyleTable &table, const DocumentState &doc,
+                                         const QString &path, const QString &additionalText)
 {
-    WrittenForm form;
-    return writeStyleSheetFile(table, doc, additionalText, path, form);
+    const Outcome<Written> written = writeStyleSheetFile(table, doc, additionalText, path);
+    if (!written)
+        return written.failure();
+    return written->file;
 }
 
 bool changedOnDisk(const DocumentState &doc)

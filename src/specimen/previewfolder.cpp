@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+using orvanta::Failure;
+using orvanta::Outcome;
 
 namespace {
 
@@ -112,37 +114,31 @@ QString PreviewFolder::styleSheetName()
     return u"specimen.css"_s;
 }
 
-std::optional<QUrl> PreviewFolder::writePage(const StyleTable &table, const DocumentState &doc,
-                                             const QString &sampleText, QString *failure)
+Outcome<QUrl> PreviewFolder::writePage(const StyleTable &table, const DocumentState &doc,
+                                       const QString &sampleText)
 {
     if (!m_dir) {
         const QString location = m_location.isEmpty() ? QDir::tempPath() : m_location;
         // QDir::tempPath() is empty when the system's folder for temporary files is missing;
         // the folder must not then be made at the top of the file system.
-        if (location.isEmpty()) {
-            *failure = QCoreApplication::translate("PreviewFolder",
-                                                   "The folder for temporary files is missing: %1")
-                           .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")));
-            return std::nullopt;
-        }
+        if (location.isEmpty())
+            return Failure{QCoreApplication::translate(
+                               "PreviewFolder", "The folder for temporary files is missing: %1")
+                               .arg(QDir::toNativeSeparators(qEnvironmentVariable("TMPDIR")))};
         // QTemporaryDir makes the folder with mode 0700 and removes it when it ends.
         // The process number tells a later run whether the folder's run has ended.
         auto dir = std::make_unique<QTemporaryDir>(location + u'/' + namePrefix +
                                                    QString::number(::getpid()) + u"-XXXXXX"_s);
-        if (!dir->isValid()) {
-            *failure = QCoreApplication::translate("PreviewFolder",
-                                                   "No folder for the page can be made in %1: %2")
-                           .arg(QDir::toNativeSeparators(location), dir->errorString());
-            return std::nullopt;
-        }
+        if (!dir->isValid())
+            return Failure{QCoreApplication::translate(
+                               "PreviewFolder", "No folder for the page can be made in %1: %2")
+                               .arg(QDir::toNativeSeparators(location), dir->errorString())};
         m_dir = std::move(dir);
     }
     const QString page = m_dir->filePath(pageName());
-    const SpecimenPage::WriteOutcome outcome = SpecimenPage::writeSpecimen(
+    const Outcome<> written = SpecimenPage::writeSpecimen(
         table, doc, page, m_dir->filePath(styleSheetName()), sampleText);
-    if (!outcome.written) {
-        *failure = outcome.reason;
-        return std::nullopt;
-    }
+    if (!written)
+        return written.failure();
     return QUrl::fromLocalFile(page);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <memory>
-#include <optional>
 
 class DocumentState;
 class QDateTime;
@@ -32,9 +33,9 @@ public:
 
     // Writes the style sheet as Save would write it now and the page that links it into the
     // folder, making the folder first when it is not yet made; the page's file: address, or
-    // nothing with the reason in failure.
-    std::optional<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
-                                  const QString &sampleText, QString *failure);
+    // why not.
+    orvanta::Outcome<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
+                                     const QString &sampleText);
 
     // Removes the preview folders that runs of the program left behind in location (the
     // system's folder for temporary files unless named), as a run that was killed or lost

@@ -394,14 +394,12 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     return page;
 }
 
-WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
-                           const QString &htmlPath, const QString &cssPath,
-                           const QString &sampleText)
+orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
+                                 const QString &htmlPath, const QString &cssPath,
+                                 const QString &sampleText)
 {
-    WriteOutcome outcome;
-    const auto failed = [&](const QString &path, const QString &reason) {
-        outcome.reason = QDir::toNativeSeparators(path) + u": "_s + reason;
-        return outcome;
+    const auto failed = [](const QString &path, const QString &reason) {
+        return orvanta::Failure{QDir::toNativeSeparators(path) + u": "_s + reason};
     };
     // Files are compared as the system knows them: a second name, a link or a second mount
     // of the folder leads to the same file.
@@ -416,9 +414,10 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     }
     // The page is begun first, so that a page that cannot be written leaves no sheet behind.
     FileReplacer page(htmlPath);
-    QIODevice *device = page.begin();
-    if (!device)
-        return failed(htmlPath, page.errorString());
+    const orvanta::Outcome<QIODevice *> begun = page.begin();
+    if (!begun)
+        return failed(htmlPath, begun.reason());
+    QIODevice *device = begun.value();
 
     // A browser resolves the sheet's relative addresses against the copy's folder; made
     // absolute, they name the files beside the document, as they do for the document.
@@ -428,14 +427,15 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
             additional, QUrl::fromLocalFile(QFileInfo(doc.strFilePath).absoluteFilePath()));
     }
     const bool sheetExisted = QFileInfo::exists(cssPath);
-    const WriteResult sheet = WriteStyleSheetCopy(table, doc, cssPath, additional);
-    if (!sheet.written)
-        return failed(cssPath, sheet.reason);
+    const orvanta::Outcome<WrittenFile> sheet =
+        WriteStyleSheetCopy(table, doc, cssPath, additional);
+    if (!sheet)
+        return failed(cssPath, sheet.reason());
     PageOptions options;
     options.title = pageTitle(doc);
     options.styleSheetName = QFileInfo(cssPath).fileName();
     options.sampleText = sampleText;
-    options.styleSheetEncoding = sheet.encoding;
+    options.styleSheetEncoding = sheet->encoding;
     const QByteArray bytes = pageHtml(table, options).toLatin1();
     const auto pageFailed = [&](const QString &reason) {
         if (!sheetExisted)
@@ -444,10 +444,9 @@ WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
     };
     if (device->write(bytes) != bytes.size())
         return pageFailed(device->errorString());
-    if (!page.commit())
-        return pageFailed(page.errorString());
-    outcome.written = true;
-    return outcome;
+    if (const orvanta::Outcome<> committed = page.commit(); !committed)
+        return pageFailed(committed.reason());
+    return {};
 }
 
 } // namespace SpecimenPage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentstate.h"
+#include "outcome.h"
 #include "styletable.h"
 
 #include <QString>
@@ -78,18 +79,12 @@ QString pageHtml(const StyleTable &table, const PageOptions &options);
 // The title of the page of a document: "Specimen - " and its file title.
 QString pageTitle(const DocumentState &doc);
 
-struct WriteOutcome
-{
-    bool written = false;
-    // Why the write failed, as the system says it, with the file it concerns.
-    QString reason;
-};
-
 // Writes the style sheet as Save would write it now to cssPath, with the relative addresses
 // of its additional text made absolute against the document's folder, and the page that
-// links it to htmlPath. The document and its file stay as they are.
-WriteOutcome writeSpecimen(const StyleTable &table, const DocumentState &doc,
-                           const QString &htmlPath, const QString &cssPath,
-                           const QString &sampleText = defaultSampleText());
+// links it to htmlPath. The document and its file stay as they are. A failure names the
+// file it concerns before the reason, as the system says it.
+orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
+                                 const QString &htmlPath, const QString &cssPath,
+                                 const QString &sampleText = defaultSampleText());
 
 } // namespace SpecimenPage

@@ -139,7 +139,7 @@ private slots:
             fieldsOf({{orvanta::Field::FontColor, u"#008000"_s}}), u"li"_s, u"added"_s)));
         saved.strAdditionalCSS = doc.strAdditionalCSS;
         saved.strFilePath = site.filePath(u"saved.css"_s);
-        QVERIFY(WriteStyleSheet(savedTable, saved).written);
+        QVERIFY(WriteStyleSheet(savedTable, saved));
         const QByteArray sheet = readBytes(folder.path() + u"/specimen.css"_s);
         QCOMPARE(sheet, readBytes(saved.strFilePath));
         QVERIFY(sheet.contains("li.added {font-family:;color:#008000;}"));

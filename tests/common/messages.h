@@ -4,6 +4,7 @@
 #include "stylesheet.h"
 #include "windowsystem.h"
 
+#include <QFile>
 #include <QList>
 
 // The save failure message names its reason on the lines after its fixed text. This cuts
@@ -19,6 +20,13 @@ inline QList<Message> withoutReasons(QList<Message> messages)
             message.text = fixed.text;
     }
     return messages;
+}
+
+// What Qt says, in the language it speaks, of a device that failed without a reason of its
+// own: a message that gives this as its reason names no cause.
+inline QString reasonlessDeviceText()
+{
+    return QFile().errorString();
 }
 
 // The reason that a save failure message gives, on its first line after the fixed text.

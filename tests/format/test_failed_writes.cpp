@@ -164,7 +164,7 @@ struct Session
         scratch.encoding = doc.encoding;
         scratch.byteOrderMark = doc.byteOrderMark;
         FakeWindowSystem quiet;
-        if (SaveStyleSheet(table, scratch, quiet) != 1)
+        if (SaveStyleSheet(table, scratch, quiet) != SaveAnswer::Saved)
             return QByteArray();
         return readBytes(scratchPath);
     }
@@ -245,7 +245,8 @@ void verifyFailedSave(const Outcome &outcome, const QStringList &stateBefore)
     QCOMPARE(outcome.messages, QStringList{describe(saveFailure)});
     // The message names what the system said, not a guess.
     QCOMPARE(outcome.reasons.size(), 1);
-    QVERIFY2(!outcome.reasons.first().isEmpty() && outcome.reasons.first() != u"Unknown error",
+    QVERIFY2(!outcome.reasons.first().isEmpty() &&
+                 outcome.reasons.first() != reasonlessDeviceText(),
              qPrintable(outcome.reasons.first()));
     QCOMPARE(outcome.state, stateBefore);
     QCOMPARE(outcome.busyDepth, 0);
@@ -262,9 +263,9 @@ void countSizeSignal(int)
 class TranslatedQt : public QTranslator
 {
 public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    QString translate(const char *context, const char *, const char *, int) const override
     {
-        if (qstrcmp(context, "QIODevice") == 0 && qstrcmp(sourceText, "Unknown error") == 0)
+        if (qstrcmp(context, "QIODevice") == 0)
             return u"Unbekannter Fehler"_s;
         return QString();
     }

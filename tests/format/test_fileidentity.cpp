@@ -160,8 +160,8 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const WriteResult result = WriteStyleSheet(table, doc);
-        QVERIFY2(result.written, qPrintable(result.reason));
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        QVERIFY2(result, qPrintable(result.reason()));
         QCOMPARE(readBytes(file), writtenContent());
         QCOMPARE(readBytes(other), writtenContent());
         QCOMPARE(statOf(file).st_ino, inode);
@@ -185,8 +185,8 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const WriteResult result = WriteStyleSheet(table, doc);
-        QVERIFY2(result.written, qPrintable(result.reason));
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        QVERIFY2(result, qPrintable(result.reason()));
         QCOMPARE(readBytes(file), writtenContent());
         QCOMPARE(statOf(file).st_mode & 07777, mode_t(0640));
         char read[64] = {};
@@ -223,7 +223,7 @@ private slots:
             StyleTable table;
             DocumentState doc;
             fillDocument(table, doc, file);
-            return WriteStyleSheet(table, doc).written ? 0 : 1;
+            return WriteStyleSheet(table, doc) ? 0 : 1;
         });
         QCOMPARE(exitCode, 0);
         QCOMPARE(readBytes(file), writtenContent());
@@ -251,10 +251,10 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const WriteResult result = WriteStyleSheet(table, doc);
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         immutable.reset();
         QFile::setPermissions(folder, QFileDevice::Permissions::fromInt(0x7700));
-        QVERIFY2(result.written, qPrintable(result.reason));
+        QVERIFY2(result, qPrintable(result.reason()));
         QCOMPARE(readBytes(file), writtenContent());
         QCOMPARE(entries(folder), QStringList{u"styles.css"_s});
         QVERIFY(entries(copiesFolder()).isEmpty());
@@ -283,15 +283,15 @@ private slots:
             StyleTable table;
             DocumentState doc;
             fillDocument(table, doc, file);
-            const WriteResult result = WriteStyleSheet(table, doc);
-            if (result.written)
+            const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+            if (result)
                 return 1;
             size.rlim_cur = size.rlim_max;
             if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
                 return 13;
-            const QByteArray said =
-                (result.reason + u'\n' + result.keptCopy + u'\n' + saveFailureMessage(result).text)
-                    .toUtf8();
+            const QByteArray said = (result.reason() + u'\n' + result.failure().keptCopy + u'\n' +
+                                     saveFailureMessage(result.failure()).text)
+                                        .toUtf8();
             return writeBytes(report, said) ? 0 : 12;
         });
         QCOMPARE(exitCode, 0);
@@ -327,9 +327,9 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const WriteResult result = WriteStyleSheet(table, doc);
-        QVERIFY(!result.written);
-        QCOMPARE(result.reason, u"It is not a regular file."_s);
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        QVERIFY(!result);
+        QCOMPARE(result.reason(), u"It is not a regular file."_s);
         QVERIFY(isStillSpecial(kind, file));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                         QDir::NoDotAndDotDot),
@@ -432,8 +432,8 @@ private slots:
             StyleTable table;
             DocumentState doc;
             fillDocument(table, doc, file);
-            const WriteResult result = WriteStyleSheet(table, doc);
-            return !result.written && !result.keptCopy.isEmpty() ? 0 : 1;
+            const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+            return !result && !result.failure().keptCopy.isEmpty() ? 0 : 1;
         });
         QCOMPARE(exitCode, 0);
         QCOMPARE(readBytes(file), oldContent);
@@ -517,15 +517,15 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const WriteResult result = WriteStyleSheet(table, doc);
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         immutable.reset();
-        QVERIFY(!result.written);
-        QCOMPARE(result.reason,
+        QVERIFY(!result);
+        QCOMPARE(result.reason(),
                  u"No copy of the old file could be kept in %1, so it was left untouched: %2"_s.arg(
                      QDir::toNativeSeparators(cache + u'/' + QCoreApplication::applicationName() +
                                               u"/saved-copies"_s),
                      qt_error_string(error)));
-        QCOMPARE(result.keptCopy, QString());
+        QCOMPARE(result.failure().keptCopy, QString());
         QCOMPARE(readBytes(file), oldContent);
         QCOMPARE(readBytes(other), oldContent);
         QCOMPARE(entries(base), before);
@@ -540,7 +540,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        QVERIFY(WriteStyleSheet(table, doc).written);
+        QVERIFY(WriteStyleSheet(table, doc));
         QVERIFY(!changedOnDisk(doc));
 
         QFile touched(file);

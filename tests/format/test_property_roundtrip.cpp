@@ -593,7 +593,7 @@ private:
         doc.strFilePath = m_dir.filePath(name);
         doc.onDisk = {};
         FakeWindowSystem windows;
-        if (SaveStyleSheet(table, doc, windows) != 1 || !windows.messages.isEmpty())
+        if (SaveStyleSheet(table, doc, windows) != SaveAnswer::Saved || !windows.messages.isEmpty())
             return false;
         *bytes = readBytes(doc.strFilePath);
         return true;
@@ -707,7 +707,7 @@ private slots:
         wide.lineEnd = doc.lineEnd;
         wide.finalLineBreak = doc.finalLineBreak;
         wide.strAdditionalCSS = doc.strAdditionalCSS;
-        QVERIFY(WriteStyleSheetCopy(table, wide, m_dir.filePath(u"wide.css"_s)).written);
+        QVERIFY(WriteStyleSheetCopy(table, wide, m_dir.filePath(u"wide.css"_s)));
         const QString text = TextCodec::decodeFile(readBytes(m_dir.filePath(u"wide.css"_s)));
         if (doc.encoding == FileEncoding::Windows1252)
             QCOMPARE(visible(TextCodec::decodeWindows1252(first)), visible(text));

@@ -145,22 +145,21 @@ private slots:
                     {Field::Comment, at == Place::Comment ? text : QString()}})));
 
         FakeWindowSystem windows;
-        const int saved = SaveStyleSheet(table, doc, windows);
+        const SaveAnswer saved = SaveStyleSheet(table, doc, windows);
         if (!refusal.isEmpty()) {
-            QCOMPARE(saved, -1);
+            QCOMPARE(saved, SaveAnswer::Failed);
             QCOMPARE(withoutReasons(windows.messages), QList<Message>{saveFailureMessage()});
             QVERIFY2(reasonOf(windows.messages.first()).contains(refusal),
                      qPrintable(windows.messages.first().text));
             QCOMPARE(readBytes(doc.strFilePath), oldBytes);
             return;
         }
-        QCOMPARE(saved, 1);
+        QCOMPARE(saved, SaveAnswer::Saved);
         QCOMPARE(windows.messages, QList<Message>{});
         StyleTable back;
         DocumentState backDoc;
-        LoadReport report;
-        QVERIFY2(LoadStyleSheet(doc.strFilePath, back, backDoc, &report),
-                 qPrintable(report.failure));
+        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
         QCOMPARE(back.Count(), 1);
     }
 
@@ -214,9 +213,9 @@ private slots:
         }
 
         FakeWindowSystem windows;
-        const int saved = SaveStyleSheet(table, doc, windows);
+        const SaveAnswer saved = SaveStyleSheet(table, doc, windows);
         if (how != u"at the limit") {
-            QCOMPARE(saved, -1);
+            QCOMPARE(saved, SaveAnswer::Failed);
             QCOMPARE(withoutReasons(windows.messages), QList<Message>{saveFailureMessage()});
             QCOMPARE(reasonOf(windows.messages.first()),
                      u"The file would be larger than 256 MiB, and Orvanta could not open it "
@@ -224,14 +223,13 @@ private slots:
             QVERIFY(readBytes(doc.strFilePath) == before);
             return;
         }
-        QCOMPARE(saved, 1);
+        QCOMPARE(saved, SaveAnswer::Saved);
         QCOMPARE(QFileInfo(doc.strFilePath).size(), maximumFileSize);
         doc.strAdditionalCSS.clear();
         StyleTable back;
         DocumentState backDoc;
-        LoadReport report;
-        QVERIFY2(LoadStyleSheet(doc.strFilePath, back, backDoc, &report),
-                 qPrintable(report.failure));
+        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        QVERIFY2(loaded, qPrintable(loaded.reason()));
         QCOMPARE(backDoc.strAdditionalCSS.size(), maximumFileSize - section.size());
     }
 };

@@ -74,7 +74,8 @@ private:
     static bool save(const StyleTable &table, DocumentState &doc)
     {
         FakeWindowSystem windows;
-        return SaveStyleSheet(table, doc, windows) == 1 && windows.messages.isEmpty();
+        return SaveStyleSheet(table, doc, windows) == SaveAnswer::Saved &&
+               windows.messages.isEmpty();
     }
 
 private slots:
@@ -199,9 +200,9 @@ private slots:
         // The file as saved is read and saved again as it stands.
         StyleTable back;
         DocumentState backDoc;
-        LoadReport report;
-        QVERIFY(LoadStyleSheet(path, back, backDoc, &report));
-        QCOMPARE(report.brokenHeadLines, 0);
+        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(path, back, backDoc);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->brokenHeadLines, 0);
         QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
     }
 
@@ -576,7 +577,7 @@ private slots:
         doc.strFilePath = newPath();
         if (readBack.isEmpty()) {
             FakeWindowSystem windows;
-            QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+            QCOMPARE(SaveStyleSheet(table, doc, windows), SaveAnswer::Failed);
             QCOMPARE(windows.messages.size(), 1);
             QVERIFY2(windows.messages.first().text.contains(
                          u"\r\nThe line of the rule %1 would not read back: "_s.arg(row.first())),

@@ -434,23 +434,23 @@ private slots:
     {
         StyleTable table;
         DocumentState doc;
-        LoadReport report;
-        report.ruleLines.emplace();
-        QVERIFY(LoadStyleSheet(fileWith("\xEF\xBB\xBF@charset \"utf-8\";\r\n\r\n" + header +
-                                        "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\n"
-                                        "p.b {font-family:C;} \r\n" +
-                                        endLine + "\r\np.c {color:red}\r\n"),
-                               table, doc, &report));
+        const orvanta::Outcome<LoadReport> report =
+            LoadStyleSheet(fileWith("\xEF\xBB\xBF@charset \"utf-8\";\r\n\r\n" + header +
+                                    "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\n"
+                                    "p.b {font-family:C;} \r\n" +
+                                    endLine + "\r\np.c {color:red}\r\n"),
+                           table, doc, RuleLines::Noted);
+        QVERIFY(report);
         QCOMPARE(::selectors(table), QStringList({u"p.a"_s, u"p.b"_s}));
-        QVERIFY(report.ruleLines);
-        QCOMPARE(*report.ruleLines, QList<int>({6, 8}));
+        QVERIFY(report->ruleLines);
+        QCOMPARE(*report->ruleLines, QList<int>({6, 8}));
 
         // Not asked for, no list is made.
-        LoadReport plain;
         StyleTable other;
-        QVERIFY(LoadStyleSheet(fileWith(header + "p.a {font-family:A;} \r\n" + endLine), other, doc,
-                               &plain));
-        QVERIFY(!plain.ruleLines);
+        const orvanta::Outcome<LoadReport> plain =
+            LoadStyleSheet(fileWith(header + "p.a {font-family:A;} \r\n" + endLine), other, doc);
+        QVERIFY(plain);
+        QVERIFY(!plain->ruleLines);
     }
 
     // The third rule line of the worked example reads the same whatever came before it.
@@ -582,9 +582,9 @@ private slots:
         doc.encoding = FileEncoding::Utf8;
         doc.byteOrderMark = true;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        LoadReport report;
-        QVERIFY(!LoadStyleSheet(fileWith(bytes), table, doc, &report));
-        QCOMPARE(report.failure, reason);
+        const orvanta::Outcome<LoadReport> report = LoadStyleSheet(fileWith(bytes), table, doc);
+        QVERIFY(!report);
+        QCOMPARE(report.reason(), reason);
         QCOMPARE(selectors(table), left);
         QCOMPARE(doc.strAdditionalCSS, QStringLiteral("before"));
         QCOMPARE(doc.encoding, FileEncoding::Utf8);
@@ -658,9 +658,9 @@ private slots:
         StyleTable table;
         DocumentState doc;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        LoadReport report;
-        QVERIFY(!LoadStyleSheet(path, table, doc, &report));
-        QCOMPARE(report.failure, reason);
+        const orvanta::Outcome<LoadReport> report = LoadStyleSheet(path, table, doc);
+        QVERIFY(!report);
+        QCOMPARE(report.reason(), reason);
         QCOMPARE(table.Count(), 0);
         QVERIFY(doc.strAdditionalCSS.isEmpty());
         QCOMPARE(replaced.size(), 0);
@@ -696,12 +696,11 @@ private slots:
                 ::_exit(12);
             StyleTable table;
             DocumentState doc;
-            LoadReport loadReport;
-            const bool loaded = LoadStyleSheet(path, table, doc, &loadReport);
+            const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(path, table, doc);
             QFile out(report);
             if (!out.open(QIODevice::WriteOnly))
                 ::_exit(13);
-            out.write(loadReport.failure.toUtf8());
+            out.write(loaded.reason().toUtf8());
             out.close();
             ::_exit(loaded ? 1 : 0);
         }

@@ -95,8 +95,8 @@ private:
     {
         doc.strFilePath = path(name);
         FakeWindowSystem windows;
-        const int result = SaveStyleSheet(table, doc, windows);
-        if (result != 1 || !windows.messages.isEmpty())
+        const SaveAnswer result = SaveStyleSheet(table, doc, windows);
+        if (result != SaveAnswer::Saved || !windows.messages.isEmpty())
             return QByteArray("<write failed>");
         return readBytes(doc.strFilePath);
     }
@@ -463,7 +463,7 @@ private slots:
         DocumentState doc;
         doc.strFilePath = file;
         FakeWindowSystem windows;
-        QCOMPARE(SaveStyleSheet(table, doc, windows), 1);
+        QCOMPARE(SaveStyleSheet(table, doc, windows), SaveAnswer::Saved);
         QVERIFY(windows.messages.isEmpty());
         QCOMPARE(readBytes(file), sectionStart + sectionEnd);
         // The user bits depend on who runs the test; the file's own mode is what must stay.
@@ -521,12 +521,12 @@ private slots:
         fillWorkedExample(table, doc);
         doc.strFilePath = target;
         FakeWindowSystem windows;
-        QCOMPARE(SaveStyleSheet(table, doc, windows), -1);
+        QCOMPARE(SaveStyleSheet(table, doc, windows), SaveAnswer::Failed);
         QCOMPARE(withoutReasons(windows.messages), QList<Message>{saveFailure});
         QCOMPARE(windows.messages.first().flags(), 16);
         // The fixed text is followed by what really went wrong.
         QVERIFY(!reasonOf(windows.messages.first()).isEmpty());
-        QVERIFY(reasonOf(windows.messages.first()) != u"Unknown error");
+        QVERIFY(reasonOf(windows.messages.first()) != reasonlessDeviceText());
 
         immutable.reset();
         QCOMPARE(readBytes(existing), old);
@@ -586,7 +586,7 @@ private slots:
         StyleTable savedTable;
         DocumentState saved;
         fill(savedTable, saved, dir.filePath(QStringLiteral("saved.css")));
-        QVERIFY(WriteStyleSheet(savedTable, saved).written);
+        QVERIFY(WriteStyleSheet(savedTable, saved));
 
         StyleTable table;
         DocumentState doc;
@@ -596,11 +596,11 @@ private slots:
         doc.onDisk = DiskIdentity{true, 1, 2, 3};
         doc.markChanged();
         const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
-        const WriteResult result = WriteStyleSheetCopy(table, doc, copyPath);
-        QVERIFY(result.written);
+        const orvanta::Outcome<WrittenFile> result = WriteStyleSheetCopy(table, doc, copyPath);
+        QVERIFY(result);
         QCOMPARE(readBytes(copyPath), readBytes(saved.strFilePath));
-        QCOMPARE(int(result.encoding), writtenEncoding);
-        QCOMPARE(result.byteOrderMark, saved.byteOrderMark);
+        QCOMPARE(int(result->encoding), writtenEncoding);
+        QCOMPARE(result->byteOrderMark, saved.byteOrderMark);
 
         QCOMPARE(readBytes(doc.strFilePath), old);
         QCOMPARE(doc.strFilePath, dir.filePath(QStringLiteral("styles.css")));
@@ -631,7 +631,7 @@ private slots:
         fillWorkedExample(table, doc);
         const QString own = doc.strAdditionalCSS;
         const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
-        QVERIFY(WriteStyleSheetCopy(table, doc, copyPath, other).written);
+        QVERIFY(WriteStyleSheetCopy(table, doc, copyPath, other));
         QCOMPARE(readBytes(copyPath), expected);
         QCOMPARE(doc.strAdditionalCSS, own);
     }

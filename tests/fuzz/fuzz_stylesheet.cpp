@@ -32,6 +32,7 @@
 #include "stylesheet.h"
 #include "styletable.h"
 #include "textcodec.h"
+#include "textutil.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -135,18 +136,6 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-// Leading and trailing spaces (U+0020) go; tabs and everything else stay.
-QString trimSpaces(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.sliced(begin, end - begin).toString();
-}
-
 // A document read as the Open command reads it: the table and the additional text are
 // empty before the call, the document state fresh.
 struct ReadResult
@@ -162,7 +151,7 @@ ReadResult readAsOpenDoes(const QString &path, StyleTable &table, DocumentState 
     const QMetaObject::Connection heard =
         QObject::connect(&doc, &DocumentState::additionalTextReplaced,
                          [&result](const QString &text) { result.notifications.append(text); });
-    result.ok = LoadStyleSheet(path, table, doc);
+    result.ok = bool(LoadStyleSheet(path, table, doc));
     QObject::disconnect(heard);
     if (result.ok) {
         require(result.notifications.size() == 1 &&
@@ -183,8 +172,8 @@ QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QSt
 {
     doc.strFilePath = path;
     doc.onDisk = DiskIdentity{};
-    const WriteResult result = WriteStyleSheet(table, doc);
-    require(result.written, "a save into the work folder failed", result.reason);
+    const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+    require(bool(result), "a save into the work folder failed", result.reason());
     return readBytes(path);
 }
 
@@ -214,8 +203,9 @@ QString textOf(const StyleTable &table, const DocumentState &doc)
     wide.lineEnd = doc.lineEnd;
     wide.finalLineBreak = doc.finalLineBreak;
     const QString path = workFiles().dir->filePath(QStringLiteral("wide.css"));
-    const WriteResult result = WriteStyleSheetCopy(table, wide, path, doc.strAdditionalCSS);
-    require(result.written, "a copy in UTF-16 into the work folder failed", result.reason);
+    const orvanta::Outcome<WrittenFile> result =
+        WriteStyleSheetCopy(table, wide, path, doc.strAdditionalCSS);
+    require(bool(result), "a copy in UTF-16 into the work folder failed", result.reason());
     return TextCodec::decodeFile(readBytes(path));
 }
 
@@ -258,7 +248,7 @@ ExpectedRow expectedRow(const StyleRule &first)
         if (field == Field::FontFamily || field == Field::Comment)
             continue;
         // The writer leaves out a blank property and writes the others trimmed.
-        const QString written = trimSpaces(first.field(field));
+        const QString written = trimSpaces(first.field(field)).toString();
         if (written.isEmpty()) {
             if (!braceInSelector)
                 expected[field] = QString();
@@ -284,11 +274,11 @@ ExpectedRow expectedRow(const StyleRule &first)
     // The comment is written trimmed between "/* " and " */ "; the reader removes every
     // "/*", then every "*/", and trims. A marker that the first read's removal brought
     // together goes now.
-    const QString comment = trimSpaces(first.field(Field::Comment));
+    const QString comment = trimSpaces(first.field(Field::Comment)).toString();
     QString readComment = comment;
     readComment.replace(QStringLiteral("/*"), QString());
     readComment.replace(QStringLiteral("*/"), QString());
-    readComment = trimSpaces(readComment);
+    readComment = trimSpaces(readComment).toString();
     if (readComment != comment)
         expected.sameWrite = false;
     expected[Field::Comment] = readComment;

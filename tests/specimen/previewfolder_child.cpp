@@ -19,9 +19,7 @@ int main(int argc, char *argv[])
     PreviewFolder folder(QString::fromLocal8Bit(argv[1]));
     StyleTable table;
     DocumentState doc;
-    QString failure;
-    if (!endRequests.isActive() ||
-        !folder.writePage(table, doc, QStringLiteral("Sample"), &failure))
+    if (!endRequests.isActive() || !folder.writePage(table, doc, QStringLiteral("Sample")))
         return 3;
     QTextStream(stdout) << folder.path() << Qt::endl;
     return app.exec();

@@ -100,8 +100,8 @@ private slots:
         PreviewFolder folder(m_location.path());
         StyleTable table;
         DocumentState doc;
-        QString failure;
-        QVERIFY(folder.writePage(table, doc, u"Sample"_s, &failure));
+        const orvanta::Outcome<QUrl> page = folder.writePage(table, doc, u"Sample"_s);
+        QVERIFY2(page, qPrintable(page.reason()));
         const QString name = QFileInfo(folder.path()).fileName();
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
                                         u"orvanta-preview-%1-[A-Za-z0-9]{6}"_s.arg(::getpid())))

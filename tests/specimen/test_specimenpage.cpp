@@ -586,9 +586,9 @@ private slots:
 
         const QString html = dir.filePath(u"out/page.html"_s);
         const QString css = dir.filePath(u"out/page.css"_s);
-        const SpecimenPage::WriteOutcome outcome =
+        const orvanta::Outcome<> outcome =
             SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
-        QVERIFY2(outcome.written, qPrintable(outcome.reason));
+        QVERIFY2(outcome, qPrintable(outcome.reason()));
         const QString page = QString::fromLatin1(readBytes(html));
         QVERIFY(page.contains(u"<link rel=\"stylesheet\" href=\"page.css\">"));
         QVERIFY(page.contains(u"<title>Specimen - styles.css</title>"));
@@ -603,7 +603,7 @@ private slots:
                                     u"/base.css\";\r\nbody {background:url(\""_s + folder +
                                     u"/img/b.png\")}"_s;
         expected.strFilePath = dir.filePath(u"expected.css"_s);
-        QVERIFY(WriteStyleSheet(expectedTable, expected).written);
+        QVERIFY(WriteStyleSheet(expectedTable, expected));
         QCOMPARE(readBytes(css), readBytes(expected.strFilePath));
 
         QCOMPARE(readBytes(doc.strFilePath), old);
@@ -633,10 +633,10 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(u"folder"_s));
         StyleTable table;
         DocumentState doc;
-        const SpecimenPage::WriteOutcome outcome =
+        const orvanta::Outcome<> outcome =
             SpecimenPage::writeSpecimen(table, doc, dir.filePath(html), dir.filePath(css));
-        QVERIFY(!outcome.written);
-        QVERIFY2(outcome.reason.contains(named), qPrintable(outcome.reason));
+        QVERIFY(!outcome);
+        QVERIFY2(outcome.reason().contains(named), qPrintable(outcome.reason()));
         QVERIFY(!QFile::exists(dir.filePath(u"page.html"_s)) || html != u"page.html");
     }
 
@@ -667,10 +667,10 @@ private slots:
         StyleTable table;
         QVERIFY(table.AddStyle(withSelector(commentOnly(u"T"_s), u"h1"_s, u"title"_s)));
         DocumentState doc;
-        const SpecimenPage::WriteOutcome outcome =
+        const orvanta::Outcome<> outcome =
             SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
-        QVERIFY(!outcome.written);
-        QCOMPARE(outcome.reason, special + u": It is not a regular file."_s);
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.reason(), special + u": It is not a regular file."_s);
         QVERIFY(isStillSpecial(kind, special));
         QCOMPARE(QDir(dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot),
                  before);
@@ -732,12 +732,12 @@ private slots:
         doc.strFilePath = document;
         doc.strFileTitle = u"styles.css"_s;
         doc.strAdditionalCSS = u"body {margin:0;}\n"_s;
-        const SpecimenPage::WriteOutcome outcome = SpecimenPage::writeSpecimen(
+        const orvanta::Outcome<> outcome = SpecimenPage::writeSpecimen(
             table, doc, dir.filePath(html), dir.filePath(css), u"Sample"_s);
-        QVERIFY(!outcome.written);
-        QVERIFY2(outcome.reason.startsWith(dir.filePath(refused) + u": "_s),
-                 qPrintable(outcome.reason));
-        QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+        QVERIFY(!outcome);
+        QVERIFY2(outcome.reason().startsWith(dir.filePath(refused) + u": "_s),
+                 qPrintable(outcome.reason()));
+        QVERIFY2(outcome.reason().contains(reason), qPrintable(outcome.reason()));
         QCOMPARE(readBytes(document), old);
         QCOMPARE(readBytes(dir.filePath(u"out/twin.css"_s)), QByteArray("twin"));
         QCOMPARE(QDir(dir.filePath(u"out"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

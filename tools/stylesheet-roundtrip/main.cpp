@@ -75,12 +75,11 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
 {
     StyleTable table;
     DocumentState doc;
-    LoadReport report;
-    const bool loaded = LoadStyleSheet(in, table, doc, &report);
+    const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(in, table, doc);
     printRows(table);
     if (!loaded) {
         std::fflush(stdout);
-        writeTo(stderr, QStringLiteral("load failed: ") + report.failure + u'\n');
+        writeTo(stderr, QStringLiteral("load failed: ") + loaded.reason() + u'\n');
         return LoadFailed;
     }
     QString line = QStringLiteral("additional:\t");
@@ -92,10 +91,10 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
         return Done;
 
     doc.strFilePath = *out;
-    const WriteResult written = WriteStyleSheet(table, doc);
-    if (written.written)
+    const orvanta::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
+    if (written)
         return Done;
-    writeTo(stderr, saveFailureMessage(written).text + u'\n');
+    writeTo(stderr, saveFailureMessage(written.failure()).text + u'\n');
     return SaveFailed;
 }
 

@@ -379,9 +379,10 @@ SpecimenPdf::Outcome SpecimenPdf::write(const QString &path, const ProgressFunct
         return Outcome::Failed;
     };
     FileReplacer file(path);
-    QIODevice *device = file.begin();
-    if (!device)
-        return failed(file.errorString());
+    const orvanta::Outcome<QIODevice *> begun = file.begin();
+    if (!begun)
+        return failed(begun.reason());
+    QIODevice *device = begun.value();
 
     const Fonts fonts(m_font);
     const std::optional<QList<int>> starts = paginate(fonts, progress);
@@ -438,7 +439,7 @@ SpecimenPdf::Outcome SpecimenPdf::write(const QString &path, const ProgressFunct
         file.cancel();
         return Outcome::Cancelled;
     }
-    if (!file.commit())
-        return failed(file.errorString());
+    if (const orvanta::Outcome<> committed = file.commit(); !committed)
+        return failed(committed.reason());
     return Outcome::Written;
 }
