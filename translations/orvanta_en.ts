@@ -222,6 +222,105 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
 </context>
 <context>
+    <name>PreviewPanel</name>
+    <message>
+        <source>✓ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>✗ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → no face</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drawn in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No font set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No colour set: black text on a white page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: a colour is one that only the page or the browser decides, or one a browser drops.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1:1   AA %2   AAA %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text colour assumed black.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background assumed white.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: a browser takes the rule as it stands.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample &amp;Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rule is too long to check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QtWindowSystem</name>
     <message>
         <source>&quot;%1&quot; is not a folder.
@@ -372,6 +471,96 @@ Choose a folder that exists.</source>
     </message>
     <message>
         <source>it would replace %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpecimenPdf</name>
+    <message>
+        <source>thin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>extra-light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>regular</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>semi-bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>extra-bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>weight %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 italic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 oblique</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 px %2, line %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 px %3, line %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1. Rules: %n.</source>
+        <translation>
+            <numerusform>%1. Rules: %n.</numerusform>
+            <numerusform>%1. Rules: %n.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sample text: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The style sheet has no rules.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -764,78 +953,6 @@ Drop a single file to open it.</source>
 <context>
     <name>frmNewStyle</name>
     <message>
-        <source>✓ %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>✗ %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 → no face</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 → %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Drawn in %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No font set.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No colour set: black text on a white page.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>None: a colour is one that only the page or the browser decides, or one a browser drops.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>passes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>fails</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1:1   AA %2   AAA %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Large text.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Normal text.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text colour assumed black.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Background assumed white.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>None: a browser takes the rule as it stands.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 &quot;%2&quot;: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>HTML Tag</source>
         <translation type="unfinished"></translation>
     </message>
@@ -916,30 +1033,6 @@ Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sample &amp;Text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Preview</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fonts</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Findings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The rule is too long to check.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Modify Existing Style</source>
         <translation type="unfinished"></translation>
     </message>
@@ -979,10 +1072,6 @@ Drop a single file to open it.</source>
 <context>
     <name>frmSpecimen</name>
     <message>
-        <source>Export PDF...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Export PDF</source>
         <translation type="unfinished"></translation>
     </message>
@@ -996,6 +1085,22 @@ Drop a single file to open it.</source>
     </message>
     <message>
         <source>It is the file of the open style sheet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xport PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Counting the pages...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing page %1 of %2...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
