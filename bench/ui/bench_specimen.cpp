@@ -172,9 +172,8 @@ int main(int argc, char *argv[])
         QElapsedTimer gap;
         total.start();
         gap.start();
-        QString failure;
-        const SpecimenPdf::Outcome outcome =
-            exporter->writePdf(pdf, &failure, [&](const SpecimenPdf::Progress &p) {
+        const orvanta::Outcome<SpecimenPdf::Ending> outcome =
+            exporter->writePdf(pdf, [&](const SpecimenPdf::Progress &p) {
                 longestGapMs = std::max(longestGapMs, double(gap.nsecsElapsed()) / 1e6);
                 largest = std::max(largest, memoryMiB().first);
                 if (p.pages == 0)
@@ -184,8 +183,8 @@ int main(int argc, char *argv[])
                 return true;
             });
         const double allMs = double(total.nsecsElapsed()) / 1e6;
-        if (outcome != SpecimenPdf::Outcome::Written)
-            qFatal("the PDF was not written: %s", qPrintable(failure));
+        if (!outcome || outcome.value() != SpecimenPdf::Ending::Written)
+            qFatal("the PDF was not written: %s", qPrintable(outcome.reason()));
         const auto [after, peakAfter] = memoryMiB();
         out << "rules: " << rules << " (408 distinct fonts)\n"
             << QStringLiteral("Export PDF: %1 pages, %2 MB, in %3 s (pages counted in %4 s)\n")

@@ -179,10 +179,23 @@ private:
         return pages;
     }
 
+    // How an export ended, as the tests compare it; a failure's reason goes to failure.
+    enum class PdfResult { Written, Cancelled, Failed };
+    static PdfResult resultOf(const orvanta::Outcome<SpecimenPdf::Ending> &outcome,
+                              QString *failure = nullptr)
+    {
+        if (!outcome) {
+            if (failure)
+                *failure = outcome.reason();
+            return PdfResult::Failed;
+        }
+        return outcome.value() == SpecimenPdf::Ending::Written ? PdfResult::Written
+                                                               : PdfResult::Cancelled;
+    }
+
     // A specimen of the table written through the export itself, on a day of its own.
-    SpecimenPdf::Outcome writeSpecimen(const QString &path,
-                                       const SpecimenPdf::ProgressFunction &progress = {},
-                                       QString *failure = nullptr)
+    PdfResult writeSpecimen(const QString &path, const SpecimenPdf::ProgressFunction &progress = {},
+                            QString *failure = nullptr)
     {
         SpecimenPdf pdf(*m_table, m_windows->catalogue);
         pdf.setSheetName(u"site.css"_s);
@@ -190,7 +203,7 @@ private:
         pdf.setSampleText(u"Sphinx of black quartz, judge my vow"_s);
         pdf.setDate(exportDay);
         pdf.setFont(QApplication::font());
-        return pdf.write(path, progress, failure);
+        return resultOf(pdf.write(path, progress), failure);
     }
     static inline const QDate exportDay{2024, 3, 9};
 
@@ -848,7 +861,7 @@ private slots:
             addRule(u"p"_s, u"r%1"_s.arg(k), {{Field::FontSize, QString::number(8 + k % 20)}});
         const QString path = m_dir->filePath(u"many.pdf"_s);
         QString failure;
-        QVERIFY2(openSpecimen()->writePdf(path, &failure) == SpecimenPdf::Outcome::Written,
+        QVERIFY2(resultOf(openSpecimen()->writePdf(path), &failure) == PdfResult::Written,
                  qPrintable(failure));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -878,7 +891,7 @@ private slots:
             addRule(u"p"_s, u"r%1"_s.arg(k),
                     {{Field::FontFamily, u"Arial"_s}, {Field::LineHeight, u"225"_s}});
         const QString path = m_dir->filePath(u"numbered.pdf"_s);
-        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QCOMPARE(writeSpecimen(path), PdfResult::Written);
         QCOMPARE(pdfPages(readBytes(path)), pages);
         const QStringList text = pdfText(path);
         QCOMPARE(text.size(), pages);
@@ -938,7 +951,7 @@ private slots:
                                                 {Field::Comment, u"Lead paragraphs"_s}});
         QVERIFY(m_table->AddStyle(rule));
         const QString path = m_dir->filePath(u"captions.pdf"_s);
-        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QCOMPARE(writeSpecimen(path), PdfResult::Written);
         const QStringList text = pdfText(path);
         QCOMPARE(text.size(), 1);
         // The face the check finds a browser draws in, from the test's catalogue.
@@ -970,7 +983,7 @@ private slots:
         QCOMPARE(found.size(), 2);
 
         const QString path = m_dir->filePath(u"findings.pdf"_s);
-        QCOMPARE(writeSpecimen(path), SpecimenPdf::Outcome::Written);
+        QCOMPARE(writeSpecimen(path), PdfResult::Written);
         QVERIFY(!readBytes(path).contains("/Subtype /Image"));
         const QString text = pdfText(path).join(u' ');
         const qsizetype faint = text.indexOf(u"p.faint "_s);
@@ -1021,7 +1034,7 @@ private slots:
                                    heard.append(p);
                                    return true;
                                }),
-                 SpecimenPdf::Outcome::Written);
+                 PdfResult::Written);
         const int pages = pdfPages(readBytes(path));
         QVERIFY(pages > 2);
         QList<int> written;
@@ -1067,13 +1080,12 @@ private slots:
             QVERIFY(writeBytes(path, old));
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
         int calls = 0;
-        const SpecimenPdf::Outcome outcome =
-            writeSpecimen(path, [&](const SpecimenPdf::Progress &p) {
-                ++calls;
-                // The second page written, or the first step of the counting.
-                return whileCounting ? p.pages != 0 : p.page < 2;
-            });
-        QCOMPARE(outcome, SpecimenPdf::Outcome::Cancelled);
+        const PdfResult outcome = writeSpecimen(path, [&](const SpecimenPdf::Progress &p) {
+            ++calls;
+            // The second page written, or the first step of the counting.
+            return whileCounting ? p.pages != 0 : p.page < 2;
+        });
+        QCOMPARE(outcome, PdfResult::Cancelled);
         QVERIFY(calls > 0);
         if (existing)
             QCOMPARE(readBytes(path), old);
@@ -1110,8 +1122,9 @@ private slots:
         const QString path = m_dir->filePath(u"out.pdf"_s);
         QString failure;
         QCOMPARE(
-            specimen->writePdf(path, &failure, [](const SpecimenPdf::Progress &) { return false; }),
-            SpecimenPdf::Outcome::Cancelled);
+            resultOf(specimen->writePdf(path, [](const SpecimenPdf::Progress &) { return false; }),
+                     &failure),
+            PdfResult::Cancelled);
         QVERIFY(failure.isEmpty());
         QVERIFY(!QFileInfo::exists(path));
     }

@@ -370,14 +370,10 @@ void SpecimenPdf::drawEntry(QPainter &painter, const Entry &e, qreal y) const
     painter.restore();
 }
 
-SpecimenPdf::Outcome SpecimenPdf::write(const QString &path, const ProgressFunction &progress,
-                                        QString *failure) const
+orvanta::Outcome<SpecimenPdf::Ending> SpecimenPdf::write(const QString &path,
+                                                         const ProgressFunction &progress) const
 {
-    const auto failed = [&](const QString &reason) {
-        if (failure)
-            *failure = reason;
-        return Outcome::Failed;
-    };
+    const auto failed = [](const QString &reason) { return orvanta::Failure{reason}; };
     FileReplacer file(path);
     const orvanta::Outcome<QIODevice *> begun = file.begin();
     if (!begun)
@@ -388,7 +384,7 @@ SpecimenPdf::Outcome SpecimenPdf::write(const QString &path, const ProgressFunct
     const std::optional<QList<int>> starts = paginate(fonts, progress);
     if (!starts) {
         file.cancel();
-        return Outcome::Cancelled;
+        return Ending::Cancelled;
     }
     const int rows = m_table.Count();
     const int pages = int(starts->size());
@@ -437,9 +433,9 @@ SpecimenPdf::Outcome SpecimenPdf::write(const QString &path, const ProgressFunct
     }
     if (cancelled) {
         file.cancel();
-        return Outcome::Cancelled;
+        return Ending::Cancelled;
     }
     if (const orvanta::Outcome<> committed = file.commit(); !committed)
         return failed(committed.reason());
-    return Outcome::Written;
+    return Ending::Written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include "stylesample.h"
 
 #include <QCoreApplication>
@@ -58,11 +60,12 @@ public:
     // Called between pages and every few rules while counting; false cancels the export.
     using ProgressFunction = std::function<bool(const Progress &)>;
 
-    enum class Outcome { Written, Cancelled, Failed };
+    // How an export that did not fail ended.
+    enum class Ending { Written, Cancelled };
     // Writes the PDF to path through FileReplacer: a file of that name takes the pages only
     // when all of them are written, and stays as it was when the export fails or is
-    // cancelled; nothing is left where none stood. Failed with the reason in failure.
-    Outcome write(const QString &path, const ProgressFunction &progress, QString *failure) const;
+    // cancelled; nothing is left where none stood.
+    orvanta::Outcome<Ending> write(const QString &path, const ProgressFunction &progress) const;
 
     // The caption of a sample: the face it is drawn in, its size, weight and slant, and its
     // line height ("Liberation Serif 24 px bold, line 1.4").

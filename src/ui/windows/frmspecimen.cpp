@@ -463,8 +463,7 @@ void frmSpecimen::exportPdf()
     if (!choice)
         return;
     m_lastPdf = choice->fileName;
-    QString failure;
-    SpecimenPdf::Outcome outcome;
+    std::optional<orvanta::Outcome<SpecimenPdf::Ending>> outcome;
     {
         // Over this window and the main one, which would change the table being written.
         QProgressDialog dialog(tr("Counting the pages..."), tr("Cancel"), 0, 0, this);
@@ -473,12 +472,12 @@ void frmSpecimen::exportPdf()
         dialog.setMinimumDuration(500);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
-        outcome = writePdf(choice->fileName, &failure, [&dialog](const SpecimenPdf::Progress &p) {
+        outcome = writePdf(choice->fileName, [&dialog](const SpecimenPdf::Progress &p) {
             return showProgress(dialog, p);
         });
     }
-    if (outcome == SpecimenPdf::Outcome::Failed)
-        m_windows.showMessage(pdfFailureMessage(failure));
+    if (!*outcome)
+        m_windows.showMessage(pdfFailureMessage(outcome->reason()));
 }
 
 bool frmSpecimen::showProgress(QProgressDialog &dialog, const SpecimenPdf::Progress &progress)
@@ -495,13 +494,12 @@ bool frmSpecimen::showProgress(QProgressDialog &dialog, const SpecimenPdf::Progr
     return !dialog.wasCanceled();
 }
 
-SpecimenPdf::Outcome frmSpecimen::writePdf(const QString &path, QString *failure,
-                                           const SpecimenPdf::ProgressFunction &progress) const
+orvanta::Outcome<SpecimenPdf::Ending>
+frmSpecimen::writePdf(const QString &path, const SpecimenPdf::ProgressFunction &progress) const
 {
     const auto refused = [&](const QString &reason) {
-        if (failure)
-            *failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-        return SpecimenPdf::Outcome::Failed;
+        return orvanta::Failure{
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason)};
     };
     // Whatever name the chooser gave it, the document's own file never becomes a PDF.
     if (!m_doc.strFilePath.isEmpty() && FileReplacer::sameFile(path, m_doc.strFilePath))
@@ -512,9 +510,8 @@ SpecimenPdf::Outcome frmSpecimen::writePdf(const QString &path, QString *failure
     pdf.setSampleText(m_delegate->sampleText());
     pdf.setDate(QDate::currentDate());
     pdf.setFont(QApplication::font());
-    QString reason;
-    const SpecimenPdf::Outcome outcome = pdf.write(path, progress, &reason);
-    if (outcome == SpecimenPdf::Outcome::Failed)
-        return refused(reason);
-    return outcome;
+    const orvanta::Outcome<SpecimenPdf::Ending> written = pdf.write(path, progress);
+    if (!written)
+        return refused(written.reason());
+    return written;
 }

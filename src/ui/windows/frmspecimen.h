@@ -133,10 +133,10 @@ public:
     // Export PDF...: asks for the file and writes it under a progress dialog that can
     // cancel it, and says so when the write fails.
     void exportPdf();
-    // Writes the specimen of every rule, in the list's order, as a PDF; Failed with the
-    // reason when the file cannot be written. Progress, when given, hears of every page.
-    SpecimenPdf::Outcome writePdf(const QString &path, QString *failure,
-                                  const SpecimenPdf::ProgressFunction &progress = {}) const;
+    // Writes the specimen of every rule, in the list's order, as a PDF; the reason, naming
+    // the file, when it cannot be written. Progress, when given, hears of every page.
+    orvanta::Outcome<SpecimenPdf::Ending>
+    writePdf(const QString &path, const SpecimenPdf::ProgressFunction &progress = {}) const;
     // Shows how far an export is in the dialog and lets the windows repaint; false once
     // the user has cancelled it.
     static bool showProgress(QProgressDialog &dialog, const SpecimenPdf::Progress &progress);
