@@ -190,7 +190,7 @@ struct Session
 };
 
 // What a save left behind in the program.
-struct Outcome
+struct SaveOutcome
 {
     QStringList messages;
     QStringList state;
@@ -201,19 +201,19 @@ struct Outcome
     QStringList reasons;
 };
 
-QDataStream &operator<<(QDataStream &out, const Outcome &o)
+QDataStream &operator<<(QDataStream &out, const SaveOutcome &o)
 {
     return out << o.messages << o.state << o.busyDepth << o.unexpected << o.sizeSignals
                << o.reasons;
 }
-QDataStream &operator>>(QDataStream &in, Outcome &o)
+QDataStream &operator>>(QDataStream &in, SaveOutcome &o)
 {
     return in >> o.messages >> o.state >> o.busyDepth >> o.unexpected >> o.sizeSignals >> o.reasons;
 }
 
-Outcome outcomeOf(const Session &session)
+SaveOutcome outcomeOf(const Session &session)
 {
-    Outcome o;
+    SaveOutcome o;
     for (const Message &message : withoutReasons(session.windows.messages))
         o.messages.append(describe(message));
     for (const Message &message : session.windows.messages)
@@ -224,7 +224,7 @@ Outcome outcomeOf(const Session &session)
     return o;
 }
 
-Outcome save(Session &session)
+SaveOutcome save(Session &session)
 {
     session.commands.Save();
     return outcomeOf(session);
@@ -240,7 +240,7 @@ void verifyOldFile(const QString &path, const QByteArray &old)
 }
 
 // A failed save: its message once, the document as it was, the busy pointer back.
-void verifyFailedSave(const Outcome &outcome, const QStringList &stateBefore)
+void verifyFailedSave(const SaveOutcome &outcome, const QStringList &stateBefore)
 {
     QCOMPARE(outcome.messages, QStringList{describe(saveFailure)});
     // The message names what the system said, not a guess.
@@ -283,7 +283,7 @@ enum class SizeSignal {
 
 // Runs Save in a child process whose files may grow to limit bytes at most. The child
 // reports what Save left in the program.
-bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString *error,
+bool saveWithSizeLimit(Session &session, rlim_t limit, SaveOutcome *outcome, QString *error,
                        SizeSignal sizeSignal = SizeSignal::Counted, bool translatedQt = false)
 {
     int channel[2];
@@ -312,7 +312,7 @@ bool saveWithSizeLimit(Session &session, rlim_t limit, Outcome *outcome, QString
         size.rlim_cur = limit;
         if (setrlimit(RLIMIT_FSIZE, &size) != 0)
             _exit(3);
-        Outcome result = save(session);
+        SaveOutcome result = save(session);
         result.sizeSignals = sizeSignalCount;
         QByteArray report;
         {
@@ -438,7 +438,7 @@ private slots:
 
         const QStringList treeBefore = treeOf(folder);
         const QStringList stateBefore = session.state();
-        Outcome outcome;
+        SaveOutcome outcome;
         QString error;
         QVERIFY2(saveWithSizeLimit(session, limit, &outcome, &error, SizeSignal::AsTheProgramStarts,
                                    translatedQt),
@@ -537,7 +537,7 @@ private slots:
 
         const QStringList treeBefore = treeOf(folder);
         const QStringList stateBefore = session.state();
-        Outcome outcome;
+        SaveOutcome outcome;
         QString error;
         QVERIFY2(saveWithSizeLimit(session, bytes, &outcome, &error), qPrintable(error));
 
@@ -632,7 +632,7 @@ private slots:
 
         const QStringList treeBefore = treeOf(mountPoint);
         const QStringList stateBefore = session.state();
-        const Outcome outcome = save(session);
+        const SaveOutcome outcome = save(session);
         verifyOldFile(target, old);
         if (QTest::currentTestFailed())
             return;
@@ -687,7 +687,7 @@ private slots:
 
         const QStringList treeBefore = treeOf(dir.path());
         const QStringList stateBefore = session.state();
-        const Outcome outcome = save(session);
+        const SaveOutcome outcome = save(session);
         QCOMPARE(treeOf(dir.path()), treeBefore);
         verifyFailedSave(outcome, stateBefore);
     }
