@@ -22,6 +22,17 @@
 #include <cstdio>
 #include <functional>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 namespace {
 
 [[noreturn]] void fail(const char *what)

@@ -5,6 +5,17 @@
 
 #include <QByteArray>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 inline const QByteArray crlf("\r\n");
 inline constexpr int additionalLines = 200;
 

@@ -187,14 +187,6 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
 </context>
 <context>
-    <name>FontFaceDelegate</name>
-    <message>
-        <source>%1 — %2</source>
-        <comment>a generic font family and the face it gives</comment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>PreviewCommand</name>
     <message>
         <source>Orvanta is unable to write the page for the browser.</source>
@@ -218,105 +210,6 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
     <message>
         <source>No folder for the page can be made in %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>PreviewPanel</name>
-    <message>
-        <source>✓ %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>✗ %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 → no face</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 → %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Drawn in %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No font set.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No colour set: black text on a white page.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>None: a colour is one that only the page or the browser decides, or one a browser drops.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>passes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>fails</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1:1   AA %2   AAA %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Large text.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Normal text.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text colour assumed black.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Background assumed white.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>None: a browser takes the rule as it stands.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 &quot;%2&quot;: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sample &amp;Text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Preview</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fonts</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Contrast</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Findings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The rule is too long to check.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -565,72 +458,6 @@ Choose a folder that exists.</source>
     </message>
 </context>
 <context>
-    <name>StyleListModel</name>
-    <message>
-        <source>Style Name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Font Family</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Font Size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Font Weight</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Font Style</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decoration</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Line Height</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Letter Spacing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Word Spacing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Color</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BG Color</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 &quot;%2&quot;: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>StyleSampleView</name>
-    <message>
-        <source>Sample</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>StyleSheet</name>
     <message>
         <source>Fatal error has occured.<byte value="xd"/>
@@ -761,7 +588,180 @@ Do you want to overwrite those changes?</source>
     </message>
 </context>
 <context>
-    <name>frmAbout</name>
+    <name>orvanta::ui::FontFaceDelegate</name>
+    <message>
+        <source>%1 — %2</source>
+        <comment>a generic font family and the face it gives</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ui::PreviewPanel</name>
+    <message>
+        <source>✓ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>✗ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → no face</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drawn in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No font set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No colour set: black text on a white page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: a colour is one that only the page or the browser decides, or one a browser drops.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1:1   AA %2   AAA %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text colour assumed black.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background assumed white.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None: a browser takes the rule as it stands.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample &amp;Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rule is too long to check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ui::StyleListModel</name>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Family</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Weight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decoration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letter Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BG Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ui::StyleSampleView</name>
+    <message>
+        <source>Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ui::frmAbout</name>
     <message>
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
@@ -792,7 +792,7 @@ Do you want to overwrite those changes?</source>
     </message>
 </context>
 <context>
-    <name>frmFontSel</name>
+    <name>orvanta::ui::frmFontSel</name>
     <message>
         <source>Add Fonts</source>
         <translation type="unfinished"></translation>
@@ -814,6 +814,14 @@ Do you want to overwrite those changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Add Font</source>
         <translation type="unfinished"></translation>
     </message>
@@ -829,17 +837,9 @@ Do you want to overwrite those changes?</source>
         <source>You cannot add duplicate font names!</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Search</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Search fonts</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
-    <name>frmMain</name>
+    <name>orvanta::ui::frmMain</name>
     <message>
         <source>Style sheet file name:</source>
         <translation type="unfinished"></translation>
@@ -951,7 +951,7 @@ Drop a single file to open it.</source>
     </message>
 </context>
 <context>
-    <name>frmNewStyle</name>
+    <name>orvanta::ui::frmNewStyle</name>
     <message>
         <source>HTML Tag</source>
         <translation type="unfinished"></translation>
@@ -1045,14 +1045,6 @@ Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Letter Spacing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Word Spacing</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 cannot contain %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1068,9 +1060,21 @@ Drop a single file to open it.</source>
         <source>You cannot have duplicate Style names!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Letter Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>frmSpecimen</name>
+    <name>orvanta::ui::frmSpecimen</name>
+    <message>
+        <source>E&amp;xport PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Export PDF</source>
         <translation type="unfinished"></translation>
@@ -1081,14 +1085,6 @@ Drop a single file to open it.</source>
     </message>
     <message>
         <source>Orvanta is unable to write the PDF file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>It is the file of the open style sheet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>E&amp;xport PDF...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1103,9 +1099,13 @@ Drop a single file to open it.</source>
         <source>Writing page %1 of %2...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>It is the file of the open style sheet.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>frmWrite</name>
+    <name>orvanta::ui::frmWrite</name>
     <message>
         <source>&amp;OK</source>
         <translation type="unfinished"></translation>

@@ -23,6 +23,17 @@
 #include <memory>
 #include <vector>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 namespace {
 
 QString makeStyleSheet(int rules)
@@ -145,7 +156,7 @@ int main(int argc, char *argv[])
         });
 
     // A header click on the comment column, against a plain stable sort of its texts.
-    const int section = StyleListModel::sectionOfField(orvanta::Field::Comment);
+    const int section = StyleListModel::sectionOfField(orvanta::model::Field::Comment);
     QHeaderView *header = list->header();
     const double click = medianMs(
         runs, [] {},
@@ -158,8 +169,8 @@ int main(int argc, char *argv[])
         [&] {
             QList<QString> texts;
             texts.reserve(table.Count());
-            for (const orvanta::StyleRule &rule : table.rows())
-                texts.append(rule.field(orvanta::Field::Comment).toString());
+            for (const orvanta::model::StyleRule &rule : table.rows())
+                texts.append(rule.field(orvanta::model::Field::Comment).toString());
             std::vector<int> order(static_cast<size_t>(texts.size()));
             for (size_t k = 0; k < order.size(); ++k)
                 order[k] = int(k);

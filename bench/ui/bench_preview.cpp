@@ -26,7 +26,18 @@
 #include <algorithm>
 #include <vector>
 
-using orvanta::Field;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
 
 namespace {
 

@@ -40,6 +40,17 @@
 #include <functional>
 #include <vector>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 namespace {
 
 double msOf(const std::function<void()> &step)
@@ -172,7 +183,7 @@ int main(int argc, char *argv[])
         QElapsedTimer gap;
         total.start();
         gap.start();
-        const orvanta::Outcome<SpecimenPdf::Ending> outcome =
+        const orvanta::model::Outcome<SpecimenPdf::Ending> outcome =
             exporter->writePdf(pdf, [&](const SpecimenPdf::Progress &p) {
                 longestGapMs = std::max(longestGapMs, double(gap.nsecsElapsed()) / 1e6);
                 largest = std::max(largest, memoryMiB().first);

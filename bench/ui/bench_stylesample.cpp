@@ -25,6 +25,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 namespace {
 
 const QString pangram = QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789");

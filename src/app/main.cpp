@@ -19,6 +19,17 @@
 
 #include <memory>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 int main(int argc, char *argv[])
 {
     // Before anything is written, by the window or by a command of the command line.

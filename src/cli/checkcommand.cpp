@@ -1,6 +1,7 @@
 #include "checkcommand.h"
 
 #include "documentstate.h"
+#include "layers.h"
 #include "qtfontcatalogue.h"
 #include "rulecheck.h"
 #include "stylesheet.h"
@@ -18,6 +19,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace orvanta::cli {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -287,22 +297,23 @@ void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck
 // Reads the file as Open does. A name that is not text (a byte of it is no UTF-8) names no
 // file for Qt: the file is opened by the bytes of its name, and read through the name the
 // system gives the open file.
-orvanta::Outcome<LoadReport> loadFile(const QString &file, StyleTable &table, DocumentState &doc)
+orvanta::model::Outcome<LoadReport> loadFile(const QString &file, StyleTable &table,
+                                             DocumentState &doc)
 {
     if (CommandLine::isTextName(file))
         return LoadStyleSheet(file, table, doc, RuleLines::Noted);
     const int fd = ::open(CommandLine::nativeName(file).constData(), O_PATH | O_CLOEXEC);
     if (fd < 0)
-        return orvanta::Failure{errno == ENOENT || errno == ENOTDIR
-                                    ? Text::tr("The file does not exist.")
-                                    : qt_error_string(errno)};
+        return orvanta::model::Failure{errno == ENOENT || errno == ENOTDIR
+                                           ? Text::tr("The file does not exist.")
+                                           : qt_error_string(errno)};
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     const QString opened = QStringLiteral("/proc/self/fd/%1").arg(fd);
     struct stat named;
     struct stat open;
     if (::stat(QFile::encodeName(opened).constData(), &named) != 0 || ::fstat(fd, &open) != 0 ||
         named.st_dev != open.st_dev || named.st_ino != open.st_ino)
-        return orvanta::Failure{CommandLine::unreadableName(file)};
+        return orvanta::model::Failure{CommandLine::unreadableName(file)};
     return LoadStyleSheet(opened, table, doc, RuleLines::Noted);
 }
 
@@ -320,7 +331,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         StyleTable table;
         DocumentState doc;
         const QString shown = CommandLine::shownName(file);
-        const orvanta::Outcome<LoadReport> loaded = loadFile(file, table, doc);
+        const orvanta::model::Outcome<LoadReport> loaded = loadFile(file, table, doc);
         if (!loaded) {
             err << Text::tr("%1: cannot be read: %2").arg(escaped(shown), loaded.reason()) << '\n';
             unreadable = true;
@@ -335,7 +346,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             json.beginArray();
         }
         for (int k = 0; k < table.Count(); ++k) {
-            const orvanta::StyleRule &rule = table.row(k);
+            const orvanta::model::StyleRule &rule = table.row(k);
             const int line = loaded->ruleLines->value(k);
             const RuleCheck::Result result = RuleCheck::check(rule, fonts);
             found = found || !result.findings.isEmpty();
@@ -396,3 +407,5 @@ CommandLineCommand checkCommandLine()
     };
     return command;
 }
+
+} // namespace orvanta::cli

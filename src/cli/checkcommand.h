@@ -2,9 +2,19 @@
 
 #include "commandline.h"
 #include "fontcatalogue.h"
+#include "layers.h"
 
 #include <QStringList>
 #include <QTextStream>
+
+namespace orvanta::cli {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 enum class CheckFormat { Text, Json };
 
@@ -21,3 +31,5 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
 
 // --check [--format text|json] FILE...: runCheck with the screen fonts.
 CommandLineCommand checkCommandLine();
+
+} // namespace orvanta::cli

@@ -4,6 +4,7 @@
 #include "specimencommand.h"
 
 #include "filecommands.h"
+#include "layers.h"
 #include "version.h"
 
 #include <QByteArrayView>
@@ -14,6 +15,15 @@
 #include <cerrno>
 #include <climits>
 #include <unistd.h>
+
+namespace orvanta::cli {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 QList<CommandLineCommand> CommandLine::standardCommands()
 {
@@ -321,3 +331,5 @@ void CommandLine::openStartFile(const QString &file, FileCommands &commands, Win
     else
         windows.showMessage(loadFailureMessage(unreadableName(file)));
 }
+
+} // namespace orvanta::cli

@@ -1,4 +1,5 @@
 #pragma once
+#include "layers.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -9,9 +10,22 @@
 
 #include <functional>
 
+namespace orvanta::commands {
 class FileCommands;
+}
 class QTextStream;
+namespace orvanta::commands {
 class WindowSystem;
+}
+
+namespace orvanta::cli {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // A command that runs in place of the window: it prints to the terminal and ends the
 // program with its exit status. A new command is one more entry in
@@ -123,3 +137,5 @@ private:
     QCommandLineOption m_version;
     QList<CommandLineCommand> m_commands;
 };
+
+} // namespace orvanta::cli

@@ -1,6 +1,7 @@
 #include "specimencommand.h"
 
 #include "documentstate.h"
+#include "layers.h"
 #include "specimenpage.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -8,6 +9,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+namespace orvanta::cli {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,7 +55,8 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 {
     StyleTable table;
     DocumentState doc;
-    if (const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(file, table, doc); !loaded)
+    if (const orvanta::model::Outcome<LoadReport> loaded = LoadStyleSheet(file, table, doc);
+        !loaded)
         return fail(
             errors,
             Text::tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), loaded.reason()));
@@ -56,7 +67,7 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 
     // The page and its sheet may be neither the document nor one another, whatever their
     // names; writeSpecimen refuses that as well as any target that is no regular file.
-    const orvanta::Outcome<> written =
+    const orvanta::model::Outcome<> written =
         SpecimenPage::writeSpecimen(table, doc, out, specimenStyleSheetPath(out));
     if (!written)
         return fail(errors, Text::tr("Cannot write the specimen: %1").arg(written.reason()));
@@ -86,3 +97,5 @@ CommandLineCommand specimenCommandLine()
     };
     return command;
 }
+
+} // namespace orvanta::cli

@@ -1,9 +1,19 @@
 #pragma once
 
 #include "commandline.h"
+#include "layers.h"
 
 #include <QString>
 #include <QTextStream>
+
+namespace orvanta::cli {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // orvanta --specimen FILE OUT.html: reads FILE as Open does and writes the specimen page of
 // its rules to OUT.html and the style sheet it links, as Save would write it, beside it as
@@ -17,3 +27,5 @@ QString specimenStyleSheetPath(const QString &out);
 
 // --specimen FILE OUT.html: SpecimenCommand.
 CommandLineCommand specimenCommandLine();
+
+} // namespace orvanta::cli

@@ -1,6 +1,14 @@
 #pragma once
+#include "layers.h"
 
 #include <QString>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 // The window that shows the document: what the file commands change in it. The main window
 // implements it; tests fake it.
@@ -24,3 +32,5 @@ public:
     // Drops them: the dialog shows the document's additional text again.
     virtual void discardAdditionalText() = 0;
 };
+
+} // namespace orvanta::commands

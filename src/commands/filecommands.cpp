@@ -1,6 +1,7 @@
 #include "filecommands.h"
 
 #include "documentstate.h"
+#include "layers.h"
 #include "savestylesheet.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -10,6 +11,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 namespace {
 
@@ -133,7 +141,7 @@ void FileCommands::loadFile(const FileChoice &choice)
     m_window.showFileTitle(QString());
     m_table.Clear();
 
-    const orvanta::Outcome<LoadReport> loaded = [&] {
+    const orvanta::model::Outcome<LoadReport> loaded = [&] {
         const BusyPointer busy(m_windows);
         return LoadStyleSheet(choice.fileName, m_table, m_doc);
     }();
@@ -364,3 +372,5 @@ bool ConfirmEncoding(DocumentState &doc, WindowSystem &windows, const QStringLis
     doc.byteOrderMark = false;
     return true;
 }
+
+} // namespace orvanta::commands

@@ -1,14 +1,28 @@
 #pragma once
 
 #include "documentwindow.h"
+#include "layers.h"
 #include "windowsystem.h"
 
 #include <QString>
 #include <QStringList>
 
+namespace orvanta::model {
 class DocumentState;
+}
+namespace orvanta::model {
 class StyleTable;
+}
+namespace orvanta::commands {
 class UserSettings;
+}
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 // The commands that act on the document as a whole, and the question that guards
 // unsaved changes. Every prompt goes through the window system, and every change of the
@@ -89,3 +103,5 @@ Message headLinesBrokenMessage(int count);
 Message unconfirmedAdditionalTextQuestion();
 // The question ConfirmEncoding asks.
 Message encodingQuestion();
+
+} // namespace orvanta::commands

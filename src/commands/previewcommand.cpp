@@ -1,10 +1,18 @@
 #include "previewcommand.h"
 
+#include "layers.h"
 #include "previewfolder.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,7 +47,7 @@ Message noBrowserMessage(const QString &pagePath)
 bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowSystem &windows,
                       PreviewFolder &folder, const QString &sampleText)
 {
-    const orvanta::Outcome<QUrl> page = [&] {
+    const orvanta::model::Outcome<QUrl> page = [&] {
         const BusyPointer busy(windows);
         return folder.writePage(table, doc, sampleText);
     }();
@@ -54,3 +62,5 @@ bool PreviewInBrowser(const StyleTable &table, const DocumentState &doc, WindowS
     }
     return true;
 }
+
+} // namespace orvanta::commands

@@ -1,13 +1,27 @@
 #pragma once
 
+#include "layers.h"
 #include "specimenpage.h"
 #include "windowsystem.h"
 
 #include <QString>
 
+namespace orvanta::model {
 class DocumentState;
+}
+namespace orvanta::specimen {
 class PreviewFolder;
+}
+namespace orvanta::model {
 class StyleTable;
+}
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 // Preview in Browser: writes the style sheet as Save would write it now (unsaved changes
 // included, the document's file untouched) and the specimen page that links it into the
@@ -23,3 +37,5 @@ Message previewFailureMessage(const QString &reason);
 
 // What Preview in Browser says when the page is written but no browser can be started for it.
 Message noBrowserMessage(const QString &pagePath);
+
+} // namespace orvanta::commands

@@ -1,8 +1,16 @@
 #include "savestylesheet.h"
+#include "layers.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,7 +24,7 @@ class Text
 
 } // namespace
 
-Message saveFailureMessage(const orvanta::Failure &failure)
+Message saveFailureMessage(const orvanta::model::Failure &failure)
 {
     QString text = Text::tr("Fatal error has occured.\r\n"
                             "Orvanta is unable to Save the file.\r\n"
@@ -41,10 +49,12 @@ SaveAnswer SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSys
 {
     if (changedOnDisk(doc) && windows.showMessage(changedOnDiskQuestion()) != MsgAnswer::Yes)
         return SaveAnswer::Kept;
-    const orvanta::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
+    const orvanta::model::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
     if (written)
         return SaveAnswer::Saved;
     qWarning().noquote() << "Saving" << doc.strFilePath << "failed:" << written.reason();
     windows.showMessage(saveFailureMessage(written.failure()));
     return SaveAnswer::Failed;
 }
+
+} // namespace orvanta::commands

@@ -1,9 +1,17 @@
 #pragma once
 
 #include "documentstate.h"
+#include "layers.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "windowsystem.h"
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 enum class SaveAnswer {
     // The whole file is written.
@@ -20,6 +28,8 @@ enum class SaveAnswer {
 SaveAnswer SaveStyleSheet(const StyleTable &table, DocumentState &doc, WindowSystem &windows);
 
 // The failure message of SaveStyleSheet, with the reason on a line of its own.
-Message saveFailureMessage(const orvanta::Failure &failure = {});
+Message saveFailureMessage(const orvanta::model::Failure &failure = {});
 // The question SaveStyleSheet asks before overwriting changes made by another program.
 Message changedOnDiskQuestion();
+
+} // namespace orvanta::commands

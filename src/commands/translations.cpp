@@ -1,8 +1,16 @@
 #include "translations.h"
+#include "layers.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 void installTranslations(QCoreApplication &app, QTranslator &english, QTranslator &local)
 {
@@ -14,3 +22,5 @@ void installTranslations(QCoreApplication &app, QTranslator &english, QTranslato
         local.language() != english.language())
         app.installTranslator(&local);
 }
+
+} // namespace orvanta::commands

@@ -1,10 +1,18 @@
 #include "usersettings.h"
 
 #include "filereplacer.h"
+#include "layers.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QStandardPaths>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 namespace {
 
@@ -121,3 +129,5 @@ void UserSettings::setSampleText(const QString &text)
 {
     setValue(sampleTextKey, text);
 }
+
+} // namespace orvanta::commands

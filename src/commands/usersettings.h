@@ -1,4 +1,5 @@
 #pragma once
+#include "layers.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -7,6 +8,13 @@
 
 #include <memory>
 #include <optional>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 // What the program remembers between runs, in the platform's standard place for a user's
 // settings (~/.config/orvanta/orvanta.conf on Linux). Created once at start and handed to
@@ -55,3 +63,5 @@ private:
     // The file was there but is not a settings file.
     bool m_unparsable = false;
 };
+
+} // namespace orvanta::commands

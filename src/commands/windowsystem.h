@@ -1,12 +1,20 @@
 #pragma once
 
 #include "fieldconversions.h"
+#include "layers.h"
 
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <optional>
+
+namespace orvanta::commands {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
 
 // Values match the message box flag numbers the program's messages are described with.
 enum class MsgButtons { Ok = 0, YesNoCancel = 3, YesNo = 4 };
@@ -95,3 +103,5 @@ public:
 private:
     WindowSystem &m_windows;
 };
+
+} // namespace orvanta::commands

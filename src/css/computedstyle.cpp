@@ -3,10 +3,15 @@
 #include "cssdeclarations.h"
 #include "csstokens.h"
 #include "cssvalues.h"
+#include "layers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 using CssTokens::Token;
 using CssTokens::Tokens;
@@ -230,3 +235,5 @@ ComputedStyle computeStyle(const QList<CssDeclaration> &declarations, const Font
 {
     return computeStyle(KeptDeclarations(declarations), fonts, fontList);
 }
+
+} // namespace orvanta::css

@@ -3,13 +3,20 @@
 #include "csscolor.h"
 #include "cssdeclaration.h"
 #include "fontcatalogue.h"
+#include "layers.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <optional>
 
+namespace orvanta::css {
 class KeptDeclarations;
+}
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // What a browser computes for the element of a rule from the rule's declarations, the
 // last kept declaration of a property winning; a property the rule leaves unset, or sets
@@ -72,3 +79,5 @@ ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatal
                            FontList fontList = FontList::Resolve);
 ComputedStyle computeStyle(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts,
                            FontList fontList = FontList::Resolve);
+
+} // namespace orvanta::css

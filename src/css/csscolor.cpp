@@ -1,12 +1,17 @@
 #include "csscolor.h"
 
 #include "csstokens.h"
+#include "layers.h"
 
 #include <QtMath>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 using CssTokens::isCssWideKeyword;
 using CssTokens::isMathFunction;
@@ -697,3 +702,5 @@ double contrastRatio(const Color &a, const Color &b)
 }
 
 } // namespace CssColor4
+
+} // namespace orvanta::css

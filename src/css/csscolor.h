@@ -1,8 +1,13 @@
 #pragma once
+#include "layers.h"
 
 #include <QStringView>
 
 #include <optional>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // Colours as CSS Color 4 writes them, and their place in sRGB.
 namespace CssColor4 {
@@ -38,3 +43,5 @@ Color composite(const Color &top, const Color &bottom);
 double contrastRatio(const Color &a, const Color &b);
 
 } // namespace CssColor4
+
+} // namespace orvanta::css

@@ -1,6 +1,11 @@
 #include "cssdeclarations.h"
 
 #include "cssvalues.h"
+#include "layers.h"
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 KeptDeclarations::KeptDeclarations(const QList<CssDeclaration> &declarations)
     : m_declarations(declarations)
@@ -35,3 +40,5 @@ const CssDeclaration *KeptDeclarations::last(QStringView property) const
     }
     return nullptr;
 }
+
+} // namespace orvanta::css

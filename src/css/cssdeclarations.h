@@ -1,11 +1,16 @@
 #pragma once
 
 #include "cssdeclaration.h"
+#include "layers.h"
 
 #include <QList>
 #include <QStringView>
 
 #include <optional>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // The declarations of one rule as a browser takes them: each is dropped or kept, and of
 // the kept declarations of a property the last one wins.
@@ -31,3 +36,5 @@ private:
     const QList<CssDeclaration> &m_declarations;
     QList<const char *> m_why;
 };
+
+} // namespace orvanta::css

@@ -1,10 +1,15 @@
 #include "csstext.h"
 
 #include "csstokens.h"
+#include "layers.h"
 
 #include <QVarLengthArray>
 
 #include <optional>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -275,3 +280,5 @@ QString withAbsoluteAddresses(QStringView css, const QUrl &sheet)
 }
 
 } // namespace CssText
+
+} // namespace orvanta::css

@@ -1,8 +1,13 @@
 #pragma once
+#include "layers.h"
 
 #include <QString>
 #include <QStringView>
 #include <QUrl>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // Pieces of CSS syntax that the program reads: escapes, and the addresses a style sheet
 // names.
@@ -31,3 +36,5 @@ bool isRelativeAddress(QStringView address);
 QString withAbsoluteAddresses(QStringView css, const QUrl &sheet);
 
 } // namespace CssText
+
+} // namespace orvanta::css

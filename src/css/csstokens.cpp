@@ -1,6 +1,11 @@
 #include "csstokens.h"
+#include "layers.h"
 
 #include <QCoreApplication>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 namespace CssTokens {
 
@@ -589,3 +594,5 @@ qsizetype atStatementEnd(QStringView s, qsizetype k, QString *name)
 }
 
 } // namespace CssTokens
+
+} // namespace orvanta::css

@@ -1,8 +1,13 @@
 #pragma once
+#include "layers.h"
 
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // The component values of a CSS declaration value, as a browser's tokenizer reads them.
 namespace CssTokens {
@@ -123,3 +128,5 @@ private:
 };
 
 } // namespace CssTokens
+
+} // namespace orvanta::css

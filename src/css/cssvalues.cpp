@@ -3,11 +3,16 @@
 #include "csscolor.h"
 #include "csstokens.h"
 #include "fontcatalogue.h"
+#include "layers.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 using CssTokens::isCssWideKeyword;
 using CssTokens::isMathFunction;
@@ -428,3 +433,5 @@ QList<FamilyEntry> fontFamilyEntries(QStringView value)
 }
 
 } // namespace CssValues
+
+} // namespace orvanta::css

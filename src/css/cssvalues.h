@@ -1,10 +1,15 @@
 #pragma once
+#include "layers.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // The grammars of the font properties that a style rule writes, as browsers apply them.
 namespace CssValues {
@@ -46,3 +51,5 @@ QList<FamilyEntry> fontFamilyEntries(QStringView value);
 QStringView withoutImportant(QStringView value);
 
 } // namespace CssValues
+
+} // namespace orvanta::css

@@ -1,6 +1,11 @@
 #include "fontcatalogue.h"
 
 #include "genericfamilies.h"
+#include "layers.h"
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 FontCatalogue::~FontCatalogue() = default;
 
@@ -28,3 +33,5 @@ bool FontCatalogue::isGenericFamily(QStringView keyword)
 {
     return findGenericFamily(keyword) != nullptr;
 }
+
+} // namespace orvanta::css

@@ -1,8 +1,13 @@
 #pragma once
+#include "layers.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // The screen fonts of this machine as a browser on it would find them: which families are
 // installed, and which face the platform uses for each generic family of CSS.
@@ -26,3 +31,5 @@ public:
     // Whether keyword (in any letter case) is one of them.
     static bool isGenericFamily(QStringView keyword);
 };
+
+} // namespace orvanta::css

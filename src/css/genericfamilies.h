@@ -1,6 +1,11 @@
 #pragma once
+#include "layers.h"
 
 #include <QStringView>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // What kind of face a generic family asks for, for a platform that must guess one.
 enum class GenericKind {
@@ -45,3 +50,5 @@ inline constexpr GenericFamily genericFamilyTable[] = {
 
 // The generic family whose keyword equals name, letter case aside; nullptr for none.
 const GenericFamily *findGenericFamily(QStringView name);
+
+} // namespace orvanta::css

@@ -4,11 +4,16 @@
 #include "csscolor.h"
 #include "cssdeclarations.h"
 #include "cssvalues.h"
+#include "layers.h"
 #include "ruledeclarations.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 namespace RuleCheck {
 
@@ -147,9 +152,11 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     return result;
 }
 
-Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts)
+Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts)
 {
-    return check(orvanta::ruleDeclarations(rule), fonts);
+    return check(orvanta::model::ruleDeclarations(rule), fonts);
 }
 
 } // namespace RuleCheck
+
+} // namespace orvanta::css

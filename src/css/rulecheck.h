@@ -3,6 +3,7 @@
 #include "computedstyle.h"
 #include "cssdeclaration.h"
 #include "fontcatalogue.h"
+#include "layers.h"
 
 #include <QList>
 #include <QString>
@@ -11,9 +12,13 @@
 
 #include <optional>
 
-namespace orvanta {
+namespace orvanta::model {
 class StyleRule;
 }
+
+namespace orvanta::css {
+
+using namespace orvanta::model;
 
 // What a browser makes of one rule as Save writes it: which declarations it drops, the
 // size of its text, how its text colour contrasts with its background, and which of its
@@ -85,7 +90,7 @@ inline constexpr double boldWeight = 700;
 // The rule whose declarations are given in file order, as Save writes them.
 Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts);
 // The same for a rule of the table: its declarations as Save writes them.
-Result check(const orvanta::StyleRule &rule, const FontCatalogue &fonts);
+Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts);
 
 // The contrast of the computed text colour with the computed background colour, either of
 // them possibly unset, for text of the computed size and weight; nothing when both are
@@ -96,3 +101,5 @@ std::optional<Contrast> contrast(const ComputedStyle &style);
 double truncatedRatio(double ratio);
 
 } // namespace RuleCheck
+
+} // namespace orvanta::css

@@ -1,17 +1,23 @@
 #include "declarationparser.h"
 
+#include "layers.h"
 #include "ruledeclarations.h"
 #include "textcodec.h"
 #include "textutil.h"
 
 #include <QCoreApplication>
 
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Failure;
-using orvanta::Field;
-using orvanta::Outcome;
-using orvanta::StyleRule;
-using orvanta::StyleRuleView;
+using orvanta::model::Failure;
+using orvanta::model::Field;
+using orvanta::model::Outcome;
+using orvanta::model::StyleRule;
+using orvanta::model::StyleRuleView;
 using StyleSheetFormat::DeclarationCopies;
 
 namespace {
@@ -29,7 +35,7 @@ struct DeclarationOutput
 
     void setCopy(Field field, QString text)
     {
-        QString &copy = copies.fields[size_t(orvanta::fieldIndex(field))];
+        QString &copy = copies.fields[size_t(orvanta::model::fieldIndex(field))];
         copy = std::move(text);
         copies.rejoin(copy);
         rule.setField(field, copy);
@@ -67,7 +73,7 @@ bool takeProperty(QStringView piece, DeclarationOutput &out)
     const qsizetype colon = piece.indexOf(u':');
     if (colon < 0)
         return false;
-    const std::optional<Field> named = orvanta::fieldOfProperty(piece.first(colon));
+    const std::optional<Field> named = orvanta::model::fieldOfProperty(piece.first(colon));
     if (!named)
         return true;
     const Field field = *named;
@@ -186,3 +192,5 @@ Outcome<> readableRuleLine(QStringView line)
 }
 
 } // namespace StyleSheetFormat
+
+} // namespace orvanta::format

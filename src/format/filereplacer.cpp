@@ -1,4 +1,5 @@
 #include "filereplacer.h"
+#include "layers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,9 +15,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Failure;
-using orvanta::Outcome;
+using orvanta::model::Failure;
+using orvanta::model::Outcome;
 
 namespace {
 
@@ -382,3 +388,5 @@ bool FileReplacer::sameFile(const QString &first, const QString &second)
         return xFolder == yFolder;
     return sameFile(xFolder, yFolder);
 }
+
+} // namespace orvanta::format

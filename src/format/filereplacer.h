@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers.h"
 #include "outcome.h"
 
 #include <QBuffer>
@@ -7,6 +8,11 @@
 #include <QString>
 
 #include <memory>
+
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 // Gives a file new content so that a failure never leaves it damaged, and so that it stays
 // the same file: the same inode for every name it has, its owner, group, permissions and
@@ -26,10 +32,10 @@ public:
     FileReplacer &operator=(const FileReplacer &) = delete;
 
     // The device the new content is written to, or why the file cannot be written.
-    orvanta::Outcome<QIODevice *> begin();
+    orvanta::model::Outcome<QIODevice *> begin();
     // Puts the content in place. When that fails the file is as it was, and after a failed
     // write in place the failure names where the copy of the old bytes is kept.
-    orvanta::Outcome<> commit();
+    orvanta::model::Outcome<> commit();
     // Drops what was written; the file stays as it was.
     void cancel();
 
@@ -42,8 +48,8 @@ public:
     static bool sameFile(const QString &first, const QString &second);
 
 private:
-    orvanta::Outcome<> beginInPlace();
-    orvanta::Outcome<> commitInPlace();
+    orvanta::model::Outcome<> beginInPlace();
+    orvanta::model::Outcome<> commitInPlace();
 
     QString m_path;
     QString m_target;
@@ -57,3 +63,5 @@ private:
 // than end the program part way through it, so that the failure is reported and the old
 // bytes are put back. The program calls it once, before anything is written.
 void ignoreFileSizeSignal();
+
+} // namespace orvanta::format

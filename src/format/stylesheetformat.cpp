@@ -1,13 +1,19 @@
 #include "stylesheetformat.h"
 
 #include "csstokens.h"
+#include "layers.h"
 #include "textutil.h"
 #include "version.h"
 
 #include <QCoreApplication>
 
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::StyleRule;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -208,3 +214,5 @@ QString ruleLine(const StyleRule &rule)
 }
 
 } // namespace StyleSheetFormat
+
+} // namespace orvanta::format

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers.h"
 #include "ruledeclarations.h"
 #include "stylerule.h"
 #include "textutil.h"
@@ -7,6 +8,11 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 // The style sheet file: its marker, version and notice lines, the rule line, the head that
 // stands before the generated section, and what the file keeps of a text as typed.
@@ -20,23 +26,24 @@ inline const QString noticeLine = QStringLiteral("/**DO NOT MODIFY ANYTHING IN T
 QString versionLine();
 
 // One rule line without its terminator.
-QString ruleLine(const orvanta::StyleRule &rule);
+QString ruleLine(const orvanta::model::StyleRule &rule);
 // The one writer of a rule line, without its terminator, to a QString or a FileEncoder:
 // ruleLine and the writer of the file both take it from here.
-template <typename Out> void writeRuleLine(Out &out, const orvanta::StyleRule &rule)
+template <typename Out> void writeRuleLine(Out &out, const orvanta::model::StyleRule &rule)
 {
     out.append(rule.selector());
     out.append(u" {");
-    orvanta::visitDeclarations(rule, [&out](QStringView name, QStringView value, QStringView unit) {
-        out.append(name);
-        out.append(u":");
-        out.append(value);
-        if (!unit.isEmpty())
-            out.append(unit);
-        out.append(u";");
-    });
+    orvanta::model::visitDeclarations(
+        rule, [&out](QStringView name, QStringView value, QStringView unit) {
+            out.append(name);
+            out.append(u":");
+            out.append(value);
+            if (!unit.isEmpty())
+                out.append(unit);
+            out.append(u";");
+        });
     out.append(u"} ");
-    const QStringView comment = trimSpaces(rule.field(orvanta::Field::Comment));
+    const QStringView comment = trimSpaces(rule.field(orvanta::model::Field::Comment));
     if (!comment.isEmpty()) {
         out.append(u"/* ");
         out.append(comment);
@@ -80,3 +87,5 @@ QString writtenAdditionalText(const QString &additionalText);
 
 // The largest file that the reader takes.
 inline constexpr qint64 maximumFileSize = 256 * 1024 * 1024;
+
+} // namespace orvanta::format

@@ -2,6 +2,7 @@
 
 #include "declarationparser.h"
 #include "filestamp.h"
+#include "layers.h"
 #include "stylesheetformat.h"
 #include "textcodec.h"
 #include "textutil.h"
@@ -19,12 +20,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Failure;
-using orvanta::Field;
-using orvanta::Outcome;
-using orvanta::StyleRule;
-using orvanta::StyleRuleView;
+using orvanta::model::Failure;
+using orvanta::model::Field;
+using orvanta::model::Outcome;
+using orvanta::model::StyleRule;
+using orvanta::model::StyleRuleView;
 using StyleSheetFormat::crlf;
 using StyleSheetFormat::DeclarationCopies;
 using StyleSheetFormat::parseRuleLine;
@@ -222,3 +228,5 @@ Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table, Docum
         return Failure{Text::tr("There is not enough memory to read it.")};
     }
 }
+
+} // namespace orvanta::format

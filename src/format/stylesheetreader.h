@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentstate.h"
+#include "layers.h"
 #include "outcome.h"
 #include "styletable.h"
 
@@ -8,6 +9,11 @@
 #include <QString>
 
 #include <optional>
+
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 // What a read found beside the rows and the additional text.
 struct LoadReport
@@ -28,6 +34,8 @@ enum class RuleLines { Skipped, Noted };
 // Reads the file at path into the table and the additional text. The caller has emptied
 // both. On failure the rows read so far stay in the table and the additional text is
 // left alone; nothing is shown, and the failure says why.
-orvanta::Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table,
-                                            DocumentState &doc,
-                                            RuleLines ruleLines = RuleLines::Skipped);
+orvanta::model::Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table,
+                                                   DocumentState &doc,
+                                                   RuleLines ruleLines = RuleLines::Skipped);
+
+} // namespace orvanta::format

@@ -3,6 +3,7 @@
 #include "declarationparser.h"
 #include "filereplacer.h"
 #include "filestamp.h"
+#include "layers.h"
 #include "stylesheetformat.h"
 #include "textcodec.h"
 #include "textutil.h"
@@ -15,11 +16,16 @@
 
 #include <sys/stat.h>
 
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Failure;
-using orvanta::Field;
-using orvanta::Outcome;
-using orvanta::StyleRule;
+using orvanta::model::Failure;
+using orvanta::model::Field;
+using orvanta::model::Outcome;
+using orvanta::model::StyleRule;
 using StyleSheetFormat::crlf;
 
 namespace {
@@ -95,7 +101,7 @@ qsizetype expectedDocumentSize(const StyleTable &table, const QString &additiona
     qsizetype size = 256 + additionalText.size();
     for (const StyleRule &rule : table.rows()) {
         size += rule.selector().size() + 20;
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             size += rule.field(field).size() + 20;
     }
     return size;
@@ -158,7 +164,7 @@ Outcome<> readableRules(const StyleTable &table)
     QString line;
     for (const StyleRule &rule : table.rows()) {
         bool check = endsRuleLinePiece(rule.selector(), true);
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             check = check || endsRuleLinePiece(rule.field(field));
         if (!check)
             continue;
@@ -281,3 +287,5 @@ bool changedOnDisk(const DocumentState &doc)
         return true;
     return hash.result() != doc.onDisk.hash;
 }
+
+} // namespace orvanta::format

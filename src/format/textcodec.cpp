@@ -1,10 +1,16 @@
 #include "textcodec.h"
+#include "layers.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 namespace {
 
@@ -593,3 +599,5 @@ QStringView DecodingLineReader::readLine()
     m_line.truncate(end - out);
     return m_line;
 }
+
+} // namespace orvanta::format

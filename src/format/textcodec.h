@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentstate.h"
+#include "layers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -8,6 +9,11 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
+
+namespace orvanta::format {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 namespace TextCodec {
 
@@ -191,3 +197,5 @@ private:
     bool m_lastTerminated = false;
     LineEnd m_firstLineEnd = LineEnd::CrLf;
 };
+
+} // namespace orvanta::format

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace orvanta::model {
+
 // One declaration of a rule as it stands in the file: "property:value;".
 struct CssDeclaration
 {
@@ -10,3 +12,5 @@ struct CssDeclaration
 
     bool operator==(const CssDeclaration &) const = default;
 };
+
+} // namespace orvanta::model

@@ -1,5 +1,7 @@
 #include "documentstate.h"
 
+namespace orvanta::model {
+
 DocumentState::DocumentState(QObject *parent) : QObject(parent) {}
 
 void DocumentState::resetFileFormat()
@@ -24,3 +26,5 @@ void DocumentState::setSaved(bool saved)
     if (changes)
         emit savedChanged(saved);
 }
+
+} // namespace orvanta::model

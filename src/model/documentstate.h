@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace orvanta::model {
+
 // How the document's text is stored on disk. A document keeps the encoding it was read in.
 enum class FileEncoding {
     Windows1252,
@@ -73,3 +75,5 @@ signals:
 private:
     void setSaved(bool saved);
 };
+
+} // namespace orvanta::model

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace orvanta {
+namespace orvanta::model {
 
 // The eleven fields of a rule, in the order the list shows them and the editor passes them.
 enum class Field : int {
@@ -37,4 +37,4 @@ constexpr int fieldIndex(Field field)
     return int(field);
 }
 
-} // namespace orvanta
+} // namespace orvanta::model

@@ -2,6 +2,8 @@
 
 #include "textutil.h"
 
+namespace orvanta::model {
+
 namespace {
 
 int hexDigitValue(QChar c)
@@ -68,3 +70,5 @@ QStringList SplitFontFamily(const QString &text)
         return {};
     return text.split(u',', Qt::KeepEmptyParts);
 }
+
+} // namespace orvanta::model

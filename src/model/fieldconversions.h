@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace orvanta::model {
+
 // A colour value holds red in the lowest byte, green in the next and blue in the third
 // (0x00BBGGRR), as the colour swatches keep it.
 using ColorValue = quint32;
@@ -24,3 +26,5 @@ QString ColorToCssHex(ColorValue value);
 CssColor CssHexToColor(const QString &text);
 QString JoinFontFamily(const QStringList &fonts);
 QStringList SplitFontFamily(const QString &text);
+
+} // namespace orvanta::model

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace orvanta {
+namespace orvanta::model {
 
 // What the program knows of one field: the property the file declares it with (none for
 // the comment), the caption and look of its column in the list, and whether it is a
@@ -24,35 +24,38 @@ struct FieldFacts
 };
 
 // The selector's column, the list's first, before the fields'.
-inline constexpr const char *selectorHeader = QT_TRANSLATE_NOOP("StyleListModel", "Style Name");
+inline constexpr const char *selectorHeader =
+    QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Style Name");
 inline constexpr Qt::Alignment selectorAlignment = Qt::AlignLeft;
 inline constexpr int selectorWidthTwips = 1000;
 
 // In the order of the fields.
 inline constexpr std::array<FieldFacts, FieldCount> fieldFacts = {{
-    {Field::FontFamily, u"font-family", QT_TRANSLATE_NOOP("StyleListModel", "Font Family"),
-     Qt::AlignLeft, 1200, false},
-    {Field::FontSize, u"font-size", QT_TRANSLATE_NOOP("StyleListModel", "Font Size"),
+    {Field::FontFamily, u"font-family",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Font Family"), Qt::AlignLeft, 1200, false},
+    {Field::FontSize, u"font-size", QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Font Size"),
      Qt::AlignRight, 1000, true},
-    {Field::FontWeight, u"font-weight", QT_TRANSLATE_NOOP("StyleListModel", "Font Weight"),
-     Qt::AlignHCenter, 1200, false},
-    {Field::FontStyle, u"font-style", QT_TRANSLATE_NOOP("StyleListModel", "Font Style"),
-     Qt::AlignHCenter, 1000, false},
-    {Field::FontDecoration, u"text-decoration", QT_TRANSLATE_NOOP("StyleListModel", "Decoration"),
-     Qt::AlignHCenter, 1000, false},
-    {Field::LineHeight, u"line-height", QT_TRANSLATE_NOOP("StyleListModel", "Line Height"),
-     Qt::AlignRight, 1200, true},
-    {Field::LetterSpacing, u"letter-spacing", QT_TRANSLATE_NOOP("StyleListModel", "Letter Spacing"),
-     Qt::AlignRight, 1400, true},
-    {Field::WordSpacing, u"word-spacing", QT_TRANSLATE_NOOP("StyleListModel", "Word Spacing"),
-     Qt::AlignRight, 1440, true},
-    {Field::FontColor, u"color", QT_TRANSLATE_NOOP("StyleListModel", "Color"), Qt::AlignLeft, 1000,
+    {Field::FontWeight, u"font-weight",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Font Weight"), Qt::AlignHCenter, 1200,
      false},
-    {Field::BGColor, u"background-color", QT_TRANSLATE_NOOP("StyleListModel", "BG Color"),
+    {Field::FontStyle, u"font-style",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Font Style"), Qt::AlignHCenter, 1000, false},
+    {Field::FontDecoration, u"text-decoration",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Decoration"), Qt::AlignHCenter, 1000, false},
+    {Field::LineHeight, u"line-height",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Line Height"), Qt::AlignRight, 1200, true},
+    {Field::LetterSpacing, u"letter-spacing",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Letter Spacing"), Qt::AlignRight, 1400,
+     true},
+    {Field::WordSpacing, u"word-spacing",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Word Spacing"), Qt::AlignRight, 1440, true},
+    {Field::FontColor, u"color", QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Color"),
      Qt::AlignLeft, 1000, false},
+    {Field::BGColor, u"background-color",
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "BG Color"), Qt::AlignLeft, 1000, false},
     {Field::Comment,
      {},
-     QT_TRANSLATE_NOOP("StyleListModel", "Comment"),
+     QT_TRANSLATE_NOOP("orvanta::ui::StyleListModel", "Comment"),
      Qt::AlignLeft,
      4000,
      false},
@@ -79,4 +82,4 @@ constexpr bool isMeasureField(Field field)
     return factsOf(field).measure;
 }
 
-} // namespace orvanta
+} // namespace orvanta::model

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace orvanta::model {
+
 namespace {
 
 bool isAsciiDigit(QChar c)
@@ -197,3 +199,5 @@ std::optional<QString> normalized(QStringView value)
 }
 
 } // namespace Measure
+
+} // namespace orvanta::model

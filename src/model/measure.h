@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace orvanta::model {
+
 // The four measure fields (size, line height, letter and word spacing) hold numbers or
 // other texts; a number is stored rounded to a whole number.
 namespace Measure {
@@ -18,3 +20,5 @@ bool isNumeric(QStringView text);
 std::optional<QString> normalized(QStringView text);
 
 } // namespace Measure
+
+} // namespace orvanta::model

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace orvanta {
+namespace orvanta::model {
 
 // Why a step did not work, as the user reads it: the reason is translated already.
 struct Failure
@@ -94,4 +94,4 @@ private:
     std::optional<Failure> m_failure;
 };
 
-} // namespace orvanta
+} // namespace orvanta::model

@@ -1,6 +1,6 @@
 #include "ruledeclarations.h"
 
-namespace orvanta {
+namespace orvanta::model {
 
 QStringView propertyName(Field field)
 {
@@ -28,4 +28,4 @@ QList<CssDeclaration> ruleDeclarations(const StyleRule &rule)
     return list;
 }
 
-} // namespace orvanta
+} // namespace orvanta::model

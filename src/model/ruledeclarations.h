@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace orvanta {
+namespace orvanta::model {
 
 // The property that a field declares; every field but the comment has one.
 QStringView propertyName(Field field);
@@ -39,4 +39,4 @@ template <typename Visit> void visitDeclarations(const StyleRule &rule, Visit &&
 // each value as it stands there ("10" of a font size as "10pt").
 QList<CssDeclaration> ruleDeclarations(const StyleRule &rule);
 
-} // namespace orvanta
+} // namespace orvanta::model

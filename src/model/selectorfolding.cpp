@@ -1,5 +1,7 @@
 #include "selectorfolding.h"
 
+namespace orvanta::model {
+
 namespace SelectorFolding {
 
 size_t hash(QStringView a, QStringView b, QStringView c)
@@ -32,3 +34,5 @@ bool equal(CodePoints a, CodePoints b)
 }
 
 } // namespace SelectorFolding
+
+} // namespace orvanta::model

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace orvanta::model {
+
 // Selectors are compared with letter case ignored: by Unicode simple case folding of their
 // code points, without building folded copies.
 namespace SelectorFolding {
@@ -49,3 +51,5 @@ size_t hash(QStringView a, QStringView b = {}, QStringView c = {});
 bool equal(CodePoints a, CodePoints b);
 
 } // namespace SelectorFolding
+
+} // namespace orvanta::model

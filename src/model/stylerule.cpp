@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvanta {
+namespace orvanta::model {
 
 StyleRuleView::StyleRuleView(const StyleRule &rule)
     : m_htmlTag(rule.htmlTag()), m_styleName(rule.styleName())
@@ -52,4 +52,4 @@ void StyleRule::setField(Field field, QStringView text)
     *this = StyleRule(view);
 }
 
-} // namespace orvanta
+} // namespace orvanta::model

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace orvanta {
+namespace orvanta::model {
 
 class StyleRule;
 
@@ -75,4 +75,4 @@ private:
     std::array<quint32, FieldCount + 1> m_end{};
 };
 
-} // namespace orvanta
+} // namespace orvanta::model

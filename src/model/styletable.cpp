@@ -9,9 +9,11 @@
 #include <numeric>
 #include <vector>
 
-using orvanta::Field;
-using orvanta::StyleRule;
-using orvanta::StyleRuleView;
+namespace orvanta::model {
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
+using orvanta::model::StyleRuleView;
 
 namespace {
 
@@ -150,7 +152,7 @@ int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart,
 void StyleTable::SortByColumn(int column)
 {
     const int key = column - 1;
-    if (key < 0 || key > orvanta::FieldCount)
+    if (key < 0 || key > orvanta::model::FieldCount)
         return;
     m_sorted = true;
     m_sortKey = key;
@@ -207,7 +209,7 @@ StyleTable::BulkAppend::~BulkAppend()
 
 QStringView StyleTable::sortText(const StyleRule &rule, int key)
 {
-    Q_ASSERT(key >= 0 && key <= orvanta::FieldCount);
+    Q_ASSERT(key >= 0 && key <= orvanta::model::FieldCount);
     return key == 0 ? rule.selector() : rule.field(Field(key - 1));
 }
 
@@ -243,3 +245,5 @@ std::optional<QString> StyleTable::normalizedMeasure(QStringView value)
 {
     return Measure::normalized(value);
 }
+
+} // namespace orvanta::model

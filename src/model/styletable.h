@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace orvanta::model {
+
 struct SelectorParts
 {
     QString htmlTag;
@@ -26,10 +28,10 @@ public:
 
     // Appends the rule, its measure fields normalised. False, and nothing changes, when a
     // row's selector equals the rule's when letter case is ignored.
-    bool AddStyle(const orvanta::StyleRuleView &rule);
+    bool AddStyle(const orvanta::model::StyleRuleView &rule);
     // Replaces the selected row with the rule, its measure fields normalised. False, and
     // nothing changes, when no row is selected or another row holds the new selector.
-    bool ModifyStyle(const orvanta::StyleRuleView &rule);
+    bool ModifyStyle(const orvanta::model::StyleRuleView &rule);
 
     // Removes the selected row; does nothing when no row is selected. The row that
     // moves into its place (or the new last row) becomes selected.
@@ -38,16 +40,16 @@ public:
     int Count() const { return int(m_rows.size()); }
 
     // Rows by position, 0-based.
-    const orvanta::StyleRule &row(int index) const
+    const orvanta::model::StyleRule &row(int index) const
     {
         Q_ASSERT(index >= 0 && index < Count());
         return m_rows.at(index);
     }
-    const QList<orvanta::StyleRule> &rows() const { return m_rows; }
+    const QList<orvanta::model::StyleRule> &rows() const { return m_rows; }
 
     // -1 when no row is selected.
     int selectedIndex() const { return m_selected; }
-    const orvanta::StyleRule *SelectedItem() const;
+    const orvanta::model::StyleRule *SelectedItem() const;
     void selectRow(int index);
 
     // Position of the row whose selector equals text when letter case is ignored, or -1.
@@ -76,7 +78,7 @@ public:
 
     // The text that sort key key orders the rows by: 0 the selector, n + 1 field n. The one
     // place where a sort key meets a field.
-    static QStringView sortText(const orvanta::StyleRule &rule, int key);
+    static QStringView sortText(const orvanta::model::StyleRule &rule, int key);
 
     static SelectorParts SplitSelector(const QString &selector);
     static QString JoinSelector(const QString &strHTMLTag, const QString &strStyleName);
@@ -107,7 +109,7 @@ private:
     // parts, or -1.
     int findFolded(size_t hash, QStringView tag, QStringView dot, QStringView name) const;
 
-    QList<orvanta::StyleRule> m_rows;
+    QList<orvanta::model::StyleRule> m_rows;
     // Hash of the case-folded selector -> row position; kept in step with every change.
     QMultiHash<size_t, int> m_index;
     int m_selected = -1;
@@ -116,3 +118,5 @@ private:
     int m_sortKey = 0;
     int m_sortOrder = 0;
 };
+
+} // namespace orvanta::model

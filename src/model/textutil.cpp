@@ -1,5 +1,7 @@
 #include "textutil.h"
 
+namespace orvanta::model {
+
 QStringView trimSpaces(QStringView text)
 {
     qsizetype begin = 0;
@@ -23,3 +25,5 @@ bool isBlank(QStringView text)
 {
     return trimSpaces(text).isEmpty();
 }
+
+} // namespace orvanta::model

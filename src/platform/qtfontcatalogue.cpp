@@ -1,8 +1,14 @@
 #include "qtfontcatalogue.h"
+#include "layers.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+
+namespace orvanta::platform {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 void QtFontCatalogue::readFamilies() const
 {
@@ -77,3 +83,5 @@ QString QtFontCatalogue::withoutFoundry(const QString &family)
     const qsizetype open = family.lastIndexOf(QStringView(u" ["));
     return open > 0 ? family.first(open) : family;
 }
+
+} // namespace orvanta::platform

@@ -2,11 +2,17 @@
 
 #include "fontcatalogue.h"
 #include "genericfamilies.h"
+#include "layers.h"
 
 #include <QFont>
 
 #include <QHash>
 #include <QString>
+
+namespace orvanta::platform {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 // The font catalogue of Qt's font database: its families, and the faces that Qt's font
 // matching gives the generic families. Needs a QGuiApplication. Reads the families once, at
@@ -39,3 +45,5 @@ private:
     // Generic keyword -> face.
     mutable QHash<QString, QString> m_generics;
 };
+
+} // namespace orvanta::platform

@@ -1,4 +1,5 @@
 #include "terminationsignals.h"
+#include "layers.h"
 
 #include <QSocketNotifier>
 
@@ -8,6 +9,11 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace orvanta::platform {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 namespace {
 
@@ -68,3 +74,5 @@ void TerminationSignals::readSignal()
     while (::read(m_fds[0], &byte, 1) == 1)
         emit received(int(byte));
 }
+
+} // namespace orvanta::platform

@@ -1,8 +1,14 @@
 #pragma once
+#include "layers.h"
 
 #include <QObject>
 
 class QSocketNotifier;
+
+namespace orvanta::platform {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
 
 // Turns the signals that ask the program to end (SIGTERM, SIGHUP, SIGINT) into a Qt signal
 // delivered by the event loop, so that the program can leave its loop and run its
@@ -29,3 +35,5 @@ private:
     int m_fds[2] = {-1, -1};
     QSocketNotifier *m_notifier = nullptr;
 };
+
+} // namespace orvanta::platform

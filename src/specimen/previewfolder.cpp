@@ -1,5 +1,6 @@
 #include "previewfolder.h"
 
+#include "layers.h"
 #include "specimenpage.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace orvanta::specimen {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Failure;
-using orvanta::Outcome;
+using orvanta::model::Failure;
+using orvanta::model::Outcome;
 
 namespace {
 
@@ -142,3 +149,5 @@ Outcome<QUrl> PreviewFolder::writePage(const StyleTable &table, const DocumentSt
         return written.failure();
     return QUrl::fromLocalFile(page);
 }
+
+} // namespace orvanta::specimen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers.h"
 #include "outcome.h"
 
 #include <QString>
@@ -7,10 +8,20 @@
 
 #include <memory>
 
+namespace orvanta::model {
 class DocumentState;
+}
 class QDateTime;
 class QTemporaryDir;
+namespace orvanta::model {
 class StyleTable;
+}
+
+namespace orvanta::specimen {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
 
 // The private folder of the browser preview: made at the first use, readable by the user
 // alone (mode 0700), and removed with everything in it when the object ends. The program
@@ -34,8 +45,8 @@ public:
     // Writes the style sheet as Save would write it now and the page that links it into the
     // folder, making the folder first when it is not yet made; the page's file: address, or
     // why not.
-    orvanta::Outcome<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
-                                     const QString &sampleText);
+    orvanta::model::Outcome<QUrl> writePage(const StyleTable &table, const DocumentState &doc,
+                                            const QString &sampleText);
 
     // Removes the preview folders that runs of the program left behind in location (the
     // system's folder for temporary files unless named), as a run that was killed or lost
@@ -51,3 +62,5 @@ private:
     QString m_location;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+} // namespace orvanta::specimen

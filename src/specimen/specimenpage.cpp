@@ -2,6 +2,7 @@
 
 #include "csstext.h"
 #include "filereplacer.h"
+#include "layers.h"
 #include "stylesheet.h"
 #include "version.h"
 
@@ -11,14 +12,20 @@
 #include <QFileInfo>
 #include <QUrl>
 
-using namespace Qt::Literals::StringLiterals;
-
 // The page's style sheet lives in this library's resources, which a program that links the
 // library statically must load.
 static void loadPageResources()
 {
     Q_INIT_RESOURCE(specimen);
 }
+
+namespace orvanta::specimen {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -215,7 +222,7 @@ QString closeTags(const QStringList &elements)
 QString pageStyle()
 {
     static const QString style = [] {
-        loadPageResources();
+        ::loadPageResources();
         QFile file(QStringLiteral(":/specimen/specimenpage.css"));
         const bool opened = file.open(QIODevice::ReadOnly);
         Q_ASSERT(opened);
@@ -376,13 +383,13 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
         page += u"<orvanta-label><orvanta-empty>"_s +
                 escaped(Text::tr("The style sheet has no rules.")) +
                 u"</orvanta-empty></orvanta-label>\n"_s;
-    for (const orvanta::StyleRule &rule : table.rows()) {
+    for (const orvanta::model::StyleRule &rule : table.rows()) {
         const QStringView selector = rule.selector();
         page += u"<orvanta-entry>\n<orvanta-sample>"_s +
                 sampleMarkup(selector, options.sampleText) +
                 u"</orvanta-sample>\n<orvanta-label><orvanta-selector>"_s + escaped(selector) +
                 u"</orvanta-selector>"_s;
-        const QStringView comment = rule.field(orvanta::Field::Comment);
+        const QStringView comment = rule.field(orvanta::model::Field::Comment);
         if (!comment.trimmed().isEmpty())
             page += u"<orvanta-comment>"_s + escaped(comment) + u"</orvanta-comment>"_s;
         const QString note = noteText(sampleFor(selector));
@@ -394,12 +401,12 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     return page;
 }
 
-orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
-                                 const QString &htmlPath, const QString &cssPath,
-                                 const QString &sampleText)
+orvanta::model::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
+                                        const QString &htmlPath, const QString &cssPath,
+                                        const QString &sampleText)
 {
     const auto failed = [](const QString &path, const QString &reason) {
-        return orvanta::Failure{QDir::toNativeSeparators(path) + u": "_s + reason};
+        return orvanta::model::Failure{QDir::toNativeSeparators(path) + u": "_s + reason};
     };
     // Files are compared as the system knows them: a second name, a link or a second mount
     // of the folder leads to the same file.
@@ -414,7 +421,7 @@ orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &d
     }
     // The page is begun first, so that a page that cannot be written leaves no sheet behind.
     FileReplacer page(htmlPath);
-    const orvanta::Outcome<QIODevice *> begun = page.begin();
+    const orvanta::model::Outcome<QIODevice *> begun = page.begin();
     if (!begun)
         return failed(htmlPath, begun.reason());
     QIODevice *device = begun.value();
@@ -427,7 +434,7 @@ orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &d
             additional, QUrl::fromLocalFile(QFileInfo(doc.strFilePath).absoluteFilePath()));
     }
     const bool sheetExisted = QFileInfo::exists(cssPath);
-    const orvanta::Outcome<WrittenFile> sheet =
+    const orvanta::model::Outcome<WrittenFile> sheet =
         WriteStyleSheetCopy(table, doc, cssPath, additional);
     if (!sheet)
         return failed(cssPath, sheet.reason());
@@ -444,9 +451,11 @@ orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &d
     };
     if (device->write(bytes) != bytes.size())
         return pageFailed(device->errorString());
-    if (const orvanta::Outcome<> committed = page.commit(); !committed)
+    if (const orvanta::model::Outcome<> committed = page.commit(); !committed)
         return pageFailed(committed.reason());
     return {};
 }
 
 } // namespace SpecimenPage
+
+} // namespace orvanta::specimen

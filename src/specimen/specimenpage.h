@@ -1,12 +1,19 @@
 #pragma once
 
 #include "documentstate.h"
+#include "layers.h"
 #include "outcome.h"
 #include "styletable.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+namespace orvanta::specimen {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
 
 // The HTML page that shows every rule of the style sheet as a browser renders it: one sample
 // element per rule, in the list's order, that the rule's selector matches, beside the
@@ -83,8 +90,10 @@ QString pageTitle(const DocumentState &doc);
 // of its additional text made absolute against the document's folder, and the page that
 // links it to htmlPath. The document and its file stay as they are. A failure names the
 // file it concerns before the reason, as the system says it.
-orvanta::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
-                                 const QString &htmlPath, const QString &cssPath,
-                                 const QString &sampleText = defaultSampleText());
+orvanta::model::Outcome<> writeSpecimen(const StyleTable &table, const DocumentState &doc,
+                                        const QString &htmlPath, const QString &cssPath,
+                                        const QString &sampleText = defaultSampleText());
 
 } // namespace SpecimenPage
+
+} // namespace orvanta::specimen

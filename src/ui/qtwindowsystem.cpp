@@ -1,6 +1,7 @@
 #include "qtwindowsystem.h"
 
 #include "colorswatch.h"
+#include "layers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,6 +11,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -216,3 +226,5 @@ bool QtWindowSystem::openUrl(const QUrl &url)
     qWarning().noquote() << "The desktop could not open" << url.toString();
     return false;
 }
+
+} // namespace orvanta::ui

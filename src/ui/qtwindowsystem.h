@@ -1,11 +1,21 @@
 #pragma once
 
+#include "layers.h"
 #include "windowsystem.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 class QWidget;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The window-system services of the core, provided with Qt Widgets.
 class QtWindowSystem : public WindowSystem
@@ -35,3 +45,5 @@ private:
 
     QPointer<QWidget> m_mainWindow;
 };
+
+} // namespace orvanta::ui

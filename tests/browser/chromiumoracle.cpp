@@ -25,7 +25,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace orvanta::test {
+namespace orvanta::model::test {
 
 namespace {
 
@@ -629,4 +629,4 @@ QList<ElementReport> ChromiumOracle::inspect(const QString &cssSelector,
     return reports;
 }
 
-} // namespace orvanta::test
+} // namespace orvanta::model::test

@@ -18,7 +18,7 @@
 #include <sys/types.h>
 #include <utility>
 
-namespace orvanta::test {
+namespace orvanta::model::test {
 
 // A face the browser drew some of an element's text with, as CSS.getPlatformFontsForNode
 // reports it.
@@ -114,4 +114,4 @@ private:
     QString m_error;
 };
 
-} // namespace orvanta::test
+} // namespace orvanta::model::test

@@ -11,6 +11,17 @@
 
 #include <cstdio>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

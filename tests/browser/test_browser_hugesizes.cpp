@@ -22,11 +22,22 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace Qt::Literals::StringLiterals;
-using orvanta::Field;
-using orvanta::StyleRule;
+#include "layers.h"
 
-Q_DECLARE_METATYPE(orvanta::StyleRule)
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using namespace Qt::Literals::StringLiterals;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
+
+Q_DECLARE_METATYPE(orvanta::model::StyleRule)
 
 namespace {
 
@@ -189,7 +200,7 @@ private slots:
         QFETCH(StyleRule, rule);
         const QJsonObject browser = m_result.at(index).toObject();
         const SampleStyle sample =
-            ruleSampleStyle(orvanta::StyleRuleView(rule), ScriptedFontCatalogue());
+            ruleSampleStyle(orvanta::model::StyleRuleView(rule), ScriptedFontCatalogue());
         const auto compare = [](double browser, double program, const char *what) {
             QVERIFY2(sameFigure(browser, program),
                      qPrintable(u"%1: the browser %2, the sample %3"_s.arg(QLatin1StringView(what))

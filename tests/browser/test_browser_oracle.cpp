@@ -20,8 +20,8 @@
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
-using orvanta::test::ChromiumOracle;
-using orvanta::test::ElementReport;
+using orvanta::model::test::ChromiumOracle;
+using orvanta::model::test::ElementReport;
 
 namespace {
 

@@ -17,8 +17,19 @@
 
 #include <memory>
 
-using orvanta::Field;
-using orvanta::StyleRule;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 

@@ -17,6 +17,17 @@
 
 #include <sys/stat.h>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -36,7 +47,8 @@ int modeOf(const QString &path)
     return int(st.st_mode & 07777);
 }
 
-orvanta::StyleRule fieldsOf(std::initializer_list<std::pair<orvanta::Field, QString>> values)
+orvanta::model::StyleRule
+fieldsOf(std::initializer_list<std::pair<orvanta::model::Field, QString>> values)
 {
     return ruleOf(u"", u"", values);
 }
@@ -64,8 +76,8 @@ private slots:
     {
         StyleTable table;
         DocumentState doc;
-        QVERIFY(table.AddStyle(
-            withSelector(fieldsOf({{orvanta::Field::FontSize, u"18"_s}}), u"h1"_s, u"title"_s)));
+        QVERIFY(table.AddStyle(withSelector(fieldsOf({{orvanta::model::Field::FontSize, u"18"_s}}),
+                                            u"h1"_s, u"title"_s)));
         FakeWindowSystem windows;
         QString folderPath;
         {
@@ -118,8 +130,8 @@ private slots:
         doc.markSaved();
         const DiskIdentity identity = doc.onDisk;
 
-        QVERIFY(table.AddStyle(withSelector(fieldsOf({{orvanta::Field::FontColor, u"#008000"_s}}),
-                                            u"li"_s, u"added"_s)));
+        QVERIFY(table.AddStyle(withSelector(
+            fieldsOf({{orvanta::model::Field::FontColor, u"#008000"_s}}), u"li"_s, u"added"_s)));
         doc.strAdditionalCSS += u"\r\nh2 {color:#800000;}"_s;
         doc.markChanged();
 
@@ -136,7 +148,7 @@ private slots:
         DocumentState saved;
         QVERIFY(LoadStyleSheet(file, savedTable, saved));
         QVERIFY(savedTable.AddStyle(withSelector(
-            fieldsOf({{orvanta::Field::FontColor, u"#008000"_s}}), u"li"_s, u"added"_s)));
+            fieldsOf({{orvanta::model::Field::FontColor, u"#008000"_s}}), u"li"_s, u"added"_s)));
         saved.strAdditionalCSS = doc.strAdditionalCSS;
         saved.strFilePath = site.filePath(u"saved.css"_s);
         QVERIFY(WriteStyleSheet(savedTable, saved));

@@ -12,6 +12,17 @@
 #include <functional>
 #include <optional>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 // Records every call and plays back scripted answers, in order. A question or chooser
 // that finds no scripted answer left is recorded as unexpected. It also stands for the
 // window that shows the document, for commands that run without one, and holds the font

@@ -7,6 +7,17 @@
 #include <QFile>
 #include <QList>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 // The save failure message names its reason on the lines after its fixed text. This cuts
 // each such message back to the fixed text, so that a list of messages compares as the
 // user reads it; a failure message without a reason is left whole, and so differs.

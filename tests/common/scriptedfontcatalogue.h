@@ -6,6 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 // A font catalogue whose installed families and generic faces a test sets.
 class ScriptedFontCatalogue : public FontCatalogue
 {

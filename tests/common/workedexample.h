@@ -5,10 +5,21 @@
 
 #include <QString>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 // The three rules of the file format's worked example.
 inline void addWorkedExampleRules(StyleTable &table)
 {
-    using orvanta::Field;
+    using orvanta::model::Field;
     table.AddStyle(ruleOf(QStringLiteral("h1"), QStringLiteral("title"),
                           {{Field::FontFamily, QStringLiteral("Arial,Helvetica")},
                            {Field::FontSize, QStringLiteral("18")},

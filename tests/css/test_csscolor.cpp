@@ -4,6 +4,17 @@
 
 #include <cmath>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using CssColor4::Color;
 
 // The colour syntax of CSS Color 4 and where each colour lies in sRGB.

@@ -9,6 +9,17 @@
 
 #include <cmath>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 using RuleCheck::Contrast;
 using RuleCheck::FontEntry;
@@ -170,7 +181,7 @@ private slots:
     void measuresAsWritten()
     {
         StyleTable table;
-        using orvanta::Field;
+        using orvanta::model::Field;
         QVERIFY(table.AddStyle(ruleOf(u"p", u"x",
                                       {{Field::FontFamily, u"DejaVu Sans"_s},
                                        {Field::FontSize, u"10"_s},
@@ -184,7 +195,7 @@ private slots:
         QCOMPARE(result.findings.size(), 1);
         QCOMPARE(result.findings.first().property, u"color"_s);
         QCOMPARE(result.findings.first().value, u"000080"_s);
-        QCOMPARE(orvanta::ruleDeclarations(table.row(0)).at(2),
+        QCOMPARE(orvanta::model::ruleDeclarations(table.row(0)).at(2),
                  (CssDeclaration{u"line-height"_s, u"2pt"_s}));
     }
 

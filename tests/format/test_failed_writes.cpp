@@ -27,13 +27,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 // Saves that fail for real, part way through: the file on disk and the document must come
 // out of them as they went in.
 
-using orvanta::Field;
-using orvanta::StyleRule;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -175,7 +186,7 @@ struct Session
         QStringList lines;
         for (const StyleRule &rule : table.rows()) {
             QStringList texts{rule.selector().toString()};
-            for (const Field field : orvanta::allFields)
+            for (const Field field : orvanta::model::allFields)
                 texts.append(rule.field(field).toString());
             lines.append(u"rule "_s + texts.join(u" | "_s));
         }

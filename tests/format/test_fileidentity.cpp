@@ -27,14 +27,25 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 // A save leaves the file the same file: every name it has sees the new text, and it keeps
 // its owner, group, mode and attributes; a write that cannot go through a new file goes
 // into the file itself, and a failure there puts the old bytes back.
 
-using orvanta::Field;
-using orvanta::StyleRule;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -160,7 +171,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         QVERIFY2(result, qPrintable(result.reason()));
         QCOMPARE(readBytes(file), writtenContent());
         QCOMPARE(readBytes(other), writtenContent());
@@ -185,7 +196,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         QVERIFY2(result, qPrintable(result.reason()));
         QCOMPARE(readBytes(file), writtenContent());
         QCOMPARE(statOf(file).st_mode & 07777, mode_t(0640));
@@ -251,7 +262,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         immutable.reset();
         QFile::setPermissions(folder, QFileDevice::Permissions::fromInt(0x7700));
         QVERIFY2(result, qPrintable(result.reason()));
@@ -283,7 +294,7 @@ private slots:
             StyleTable table;
             DocumentState doc;
             fillDocument(table, doc, file);
-            const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+            const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
             if (result)
                 return 1;
             size.rlim_cur = size.rlim_max;
@@ -327,7 +338,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         QVERIFY(!result);
         QCOMPARE(result.reason(), u"It is not a regular file."_s);
         QVERIFY(isStillSpecial(kind, file));
@@ -432,7 +443,7 @@ private slots:
             StyleTable table;
             DocumentState doc;
             fillDocument(table, doc, file);
-            const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+            const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
             return !result && !result.failure().keptCopy.isEmpty() ? 0 : 1;
         });
         QCOMPARE(exitCode, 0);
@@ -517,7 +528,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         fillDocument(table, doc, file);
-        const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+        const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
         immutable.reset();
         QVERIFY(!result);
         QCOMPARE(result.reason(),

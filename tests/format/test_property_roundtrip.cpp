@@ -13,14 +13,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 // Random documents, as the style editor and the additional text dialog can leave them, are
 // saved and opened again. Every seed is a fixed data row, so a failure names the seed that
 // reproduces it.
 
-using orvanta::Field;
-using orvanta::StyleRule;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -108,13 +119,13 @@ QString trimmedSpaces(const QString &text)
 // The generated texts of the eleven fields, each changed in place as it is generated.
 struct GeneratedFields
 {
-    QString &operator[](Field field) { return texts[size_t(orvanta::fieldIndex(field))]; }
+    QString &operator[](Field field) { return texts[size_t(orvanta::model::fieldIndex(field))]; }
     const QString &operator[](Field field) const
     {
-        return texts[size_t(orvanta::fieldIndex(field))];
+        return texts[size_t(orvanta::model::fieldIndex(field))];
     }
 
-    std::array<QString, orvanta::FieldCount> texts;
+    std::array<QString, orvanta::model::FieldCount> texts;
 };
 
 struct GeneratedRule
@@ -125,8 +136,8 @@ struct GeneratedRule
 
     StyleRule styleRule() const
     {
-        orvanta::StyleRuleView view(tag, name);
-        for (const Field field : orvanta::allFields)
+        orvanta::model::StyleRuleView view(tag, name);
+        for (const Field field : orvanta::model::allFields)
             view.setField(field, fields[field]);
         return StyleRule(view);
     }
@@ -182,7 +193,7 @@ public:
                                        : FileEncoding::Utf16BE;
         doc.byteOrderMark = encoding >= 65;
         if (chance(20))
-            doc.sortColumn = 1 + below(orvanta::FieldCount + 1);
+            doc.sortColumn = 1 + below(orvanta::model::FieldCount + 1);
         return doc;
     }
 
@@ -482,7 +493,7 @@ QList<QStringList> rowTexts(const StyleTable &table)
     QList<QStringList> rows;
     for (const StyleRule &rule : table.rows()) {
         QStringList texts{rule.selector().toString()};
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             texts.append(rule.field(field).toString());
         rows.append(texts);
     }
@@ -529,7 +540,7 @@ void expectedDocument(const StyleTable &written, const QString &additional, Styl
 {
     for (const StyleRule &rule : written.rows()) {
         StyleRule fields = rule;
-        for (const Field field : orvanta::allFields) {
+        for (const Field field : orvanta::model::allFields) {
             if (field == Field::FontFamily)
                 continue;
             QString value = trimmedSpaces(rule.field(field).toString());
@@ -558,7 +569,7 @@ bool holdsBeyondWindows1252(const GeneratedDocument &doc)
     for (const GeneratedRule &r : doc.rules) {
         if (beyond(r.tag) || beyond(r.name))
             return true;
-        for (const Field field : orvanta::allFields) {
+        for (const Field field : orvanta::model::allFields) {
             if (beyond(r.fields[field]))
                 return true;
         }
@@ -572,7 +583,7 @@ QStringList allTexts(const GeneratedDocument &doc)
     QStringList texts{doc.additional};
     for (const GeneratedRule &r : doc.rules) {
         texts << r.tag << r.name;
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             texts << r.fields[field];
     }
     return texts;

@@ -11,8 +11,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Field;
+using orvanta::model::Field;
 
 // A save never writes a file that Open refuses: every kind of character, in every place
 // of the file and in every encoding, is either written into a file that reads back, or
@@ -158,7 +169,8 @@ private slots:
         QCOMPARE(windows.messages, QList<Message>{});
         StyleTable back;
         DocumentState backDoc;
-        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        const orvanta::model::Outcome<LoadReport> loaded =
+            LoadStyleSheet(doc.strFilePath, back, backDoc);
         QVERIFY2(loaded, qPrintable(loaded.reason()));
         QCOMPARE(back.Count(), 1);
     }
@@ -228,7 +240,8 @@ private slots:
         doc.strAdditionalCSS.clear();
         StyleTable back;
         DocumentState backDoc;
-        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(doc.strFilePath, back, backDoc);
+        const orvanta::model::Outcome<LoadReport> loaded =
+            LoadStyleSheet(doc.strFilePath, back, backDoc);
         QVERIFY2(loaded, qPrintable(loaded.reason()));
         QCOMPARE(backDoc.strAdditionalCSS.size(), maximumFileSize - section.size());
     }

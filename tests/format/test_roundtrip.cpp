@@ -12,8 +12,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using orvanta::Field;
-using orvanta::StyleRule;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -34,7 +45,7 @@ QByteArray highBytes()
 QStringList rowTexts(const StyleRule &rule)
 {
     QStringList texts{rule.selector().toString()};
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -51,9 +62,9 @@ QList<QStringList> allRows(const StyleTable &table)
 StyleRule fieldsFrom(const QStringList &texts)
 {
     StyleRule fields;
-    for (const Field field : orvanta::allFields) {
-        if (orvanta::fieldIndex(field) < texts.size())
-            fields.setField(field, texts[orvanta::fieldIndex(field)]);
+    for (const Field field : orvanta::model::allFields) {
+        if (orvanta::model::fieldIndex(field) < texts.size())
+            fields.setField(field, texts[orvanta::model::fieldIndex(field)]);
     }
     return fields;
 }
@@ -200,7 +211,7 @@ private slots:
         // The file as saved is read and saved again as it stands.
         StyleTable back;
         DocumentState backDoc;
-        const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(path, back, backDoc);
+        const orvanta::model::Outcome<LoadReport> loaded = LoadStyleSheet(path, back, backDoc);
         QVERIFY(loaded);
         QCOMPARE(loaded->brokenHeadLines, 0);
         QCOMPARE(backDoc.strAdditionalCSS, doc.strAdditionalCSS);
@@ -527,9 +538,9 @@ private slots:
         QTest::addColumn<QStringList>("readBack");
         auto row = [](const QString &selector,
                       std::initializer_list<std::pair<Field, QString>> values) {
-            QStringList texts(orvanta::FieldCount);
+            QStringList texts(orvanta::model::FieldCount);
             for (const auto &[field, text] : values)
-                texts[orvanta::fieldIndex(field)] = text;
+                texts[orvanta::model::fieldIndex(field)] = text;
             return QStringList{selector} + texts;
         };
         const QString px = QStringLiteral("p.x");

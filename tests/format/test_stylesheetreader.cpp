@@ -14,10 +14,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
-using orvanta::Field;
-using orvanta::StyleRule;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -30,7 +41,7 @@ const QByteArray header = beginLine + "\r\n" + versionLine + "\r\n" + noticeLine
 QStringList rowTexts(const StyleRule &rule)
 {
     QStringList texts{rule.selector().toString()};
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -46,7 +57,7 @@ QStringList selectors(const StyleTable &table)
 // A selector and the eleven fields, empty where the list gives nothing.
 QStringList row(const QString &selector, QStringList fields = {})
 {
-    while (fields.size() < orvanta::FieldCount)
+    while (fields.size() < orvanta::model::FieldCount)
         fields.append(QString());
     return QStringList{selector} + fields;
 }
@@ -54,7 +65,7 @@ QStringList row(const QString &selector, QStringList fields = {})
 QStringList fieldTexts(const StyleRule &rule)
 {
     QStringList texts;
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -62,9 +73,9 @@ QStringList fieldTexts(const StyleRule &rule)
 // The eleven field texts, empty where not given.
 QStringList fieldList(std::initializer_list<std::pair<Field, QString>> values)
 {
-    QStringList texts(orvanta::FieldCount);
+    QStringList texts(orvanta::model::FieldCount);
     for (const auto &[field, text] : values)
-        texts[orvanta::fieldIndex(field)] = text;
+        texts[orvanta::model::fieldIndex(field)] = text;
     return texts;
 }
 
@@ -267,12 +278,12 @@ private slots:
     void parseStyleRule_keepsUnnamedFields()
     {
         StyleRule fields = ruleOf(u"p", u"x");
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             fields.setField(field, QStringLiteral("kept"));
         QVERIFY(ParseStyleRule(u"x {color:red;}", fields));
-        QStringList expected(orvanta::FieldCount, QStringLiteral("kept"));
-        expected[orvanta::fieldIndex(Field::FontColor)] = QStringLiteral("red");
-        expected[orvanta::fieldIndex(Field::Comment)] = QString();
+        QStringList expected(orvanta::model::FieldCount, QStringLiteral("kept"));
+        expected[orvanta::model::fieldIndex(Field::FontColor)] = QStringLiteral("red");
+        expected[orvanta::model::fieldIndex(Field::Comment)] = QString();
         QCOMPARE(fieldTexts(fields), expected);
         QCOMPARE(fields.selector(), u"p.x");
     }
@@ -391,13 +402,14 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::newRow("comment marker between")
-            << QByteArray("{font-family:A;} /* \xe2/*\x9c\x93 */") << int(orvanta::Field::Comment)
-            << QStringLiteral("\u2713");
+            << QByteArray("{font-family:A;} /* \xe2/*\x9c\x93 */")
+            << int(orvanta::model::Field::Comment) << QStringLiteral("\u2713");
         QTest::newRow("brace between")
-            << QByteArray("{font-family:A\xe2{\x9c\x93;} ") << int(orvanta::Field::FontFamily)
-            << QStringLiteral("A\u2713");
+            << QByteArray("{font-family:A\xe2{\x9c\x93;} ")
+            << int(orvanta::model::Field::FontFamily) << QStringLiteral("A\u2713");
         QTest::newRow("apart, in a comment")
-            << QByteArray("{font-family:A;} /* \xe2 /* \x9c */") << int(orvanta::Field::Comment)
+            << QByteArray("{font-family:A;} /* \xe2 /* \x9c */")
+            << int(orvanta::model::Field::Comment)
             << QString(QChar(0xdce2) + QStringLiteral("  ") + QChar(0xdc9c));
     }
     void strayBytesBroughtTogether()
@@ -413,7 +425,7 @@ private slots:
             table, doc));
         QCOMPARE(doc.encoding, FileEncoding::Utf8);
         QCOMPARE(table.Count(), 1);
-        QCOMPARE(table.row(0).field(orvanta::Field(field)).toString(), text);
+        QCOMPARE(table.row(0).field(orvanta::model::Field(field)).toString(), text);
     }
 
     // Of two rule lines with the same selector the first one's fields count.
@@ -434,7 +446,7 @@ private slots:
     {
         StyleTable table;
         DocumentState doc;
-        const orvanta::Outcome<LoadReport> report =
+        const orvanta::model::Outcome<LoadReport> report =
             LoadStyleSheet(fileWith("\xEF\xBB\xBF@charset \"utf-8\";\r\n\r\n" + header +
                                     "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\n"
                                     "p.b {font-family:C;} \r\n" +
@@ -447,7 +459,7 @@ private slots:
 
         // Not asked for, no list is made.
         StyleTable other;
-        const orvanta::Outcome<LoadReport> plain =
+        const orvanta::model::Outcome<LoadReport> plain =
             LoadStyleSheet(fileWith(header + "p.a {font-family:A;} \r\n" + endLine), other, doc);
         QVERIFY(plain);
         QVERIFY(!plain->ruleLines);
@@ -582,7 +594,8 @@ private slots:
         doc.encoding = FileEncoding::Utf8;
         doc.byteOrderMark = true;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        const orvanta::Outcome<LoadReport> report = LoadStyleSheet(fileWith(bytes), table, doc);
+        const orvanta::model::Outcome<LoadReport> report =
+            LoadStyleSheet(fileWith(bytes), table, doc);
         QVERIFY(!report);
         QCOMPARE(report.reason(), reason);
         QCOMPARE(selectors(table), left);
@@ -658,7 +671,7 @@ private slots:
         StyleTable table;
         DocumentState doc;
         QSignalSpy replaced(&doc, &DocumentState::additionalTextReplaced);
-        const orvanta::Outcome<LoadReport> report = LoadStyleSheet(path, table, doc);
+        const orvanta::model::Outcome<LoadReport> report = LoadStyleSheet(path, table, doc);
         QVERIFY(!report);
         QCOMPARE(report.reason(), reason);
         QCOMPARE(table.Count(), 0);
@@ -696,7 +709,7 @@ private slots:
                 ::_exit(12);
             StyleTable table;
             DocumentState doc;
-            const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(path, table, doc);
+            const orvanta::model::Outcome<LoadReport> loaded = LoadStyleSheet(path, table, doc);
             QFile out(report);
             if (!out.open(QIODevice::WriteOnly))
                 ::_exit(13);

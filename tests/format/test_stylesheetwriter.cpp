@@ -19,8 +19,19 @@
 
 #include <unistd.h>
 
-using orvanta::Field;
-using orvanta::StyleRule;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -132,7 +143,7 @@ private slots:
         QTest::newRow("empty font family is still written")
             << QStringLiteral("p.x") << StyleRule() << QStringLiteral("p.x {font-family:;} ");
         StyleRule blank;
-        for (const Field field : orvanta::allFields) {
+        for (const Field field : orvanta::model::allFields) {
             if (field != Field::FontFamily)
                 blank.setField(field, QStringLiteral("   "));
         }
@@ -212,7 +223,7 @@ private slots:
 
         // The list of written declarations is the line's, in its order, with its values.
         QString declared = selector + u" {"_s;
-        for (const CssDeclaration &d : orvanta::ruleDeclarations(rule))
+        for (const CssDeclaration &d : orvanta::model::ruleDeclarations(rule))
             declared += d.property + u':' + d.value + u';';
         declared += u"} "_s;
         QVERIFY2(line.startsWith(declared), qPrintable(declared));
@@ -596,7 +607,8 @@ private slots:
         doc.onDisk = DiskIdentity{true, 1, 2, 3};
         doc.markChanged();
         const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
-        const orvanta::Outcome<WrittenFile> result = WriteStyleSheetCopy(table, doc, copyPath);
+        const orvanta::model::Outcome<WrittenFile> result =
+            WriteStyleSheetCopy(table, doc, copyPath);
         QVERIFY(result);
         QCOMPARE(readBytes(copyPath), readBytes(saved.strFilePath));
         QCOMPARE(int(result->encoding), writtenEncoding);

@@ -53,8 +53,19 @@
 #include <memory>
 #include <optional>
 
-using orvanta::Field;
-using orvanta::StyleRule;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -172,7 +183,7 @@ QByteArray saveAsSaveDoes(const StyleTable &table, DocumentState &doc, const QSt
 {
     doc.strFilePath = path;
     doc.onDisk = DiskIdentity{};
-    const orvanta::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
+    const orvanta::model::Outcome<WrittenFile> result = WriteStyleSheet(table, doc);
     require(bool(result), "a save into the work folder failed", result.reason());
     return readBytes(path);
 }
@@ -203,7 +214,7 @@ QString textOf(const StyleTable &table, const DocumentState &doc)
     wide.lineEnd = doc.lineEnd;
     wide.finalLineBreak = doc.finalLineBreak;
     const QString path = workFiles().dir->filePath(QStringLiteral("wide.css"));
-    const orvanta::Outcome<WrittenFile> result =
+    const orvanta::model::Outcome<WrittenFile> result =
         WriteStyleSheetCopy(table, wide, path, doc.strAdditionalCSS);
     require(bool(result), "a copy in UTF-16 into the work folder failed", result.reason());
     return TextCodec::decodeFile(readBytes(path));
@@ -215,14 +226,14 @@ struct ExpectedRow
 {
     QString selector;
     // Indexed by field.
-    std::array<std::optional<QString>, orvanta::FieldCount> fields;
+    std::array<std::optional<QString>, orvanta::model::FieldCount> fields;
     std::optional<QString> &operator[](Field field)
     {
-        return fields[size_t(orvanta::fieldIndex(field))];
+        return fields[size_t(orvanta::model::fieldIndex(field))];
     }
     const std::optional<QString> &operator[](Field field) const
     {
-        return fields[size_t(orvanta::fieldIndex(field))];
+        return fields[size_t(orvanta::model::fieldIndex(field))];
     }
     // The rows are written the same way on both saves, so both give the same bytes.
     bool sameWrite = true;
@@ -244,7 +255,7 @@ ExpectedRow expectedRow(const StyleRule &first)
     if (!braceInSelector)
         expected[Field::FontFamily] = first.field(Field::FontFamily).toString();
 
-    for (const Field field : orvanta::allFields) {
+    for (const Field field : orvanta::model::allFields) {
         if (field == Field::FontFamily || field == Field::Comment)
             continue;
         // The writer leaves out a blank property and writes the others trimmed.
@@ -306,7 +317,7 @@ void checkSelectorsUnique(const StyleTable &table)
 QString describeRow(const StyleRule &rule)
 {
     QString out = escaped(rule.selector());
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         out += QStringLiteral(" | %1").arg(escaped(rule.field(field)));
     return out;
 }
@@ -377,11 +388,11 @@ void checkRoundTrip(const uint8_t *data, size_t size)
                                    .arg(k)
                                    .arg(describeRow(first), describeRow(second));
         require(second.selector() == expected.selector, "a selector changed", detail);
-        for (const Field field : orvanta::allFields) {
+        for (const Field field : orvanta::model::allFields) {
             if (expected[field])
                 require(second.field(field) == *expected[field], "a field changed",
                         detail + QStringLiteral("\nfield %1 expected: %2")
-                                     .arg(orvanta::fieldIndex(field))
+                                     .arg(orvanta::model::fieldIndex(field))
                                      .arg(escaped(*expected[field])));
         }
     }

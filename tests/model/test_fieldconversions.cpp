@@ -2,6 +2,17 @@
 
 #include <QTest>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 // The colour and font family forms of the style editor, and the texts they come from.
 class FieldConversionsTest : public QObject
 {

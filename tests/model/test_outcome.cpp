@@ -5,9 +5,20 @@
 #include <memory>
 #include <type_traits>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
-using orvanta::Failure;
-using orvanta::Outcome;
+using orvanta::model::Failure;
+using orvanta::model::Outcome;
 
 // An outcome is tested before it is used: it never turns into a number or a bool by
 // itself, so that a result cannot be added up or passed on as a flag unseen.

@@ -6,8 +6,19 @@
 #include <initializer_list>
 #include <utility>
 
-using orvanta::Field;
-using orvanta::StyleRule;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -15,7 +26,7 @@ namespace {
 QStringList rowTexts(const StyleRule &rule)
 {
     QStringList texts{rule.selector().toString()};
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         texts.append(rule.field(field).toString());
     return texts;
 }
@@ -38,7 +49,7 @@ StyleRule fieldsOf(std::initializer_list<std::pair<Field, QString>> values)
 StyleRule everyField(const QString &text)
 {
     StyleRule fields;
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         fields.setField(field, text);
     return fields;
 }
@@ -120,7 +131,7 @@ private slots:
             withSelector(everyField(odd), QStringLiteral(" div "), QStringLiteral(" box.wide "))));
         const StyleRule &rule = table.row(0);
         QCOMPARE(rule.selector(), QStringLiteral(" div . box.wide "));
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             QCOMPARE(rule.field(field), odd);
 
         const QString longText(100000, u'x');
@@ -292,14 +303,14 @@ private slots:
         StyleTable table;
         QVERIFY(table.AddStyle(
             withSelector(everyField(value), QStringLiteral("p"), QStringLiteral("x"))));
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             QCOMPARE(table.row(0).field(field), isMeasureField(field) ? stored : value);
 
         // ModifyStyle stores the fields by the same rule.
         table.selectRow(0);
         QVERIFY(table.ModifyStyle(
             withSelector(everyField(value), QStringLiteral("p"), QStringLiteral("y"))));
-        for (const Field field : orvanta::allFields)
+        for (const Field field : orvanta::model::allFields)
             QCOMPARE(table.row(0).field(field), isMeasureField(field) ? stored : value);
     }
 

@@ -16,6 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -100,7 +111,7 @@ private slots:
         PreviewFolder folder(m_location.path());
         StyleTable table;
         DocumentState doc;
-        const orvanta::Outcome<QUrl> page = folder.writePage(table, doc, u"Sample"_s);
+        const orvanta::model::Outcome<QUrl> page = folder.writePage(table, doc, u"Sample"_s);
         QVERIFY2(page, qPrintable(page.reason()));
         const QString name = QFileInfo(folder.path()).fileName();
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(

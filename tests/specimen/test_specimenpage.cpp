@@ -16,6 +16,17 @@
 #include <QTest>
 #include <QUrl>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -63,9 +74,9 @@ bool isAscii(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-orvanta::StyleRule commentOnly(const QString &comment)
+orvanta::model::StyleRule commentOnly(const QString &comment)
 {
-    return ruleOf(u"", u"", {{orvanta::Field::Comment, comment}});
+    return ruleOf(u"", u"", {{orvanta::model::Field::Comment, comment}});
 }
 
 } // namespace
@@ -586,7 +597,7 @@ private slots:
 
         const QString html = dir.filePath(u"out/page.html"_s);
         const QString css = dir.filePath(u"out/page.css"_s);
-        const orvanta::Outcome<> outcome =
+        const orvanta::model::Outcome<> outcome =
             SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
         QVERIFY2(outcome, qPrintable(outcome.reason()));
         const QString page = QString::fromLatin1(readBytes(html));
@@ -633,7 +644,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(u"folder"_s));
         StyleTable table;
         DocumentState doc;
-        const orvanta::Outcome<> outcome =
+        const orvanta::model::Outcome<> outcome =
             SpecimenPage::writeSpecimen(table, doc, dir.filePath(html), dir.filePath(css));
         QVERIFY(!outcome);
         QVERIFY2(outcome.reason().contains(named), qPrintable(outcome.reason()));
@@ -667,7 +678,7 @@ private slots:
         StyleTable table;
         QVERIFY(table.AddStyle(withSelector(commentOnly(u"T"_s), u"h1"_s, u"title"_s)));
         DocumentState doc;
-        const orvanta::Outcome<> outcome =
+        const orvanta::model::Outcome<> outcome =
             SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
         QVERIFY(!outcome);
         QCOMPARE(outcome.reason(), special + u": It is not a regular file."_s);
@@ -732,7 +743,7 @@ private slots:
         doc.strFilePath = document;
         doc.strFileTitle = u"styles.css"_s;
         doc.strAdditionalCSS = u"body {margin:0;}\n"_s;
-        const orvanta::Outcome<> outcome = SpecimenPage::writeSpecimen(
+        const orvanta::model::Outcome<> outcome = SpecimenPage::writeSpecimen(
             table, doc, dir.filePath(html), dir.filePath(css), u"Sample"_s);
         QVERIFY(!outcome);
         QVERIFY2(outcome.reason().startsWith(dir.filePath(refused) + u": "_s),

@@ -6,6 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 class ColorSwatchTest : public QObject
 {
     Q_OBJECT

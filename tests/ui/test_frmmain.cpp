@@ -35,10 +35,21 @@
 #include <memory>
 #include <optional>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
-using orvanta::Field;
-using orvanta::StyleRule;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 

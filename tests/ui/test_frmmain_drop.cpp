@@ -19,6 +19,17 @@
 
 #include <memory>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -97,7 +108,7 @@ private:
         m_window->commands().New();
         QVERIFY(m_doc->blnFileOpened);
         QVERIFY(m_table->AddStyle(
-            ruleOf(u"h2", u"changed", {{orvanta::Field::FontFamily, u"Arial"_s}})));
+            ruleOf(u"h2", u"changed", {{orvanta::model::Field::FontFamily, u"Arial"_s}})));
         m_doc->markChanged();
         m_windows->messages.clear();
     }

@@ -28,10 +28,21 @@
 #include <functional>
 #include <memory>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
-using orvanta::Field;
-using orvanta::StyleRule;
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -417,8 +428,8 @@ private slots:
                                    QString(),
                                    u"#ffffff"_s,
                                    u"a note: here"_s};
-        for (const Field field : orvanta::allFields)
-            QCOMPARE(rule.field(field).toString(), expected[orvanta::fieldIndex(field)]);
+        for (const Field field : orvanta::model::allFields)
+            QCOMPARE(rule.field(field).toString(), expected[orvanta::model::fieldIndex(field)]);
         QVERIFY(!m_doc->blnFileSaved);
         // The new rule is the selected one.
         QCOMPARE(m_table->selectedIndex(), 0);

@@ -36,9 +36,20 @@
 
 #include <memory>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::Literals::StringLiterals;
 
-using orvanta::Field;
+using orvanta::model::Field;
 
 // The specimen's delegate, counting the lines it is asked to measure.
 class CountingDelegate : public SpecimenDelegate
@@ -181,7 +192,7 @@ private:
 
     // How an export ended, as the tests compare it; a failure's reason goes to failure.
     enum class PdfResult { Written, Cancelled, Failed };
-    static PdfResult resultOf(const orvanta::Outcome<SpecimenPdf::Ending> &outcome,
+    static PdfResult resultOf(const orvanta::model::Outcome<SpecimenPdf::Ending> &outcome,
                               QString *failure = nullptr)
     {
         if (!outcome) {
@@ -942,13 +953,13 @@ private slots:
         QFETCH(QString, lineHeight);
         QFETCH(QString, caption);
         openDocument();
-        const orvanta::StyleRule rule = ruleOf(u"h2"_s, u"lead"_s,
-                                               {{Field::FontFamily, u"Arial,sans-serif"_s},
-                                                {Field::FontSize, size},
-                                                {Field::FontWeight, weight},
-                                                {Field::FontStyle, style},
-                                                {Field::LineHeight, lineHeight},
-                                                {Field::Comment, u"Lead paragraphs"_s}});
+        const orvanta::model::StyleRule rule = ruleOf(u"h2"_s, u"lead"_s,
+                                                      {{Field::FontFamily, u"Arial,sans-serif"_s},
+                                                       {Field::FontSize, size},
+                                                       {Field::FontWeight, weight},
+                                                       {Field::FontStyle, style},
+                                                       {Field::LineHeight, lineHeight},
+                                                       {Field::Comment, u"Lead paragraphs"_s}});
         QVERIFY(m_table->AddStyle(rule));
         const QString path = m_dir->filePath(u"captions.pdf"_s);
         QCOMPARE(writeSpecimen(path), PdfResult::Written);

@@ -7,6 +7,17 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 // The catalogue of the screen fonts under the offscreen platform, where the DejaVu fonts
 // are installed.
 class QtFontCatalogueTest : public QObject

@@ -7,10 +7,21 @@
 
 #include <cmath>
 
-using orvanta::Field;
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
+using orvanta::model::Field;
 using S = SampleStyle;
 
-Q_DECLARE_METATYPE(orvanta::StyleRule)
+Q_DECLARE_METATYPE(orvanta::model::StyleRule)
 Q_DECLARE_METATYPE(SampleStyle)
 
 namespace {
@@ -77,7 +88,7 @@ QString differences(const S &got, const S &want)
     return out.join(u"; ");
 }
 
-orvanta::StyleRule rule(std::initializer_list<std::pair<Field, QString>> fields)
+orvanta::model::StyleRule rule(std::initializer_list<std::pair<Field, QString>> fields)
 {
     return ruleOf(u"p", u"x", fields);
 }
@@ -103,7 +114,7 @@ class TestRuleSample : public QObject
 private slots:
     void sampleStyle_data()
     {
-        QTest::addColumn<orvanta::StyleRule>("rule");
+        QTest::addColumn<orvanta::model::StyleRule>("rule");
         QTest::addColumn<SampleStyle>("want");
 
         QTest::newRow("nothing set: the browser's defaults") << rule({}) << S();
@@ -302,13 +313,13 @@ private slots:
 
     void sampleStyle()
     {
-        QFETCH(orvanta::StyleRule, rule);
+        QFETCH(orvanta::model::StyleRule, rule);
         QFETCH(SampleStyle, want);
         ScriptedFontCatalogue fonts;
         fonts.installed = {str("DejaVu Sans"), str("Liberation Serif"), str("Fantasy")};
         fonts.generics = {{str("serif"), str("DejaVu Serif")},
                           {str("sans-serif"), str("DejaVu Sans")}};
-        const S got = ruleSampleStyle(orvanta::StyleRuleView(rule), fonts);
+        const S got = ruleSampleStyle(orvanta::model::StyleRuleView(rule), fonts);
         const QString diff = differences(got, want);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }

@@ -14,6 +14,17 @@
 #include <limits>
 #include <vector>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using S = SampleStyle;
 
 Q_DECLARE_METATYPE(SampleStyle::DecorationLine)

@@ -12,6 +12,17 @@
 
 #include <limits>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -81,10 +92,10 @@ private slots:
                               << QRect(8, 120, 100, 67);
         QTest::newRow("list view")
             << u"lstvwRows"_s << u"QTreeView"_s << u"frmTest"_s << QRect(112, 120, 100, 67);
-        QTest::newRow("text area")
-            << u"txtBody"_s << u"AdditionalTextEdit"_s << u"frmTest"_s << QRect(216, 120, 81, 67);
-        QTest::newRow("colour swatch")
-            << u"picColor"_s << u"ColorSwatch"_s << u"frmTest"_s << QRect(8, 192, 33, 19);
+        QTest::newRow("text area") << u"txtBody"_s << u"orvanta::ui::AdditionalTextEdit"_s
+                                   << u"frmTest"_s << QRect(216, 120, 81, 67);
+        QTest::newRow("colour swatch") << u"picColor"_s << u"orvanta::ui::ColorSwatch"_s
+                                       << u"frmTest"_s << QRect(8, 192, 33, 19);
         QTest::newRow("tool bar") << u"tbTools"_s << u"QToolBar"_s << u"frmTest"_s
                                   << QRect(48, 192, 100, 24);
         QTest::newRow("line") << u"Line1"_s << u"QFrame"_s << u"frmTest"_s << QRect(0, 220, 305, 1);

@@ -23,6 +23,17 @@
 #include <cstdio>
 #include <optional>
 
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+using namespace orvanta::cli;
+
 namespace {
 
 enum ExitCode { Done = 0, LoadFailed = 1, SaveFailed = 2, Usage = 64 };
@@ -58,11 +69,11 @@ void appendEscaped(QString &out, QStringView text)
 
 void printRows(const StyleTable &table)
 {
-    for (const orvanta::StyleRule &rule : table.rows()) {
+    for (const orvanta::model::StyleRule &rule : table.rows()) {
         // The selector, then the fields in their order, as the list shows them.
         QString line;
         appendEscaped(line, rule.selector());
-        for (const orvanta::Field field : orvanta::allFields) {
+        for (const orvanta::model::Field field : orvanta::model::allFields) {
             line += u'\t';
             appendEscaped(line, rule.field(field));
         }
@@ -75,7 +86,7 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
 {
     StyleTable table;
     DocumentState doc;
-    const orvanta::Outcome<LoadReport> loaded = LoadStyleSheet(in, table, doc);
+    const orvanta::model::Outcome<LoadReport> loaded = LoadStyleSheet(in, table, doc);
     printRows(table);
     if (!loaded) {
         std::fflush(stdout);
@@ -91,7 +102,7 @@ int roundTrip(const QString &in, const std::optional<QString> &out)
         return Done;
 
     doc.strFilePath = *out;
-    const orvanta::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
+    const orvanta::model::Outcome<WrittenFile> written = WriteStyleSheet(table, doc);
     if (written)
         return Done;
     writeTo(stderr, saveFailureMessage(written.failure()).text + u'\n');

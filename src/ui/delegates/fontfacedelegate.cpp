@@ -1,10 +1,20 @@
 #include "fontfacedelegate.h"
+#include "layers.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRawFont>
 #include <QStyle>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 FontFaceDelegate::FontFaceDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -78,3 +88,5 @@ void FontFaceDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     if (const std::optional<QFont> face = faceFor(option->text, option->font))
         option->font = *face;
 }
+
+} // namespace orvanta::ui

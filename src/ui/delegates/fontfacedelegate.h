@@ -1,4 +1,5 @@
 #pragma once
+#include "layers.h"
 
 #include <QFont>
 #include <QHash>
@@ -6,6 +7,15 @@
 #include <QStyledItemDelegate>
 
 #include <optional>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // Draws each row of a list of font names in the face it names, at the list's own size, or
 // in the list's font where that face has no glyphs for the name (a symbol font, a name in
@@ -44,3 +54,5 @@ private:
     // The list's font that the kept faces were made for.
     mutable QString m_baseKey;
 };
+
+} // namespace orvanta::ui

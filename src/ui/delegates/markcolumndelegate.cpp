@@ -1,4 +1,14 @@
 #include "markcolumndelegate.h"
+#include "layers.h"
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 void MarkColumnDelegate::initStyleOption(QStyleOptionViewItem *option,
                                          const QModelIndex &index) const
@@ -10,3 +20,5 @@ void MarkColumnDelegate::initStyleOption(QStyleOptionViewItem *option,
     option->features |= QStyleOptionViewItem::HasDecoration;
     option->decorationSize = room;
 }
+
+} // namespace orvanta::ui

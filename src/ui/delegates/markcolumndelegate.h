@@ -1,6 +1,16 @@
 #pragma once
+#include "layers.h"
 
 #include <QStyledItemDelegate>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // Draws a column whose rows may carry a mark (the main list's selectors with a warning):
 // every row keeps the mark's room, so that the texts line up in one column whether their
@@ -15,3 +25,5 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
+
+} // namespace orvanta::ui

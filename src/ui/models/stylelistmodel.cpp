@@ -1,5 +1,6 @@
 #include "stylelistmodel.h"
 
+#include "layers.h"
 #include "rulecheck.h"
 #include "styletable.h"
 
@@ -8,7 +9,16 @@
 
 #include <algorithm>
 
-using orvanta::Field;
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+
+using orvanta::model::Field;
 
 StyleListModel::StyleListModel(StyleTable &table, const FontCatalogue *fonts, QObject *parent)
     : QAbstractTableModel(parent), m_table(table), m_fonts(fonts)
@@ -70,9 +80,9 @@ QStringList StyleListModel::findings(int row) const
         return {};
     if (m_state.size() != m_table.Count())
         m_state.resize(m_table.Count(), Unchecked);
-    const orvanta::StyleRule &rule = m_table.row(row);
+    const orvanta::model::StyleRule &rule = m_table.row(row);
     qsizetype length = rule.selector().size();
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         length += rule.field(field).size();
     if (length > checkedLength) {
         m_state[row] = Clean;
@@ -112,7 +122,7 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_table.Count())
         return {};
     const auto text = [&] {
-        const orvanta::StyleRule &rule = m_table.row(index.row());
+        const orvanta::model::StyleRule &rule = m_table.row(index.row());
         const std::optional<Field> field = fieldOfSection(index.column());
         return field ? rule.field(*field) : rule.selector();
     };
@@ -195,23 +205,25 @@ std::optional<Field> StyleListModel::fieldOfSection(int section)
 
 int StyleListModel::sectionOfField(Field field)
 {
-    return orvanta::fieldIndex(field) + 1;
+    return orvanta::model::fieldIndex(field) + 1;
 }
 
 QString StyleListModel::headerText(int section)
 {
     const std::optional<Field> field = fieldOfSection(section);
-    return tr(field ? orvanta::factsOf(*field).header : orvanta::selectorHeader);
+    return tr(field ? orvanta::model::factsOf(*field).header : orvanta::model::selectorHeader);
 }
 
 Qt::Alignment StyleListModel::columnAlignment(int section)
 {
     const std::optional<Field> field = fieldOfSection(section);
-    return field ? orvanta::factsOf(*field).alignment : orvanta::selectorAlignment;
+    return field ? orvanta::model::factsOf(*field).alignment : orvanta::model::selectorAlignment;
 }
 
 int StyleListModel::columnWidthTwips(int section)
 {
     const std::optional<Field> field = fieldOfSection(section);
-    return field ? orvanta::factsOf(*field).widthTwips : orvanta::selectorWidthTwips;
+    return field ? orvanta::model::factsOf(*field).widthTwips : orvanta::model::selectorWidthTwips;
 }
+
+} // namespace orvanta::ui

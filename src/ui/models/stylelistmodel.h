@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers.h"
 #include "stylerule.h"
 
 #include <QAbstractTableModel>
@@ -9,8 +10,21 @@
 
 #include <optional>
 
+namespace orvanta::model {
 class StyleTable;
+}
+namespace orvanta::css {
 class FontCatalogue;
+}
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The style table as the main window's list shows it: one line per rule, twelve columns.
 // The rows live in the table; the model only shows them. A rule with findings (what a
@@ -56,12 +70,12 @@ public:
     // The list's columns. A view counts them from 0 (its sections, and the table's
     // SortKey); SortByColumn and the design count them from 1: column 1 is the selector,
     // columns 2 to 12 the fields in their order. Only the functions below convert.
-    static constexpr int ColumnCount = orvanta::FieldCount + 1;
+    static constexpr int ColumnCount = orvanta::model::FieldCount + 1;
     // The column number SortByColumn takes for a view's section.
     static int columnOfSection(int section);
     // The field a section shows; none for the selector's.
-    static std::optional<orvanta::Field> fieldOfSection(int section);
-    static int sectionOfField(orvanta::Field field);
+    static std::optional<orvanta::model::Field> fieldOfSection(int section);
+    static int sectionOfField(orvanta::model::Field field);
 
     // By section.
     static QString headerText(int section);
@@ -81,3 +95,5 @@ private:
     mutable QByteArray m_state;
     mutable QIcon m_warning;
 };
+
+} // namespace orvanta::ui

@@ -1,4 +1,5 @@
 #pragma once
+#include "layers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +9,15 @@
 #include <QWidget>
 
 #include <functional>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // Every window, menu and message box of the program shows its text at this size: legible
 // at 96 dpi (about 11 pixels), and the same everywhere.
@@ -66,3 +76,5 @@ inline bool captionFits(const QWidget *w, const QRect &r)
                         r.width() - 2 * group->fontMetrics().averageCharWidth());
     return true;
 }
+
+} // namespace orvanta::ui

@@ -1,8 +1,18 @@
 #include "colorswatch.h"
+#include "layers.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 ColorSwatch::ColorSwatch(QWidget *parent) : QFrame(parent)
 {
@@ -70,3 +80,5 @@ void ColorSwatch::keyPressEvent(QKeyEvent *event)
     }
     QFrame::keyPressEvent(event);
 }
+
+} // namespace orvanta::ui

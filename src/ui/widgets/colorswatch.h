@@ -1,9 +1,19 @@
 #pragma once
 
 #include "fieldconversions.h"
+#include "layers.h"
 
 #include <QColor>
 #include <QFrame>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // A colour swatch: shows one colour value as its fill and reports clicks while enabled.
 class ColorSwatch : public QFrame
@@ -30,3 +40,5 @@ protected:
 private:
     ColorValue m_value = 0;
 };
+
+} // namespace orvanta::ui

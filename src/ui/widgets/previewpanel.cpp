@@ -1,6 +1,7 @@
 #include "previewpanel.h"
 
 #include "fontcatalogue.h"
+#include "layers.h"
 #include "rulecheck.h"
 #include "rulesample.h"
 #include "specimenpage.h"
@@ -13,8 +14,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-using orvanta::Field;
-using orvanta::StyleRule;
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
 
 namespace {
 
@@ -173,7 +183,7 @@ void PreviewPanel::setRule(const StyleRule &rule)
 {
     // A rule of megabytes would take seconds a keystroke: the list passes over it too.
     qsizetype length = 0;
-    for (const Field field : orvanta::allFields)
+    for (const Field field : orvanta::model::allFields)
         length += rule.field(field).size();
     if (length > StyleListModel::checkedLength) {
         m_picPreview->setSampleStyle(SampleStyle());
@@ -184,7 +194,7 @@ void PreviewPanel::setRule(const StyleRule &rule)
         m_txtFindings->setPlainText(tooLong);
         return;
     }
-    m_picPreview->setSampleStyle(ruleSampleStyle(orvanta::StyleRuleView(rule), m_fonts));
+    m_picPreview->setSampleStyle(ruleSampleStyle(orvanta::model::StyleRuleView(rule), m_fonts));
     const RuleCheck::Result check = RuleCheck::check(rule, m_fonts);
     const QString fonts = fontChainText(check);
     m_lblFontChain->setText(fonts);
@@ -216,3 +226,5 @@ void PreviewPanel::placeControls()
         control->setGeometry(place);
     }
 }
+
+} // namespace orvanta::ui

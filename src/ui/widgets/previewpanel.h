@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers.h"
 #include "windowlayout.h"
 
 #include <QList>
@@ -9,15 +10,28 @@
 
 #include <utility>
 
+namespace orvanta::css {
 class FontCatalogue;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+namespace orvanta::ui {
 class StyleSampleView;
+}
 
-namespace orvanta {
+namespace orvanta::model {
 class StyleRule;
 }
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The style editor's preview: a sample text drawn as a browser on this machine draws it
 // in a rule, with the fonts the rule names, its contrast and what a browser would drop of
@@ -39,7 +53,7 @@ public:
 
     // Shows the rule as Save would write it; a rule too long to check draws in a browser's
     // defaults and says so.
-    void setRule(const orvanta::StyleRule &rule);
+    void setRule(const orvanta::model::StyleRule &rule);
 
     // The text drawn in the rule: the specimen's pangram until it is set.
     QString sampleText() const;
@@ -65,3 +79,5 @@ private:
     // Every control with its place in twips at the designed size.
     QList<std::pair<QWidget *, QRect>> m_places;
 };
+
+} // namespace orvanta::ui

@@ -1,5 +1,6 @@
 #include "rulesample.h"
 
+#include "layers.h"
 #include "ruledeclarations.h"
 #include "styletable.h"
 
@@ -8,6 +9,15 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -18,11 +28,11 @@ QColor colourOf(const CssColor4::Color &c)
 
 } // namespace
 
-orvanta::StyleRule savedRule(const orvanta::StyleRuleView &rule)
+orvanta::model::StyleRule savedRule(const orvanta::model::StyleRuleView &rule)
 {
-    orvanta::StyleRule saved(rule);
-    for (const orvanta::Field field : orvanta::allFields) {
-        if (!orvanta::isMeasureField(field))
+    orvanta::model::StyleRule saved(rule);
+    for (const orvanta::model::Field field : orvanta::model::allFields) {
+        if (!orvanta::model::isMeasureField(field))
             continue;
         if (const std::optional<QString> normal = StyleTable::normalizedMeasure(rule.field(field)))
             saved.setField(field, *normal);
@@ -59,7 +69,9 @@ SampleStyle sampleStyle(const ComputedStyle &computed)
     return style;
 }
 
-SampleStyle ruleSampleStyle(const orvanta::StyleRuleView &view, const FontCatalogue &fonts)
+SampleStyle ruleSampleStyle(const orvanta::model::StyleRuleView &view, const FontCatalogue &fonts)
 {
-    return sampleStyle(computeStyle(orvanta::ruleDeclarations(savedRule(view)), fonts));
+    return sampleStyle(computeStyle(orvanta::model::ruleDeclarations(savedRule(view)), fonts));
 }
+
+} // namespace orvanta::ui

@@ -1,6 +1,7 @@
 #include "specimenpdf.h"
 
 #include "filereplacer.h"
+#include "layers.h"
 #include "rulecheck.h"
 #include "rulesample.h"
 #include "stylelistmodel.h"
@@ -19,6 +20,15 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -118,10 +128,10 @@ QString number(qreal value)
     return QString::number(std::round(value * 100) / 100, 'g', 12);
 }
 
-qsizetype ruleLength(const orvanta::StyleRule &rule)
+qsizetype ruleLength(const orvanta::model::StyleRule &rule)
 {
     qsizetype length = rule.selector().size();
-    for (const orvanta::Field field : orvanta::allFields)
+    for (const orvanta::model::Field field : orvanta::model::allFields)
         length += rule.field(field).size();
     return length;
 }
@@ -239,7 +249,7 @@ QString SpecimenPdf::faceCaption(const QString &face, const SampleStyle &style)
 
 SpecimenPdf::Entry SpecimenPdf::entry(int row, const Fonts &fonts) const
 {
-    const orvanta::StyleRule &rule = m_table.row(row);
+    const orvanta::model::StyleRule &rule = m_table.row(row);
     const SampleStyle style = ruleSampleStyle(rule, m_catalogue);
     const qreal sampleWidth = contentSize().width() - labelWidth - columnGap;
     Entry e(SampleLayout(style, &m_sampleFonts));
@@ -265,7 +275,7 @@ SpecimenPdf::Entry SpecimenPdf::entry(int row, const Fonts &fonts) const
     qreal y = entryPadding + e.sampleHeight + captionGap;
     e.caption = Paragraph(faceCaption(face, style), fonts.text, sampleWidth);
     y += e.caption.height();
-    const QString comment = rule.field(orvanta::Field::Comment).trimmed().toString();
+    const QString comment = rule.field(orvanta::model::Field::Comment).trimmed().toString();
     if (!comment.isEmpty()) {
         e.comment = Paragraph(StyleListModel::displayText(comment), fonts.comment, sampleWidth);
         y += e.comment.height();
@@ -370,12 +380,12 @@ void SpecimenPdf::drawEntry(QPainter &painter, const Entry &e, qreal y) const
     painter.restore();
 }
 
-orvanta::Outcome<SpecimenPdf::Ending> SpecimenPdf::write(const QString &path,
-                                                         const ProgressFunction &progress) const
+orvanta::model::Outcome<SpecimenPdf::Ending>
+SpecimenPdf::write(const QString &path, const ProgressFunction &progress) const
 {
-    const auto failed = [](const QString &reason) { return orvanta::Failure{reason}; };
+    const auto failed = [](const QString &reason) { return orvanta::model::Failure{reason}; };
     FileReplacer file(path);
-    const orvanta::Outcome<QIODevice *> begun = file.begin();
+    const orvanta::model::Outcome<QIODevice *> begun = file.begin();
     if (!begun)
         return failed(begun.reason());
     QIODevice *device = begun.value();
@@ -435,7 +445,9 @@ orvanta::Outcome<SpecimenPdf::Ending> SpecimenPdf::write(const QString &path,
         file.cancel();
         return Ending::Cancelled;
     }
-    if (const orvanta::Outcome<> committed = file.commit(); !committed)
+    if (const orvanta::model::Outcome<> committed = file.commit(); !committed)
         return failed(committed.reason());
     return Ending::Written;
 }
+
+} // namespace orvanta::ui

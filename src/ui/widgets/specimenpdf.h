@@ -2,6 +2,7 @@
 
 #include "outcome.h"
 
+#include "layers.h"
 #include "stylesample.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,22 @@
 #include <functional>
 #include <optional>
 
+namespace orvanta::css {
 class FontCatalogue;
+}
 class QPainter;
+namespace orvanta::model {
 class StyleTable;
+}
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The specimen as a PDF to send: A4 pages, each with the sheet's name and its number
 // ("page 3 of 42") at its head; the first with the sheet's name, the date and the sample
@@ -65,7 +79,8 @@ public:
     // Writes the PDF to path through FileReplacer: a file of that name takes the pages only
     // when all of them are written, and stays as it was when the export fails or is
     // cancelled; nothing is left where none stood.
-    orvanta::Outcome<Ending> write(const QString &path, const ProgressFunction &progress) const;
+    orvanta::model::Outcome<Ending> write(const QString &path,
+                                          const ProgressFunction &progress) const;
 
     // The caption of a sample: the face it is drawn in, its size, weight and slant, and its
     // line height ("Liberation Serif 24 px bold, line 1.4").
@@ -96,3 +111,5 @@ private:
     QFont m_font;
     mutable SampleFonts m_sampleFonts;
 };
+
+} // namespace orvanta::ui

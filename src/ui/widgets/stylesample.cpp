@@ -2,6 +2,7 @@
 
 #include "cssvalues.h"
 #include "genericfamilies.h"
+#include "layers.h"
 #include "qtfontcatalogue.h"
 
 #include <QFontDatabase>
@@ -12,6 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -581,3 +591,5 @@ void StyleSampleView::paintEvent(QPaintEvent *event)
     painter.setClipRect(contentsRect());
     m_layout.paint(painter, sampleRect(), m_text);
 }
+
+} // namespace orvanta::ui

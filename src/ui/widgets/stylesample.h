@@ -1,4 +1,5 @@
 #pragma once
+#include "layers.h"
 
 #include <QCache>
 #include <QColor>
@@ -15,6 +16,15 @@
 #include <optional>
 
 class QPainter;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // A rule's font style as a browser computes it, ready to draw: lengths in CSS pixels
 // (1/96 inch), colours as colours. A property left unset draws as a browser's default.
@@ -176,3 +186,5 @@ private:
     SampleLayout m_layout;
     QString m_text;
 };
+
+} // namespace orvanta::ui

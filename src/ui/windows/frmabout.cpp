@@ -1,6 +1,7 @@
 #include "frmabout.h"
 
 #include "captionfont.h"
+#include "layers.h"
 #include "version.h"
 #include "windowsystem.h"
 
@@ -9,6 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 const LayoutTable &frmAbout::layoutTable()
 {
@@ -128,3 +138,5 @@ void frmAbout::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace orvanta::ui

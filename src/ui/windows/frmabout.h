@@ -1,12 +1,24 @@
 #pragma once
 
+#include "layers.h"
 #include "windowlayout.h"
 
 #include <QDialog>
 
+namespace orvanta::commands {
 class WindowSystem;
+}
 class QLabel;
 class QPushButton;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The program's version data as the About box shows it.
 struct VersionData
@@ -45,3 +57,5 @@ private:
     void createControls(const VersionData &version);
     void showVersion(const VersionData &version);
 };
+
+} // namespace orvanta::ui

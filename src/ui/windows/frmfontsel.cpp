@@ -4,6 +4,7 @@
 #include "fontfacedelegate.h"
 #include "frmnewstyle.h"
 #include "genericfamilies.h"
+#include "layers.h"
 #include "qtfontcatalogue.h"
 #include "textutil.h"
 #include "windowsystem.h"
@@ -16,6 +17,15 @@
 #include <QSet>
 
 #include <algorithm>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 const LayoutTable &frmFontSel::layoutTable()
 {
@@ -271,3 +281,5 @@ void frmFontSel::accept()
     }
     QDialog::accept();
 }
+
+} // namespace orvanta::ui

@@ -1,18 +1,32 @@
 #pragma once
 
+#include "layers.h"
 #include "windowlayout.h"
 
 #include <QDialog>
 #include <QStringList>
 
+namespace orvanta::css {
 class FontCatalogue;
+}
+namespace orvanta::commands {
 class WindowSystem;
+}
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QRadioButton;
 class QPushButton;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // Picks font names for the style editor's font family list: screen fonts that the list
 // does not hold yet, or one custom name. It is given the list's entries and hands back the
@@ -73,3 +87,5 @@ private:
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCancel = nullptr;
 };
+
+} // namespace orvanta::ui

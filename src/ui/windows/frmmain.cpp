@@ -5,6 +5,7 @@
 #include "frmabout.h"
 #include "frmnewstyle.h"
 #include "frmwrite.h"
+#include "layers.h"
 #include "markcolumndelegate.h"
 #include "previewcommand.h"
 #include "specimenpage.h"
@@ -38,6 +39,22 @@
 #include <QTreeView>
 
 #include <algorithm>
+
+// The pictures live in this library's resources, which a program linking it statically must
+// load; Q_INIT_RESOURCE names a function of the global namespace.
+static void loadIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -221,7 +238,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
       m_commands(doc, table, windows, *this)
 {
     // The pictures live in this library; a program linking it statically must load them.
-    Q_INIT_RESOURCE(icons);
+    ::loadIcons();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Orvanta"));
     setWindowIcon(programIcon());
@@ -799,3 +816,5 @@ void frmMain::dropEvent(QDropEvent *event)
             m_windows.showMessage(severalFilesDroppedMessage());
     });
 }
+
+} // namespace orvanta::ui

@@ -4,17 +4,28 @@
 #include "filecommands.h"
 #include "frmspecimen.h"
 #include "frmwrite.h"
+#include "layers.h"
 #include "previewfolder.h"
 #include "windowlayout.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+namespace orvanta::model {
 class DocumentState;
+}
+namespace orvanta::css {
 class FontCatalogue;
+}
+namespace orvanta::model {
 class StyleTable;
+}
+namespace orvanta::ui {
 class StyleListModel;
+}
+namespace orvanta::commands {
 class UserSettings;
+}
 class QAction;
 class QFrame;
 class QLabel;
@@ -23,6 +34,15 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QTreeView;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 class frmMain : public QMainWindow, public DocumentWindow
 {
@@ -169,3 +189,5 @@ private:
     QAction *m_mnuViewPreview = nullptr;
     QAction *m_mnuHelpAbout = nullptr;
 };
+
+} // namespace orvanta::ui

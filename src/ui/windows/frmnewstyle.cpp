@@ -7,6 +7,7 @@
 #include "fieldfacts.h"
 #include "filecommands.h"
 #include "frmfontsel.h"
+#include "layers.h"
 #include "previewpanel.h"
 #include "rulesample.h"
 #include "stylesheet.h"
@@ -29,9 +30,18 @@
 #include <optional>
 #include <variant>
 
-using orvanta::Field;
-using orvanta::StyleRule;
-using orvanta::StyleRuleView;
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
+
+using orvanta::model::Field;
+using orvanta::model::StyleRule;
+using orvanta::model::StyleRuleView;
 using StyleSheetFormat::RulePart;
 
 namespace {
@@ -72,31 +82,33 @@ struct RuleTextRow
 
 constexpr RuleTextRow ruleTexts[] = {
     {SelectorPart::HtmlTag, Shows::Text, u"txtHTMLTag", u"Label7",
-     QT_TRANSLATE_NOOP("frmNewStyle", "HTML Tag"), RulePart::SelectorPart},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "HTML Tag"), RulePart::SelectorPart},
     {SelectorPart::StyleName, Shows::Text, u"txtStyleName", u"Label1",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Style Name"), RulePart::SelectorPart},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Style Name"), RulePart::SelectorPart},
     {Field::FontFamily, Shows::FontList, u"lstFontFamily", u"Label2", nullptr, RulePart::Value},
     {Field::FontSize, Shows::Text, u"txtFontSize", u"Label4",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Font Size"), RulePart::Value},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Font Size"), RulePart::Value},
     {Field::FontWeight, Shows::Keyword, u"cboFontWeight", u"Label5",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Font Weight"), RulePart::Keyword, &frmNewStyle::fontWeights},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Font Weight"), RulePart::Keyword,
+     &frmNewStyle::fontWeights},
     {Field::FontStyle, Shows::Keyword, u"cboFontStyle", u"Label3",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Font Style"), RulePart::Keyword, &frmNewStyle::fontStyles},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Font Style"), RulePart::Keyword,
+     &frmNewStyle::fontStyles},
     {Field::FontDecoration, Shows::Keyword, u"cboFontDecoration", u"Label6",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Font Decoration"), RulePart::Keyword,
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Font Decoration"), RulePart::Keyword,
      &frmNewStyle::fontDecorations},
     {Field::LineHeight, Shows::Text, u"txtLineHeight", u"Label10",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Line Height"), RulePart::Value},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Line Height"), RulePart::Value},
     {Field::LetterSpacing, Shows::Text, u"txtLetterSpacing", u"Label11",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Letter Spacing"), RulePart::Value},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Letter Spacing"), RulePart::Value},
     {Field::WordSpacing, Shows::Text, u"txtWordSpacing", u"Label13",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Word Spacing"), RulePart::Value},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Word Spacing"), RulePart::Value},
     {Field::FontColor, Shows::Colour, u"picColor", u"chkForeground", nullptr, std::nullopt, nullptr,
      0x000000},
     {Field::BGColor, Shows::Colour, u"picBGColor", u"chkBackground", nullptr, std::nullopt, nullptr,
      0xFFFFFF},
     {Field::Comment, Shows::Text, u"txtComment", u"Label8",
-     QT_TRANSLATE_NOOP("frmNewStyle", "Comment"), RulePart::Comment},
+     QT_TRANSLATE_NOOP("orvanta::ui::frmNewStyle", "Comment"), RulePart::Comment},
 };
 constexpr qsizetype ruleTextCount = qsizetype(std::size(ruleTexts));
 
@@ -111,11 +123,11 @@ constexpr qsizetype rowOf(const RuleText &text)
 
 constexpr bool rowsFollowTheTexts()
 {
-    if (ruleTextCount != 2 + orvanta::FieldCount || rowOf(SelectorPart::HtmlTag) != 0 ||
+    if (ruleTextCount != 2 + orvanta::model::FieldCount || rowOf(SelectorPart::HtmlTag) != 0 ||
         rowOf(SelectorPart::StyleName) != 1)
         return false;
-    for (int k = 0; k < orvanta::FieldCount; ++k) {
-        if (rowOf(orvanta::allFields[size_t(k)]) != k + 2)
+    for (int k = 0; k < orvanta::model::FieldCount; ++k) {
+        if (rowOf(orvanta::model::allFields[size_t(k)]) != k + 2)
             return false;
     }
     return true;
@@ -126,7 +138,7 @@ static_assert(rowsFollowTheTexts(), "ruleTexts must list the tag, the name, then
 bool isDrawn(const RuleTextRow &row)
 {
     const Field *field = std::get_if<Field>(&row.text);
-    return field && !orvanta::factsOf(*field).property.isEmpty();
+    return field && !orvanta::model::factsOf(*field).property.isEmpty();
 }
 
 QString ruleText(const StyleRule &rule, const RuleText &text)
@@ -498,7 +510,7 @@ void frmNewStyle::fillControl(qsizetype row, const QString &text)
     case Shows::Text: {
         // A blank measure shows as an empty box; a blank comment stays as it is.
         const Field *field = std::get_if<Field>(&facts.text);
-        const bool blankMeasure = field && orvanta::isMeasureField(*field) && isBlank(text);
+        const bool blankMeasure = field && orvanta::model::isMeasureField(*field) && isBlank(text);
         auto *box = static_cast<QLineEdit *>(control.control);
         box->setText(blankMeasure ? QString() : text);
         box->setCursorPosition(0);
@@ -809,3 +821,5 @@ void frmNewStyle::accept()
     m_doc.markChanged();
     QDialog::accept();
 }
+
+} // namespace orvanta::ui

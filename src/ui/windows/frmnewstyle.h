@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldconversions.h"
+#include "layers.h"
 #include "stylerule.h"
 #include "windowlayout.h"
 
@@ -9,18 +10,41 @@
 #include <optional>
 #include <vector>
 
+namespace orvanta::model {
 class DocumentState;
+}
+namespace orvanta::css {
 class FontCatalogue;
+}
+namespace orvanta::ui {
 class PreviewPanel;
+}
+namespace orvanta::ui {
 class StyleSampleView;
+}
+namespace orvanta::model {
 class StyleTable;
+}
+namespace orvanta::commands {
 class UserSettings;
+}
+namespace orvanta::commands {
 class WindowSystem;
+}
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The style editor: adds a rule (edit mode 1) or changes the selected one (edit mode 2).
 // A preview panel at its right shows the rule as the controls hold it at each moment, as
@@ -100,7 +124,7 @@ private:
     QString controlText(qsizetype row) const;
     void fillControl(qsizetype row, const QString &text);
     // The rule as the controls hold it, before OK normalises it.
-    orvanta::StyleRule currentRule() const;
+    orvanta::model::StyleRule currentRule() const;
     void updatePreview();
     QStringList fontEntries() const;
     void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
@@ -135,3 +159,5 @@ private:
     PreviewPanel *m_previewPanel = nullptr;
     UserSettings *m_settings = nullptr;
 };
+
+} // namespace orvanta::ui

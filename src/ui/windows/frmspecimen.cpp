@@ -2,6 +2,7 @@
 
 #include "documentstate.h"
 #include "filereplacer.h"
+#include "layers.h"
 #include "rulesample.h"
 #include "specimenpage.h"
 #include "stylelistmodel.h"
@@ -29,6 +30,15 @@
 #include <QTreeView>
 
 #include <algorithm>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,7 +69,7 @@ SpecimenDelegate::Columns SpecimenDelegate::columns(const QRectF &line) const
     return c;
 }
 
-qreal SpecimenDelegate::lineHeight(const orvanta::StyleRule &rule, const QFont &font,
+qreal SpecimenDelegate::lineHeight(const orvanta::model::StyleRule &rule, const QFont &font,
                                    qreal width) const
 {
     const Columns c = columns(QRectF(0, 0, width, 0));
@@ -69,7 +79,7 @@ qreal SpecimenDelegate::lineHeight(const orvanta::StyleRule &rule, const QFont &
 }
 
 void SpecimenDelegate::paintLine(QPainter &painter, const QRectF &rect,
-                                 const orvanta::StyleRule &rule, const QFont &font,
+                                 const orvanta::model::StyleRule &rule, const QFont &font,
                                  const QColor &selectorColour, bool marked,
                                  const QWidget *widget) const
 {
@@ -463,7 +473,7 @@ void frmSpecimen::exportPdf()
     if (!choice)
         return;
     m_lastPdf = choice->fileName;
-    std::optional<orvanta::Outcome<SpecimenPdf::Ending>> outcome;
+    std::optional<orvanta::model::Outcome<SpecimenPdf::Ending>> outcome;
     {
         // Over this window and the main one, which would change the table being written.
         QProgressDialog dialog(tr("Counting the pages..."), tr("Cancel"), 0, 0, this);
@@ -494,11 +504,11 @@ bool frmSpecimen::showProgress(QProgressDialog &dialog, const SpecimenPdf::Progr
     return !dialog.wasCanceled();
 }
 
-orvanta::Outcome<SpecimenPdf::Ending>
+orvanta::model::Outcome<SpecimenPdf::Ending>
 frmSpecimen::writePdf(const QString &path, const SpecimenPdf::ProgressFunction &progress) const
 {
     const auto refused = [&](const QString &reason) {
-        return orvanta::Failure{
+        return orvanta::model::Failure{
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason)};
     };
     // Whatever name the chooser gave it, the document's own file never becomes a PDF.
@@ -510,8 +520,10 @@ frmSpecimen::writePdf(const QString &path, const SpecimenPdf::ProgressFunction &
     pdf.setSampleText(m_delegate->sampleText());
     pdf.setDate(QDate::currentDate());
     pdf.setFont(QApplication::font());
-    const orvanta::Outcome<SpecimenPdf::Ending> written = pdf.write(path, progress);
+    const orvanta::model::Outcome<SpecimenPdf::Ending> written = pdf.write(path, progress);
     if (!written)
         return refused(written.reason());
     return written;
 }
+
+} // namespace orvanta::ui

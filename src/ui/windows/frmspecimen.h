@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers.h"
 #include "specimenpdf.h"
 #include "stylesample.h"
 #include "windowlayout.h"
@@ -12,19 +13,38 @@
 
 #include <utility>
 
+namespace orvanta::model {
 class DocumentState;
+}
+namespace orvanta::css {
 class FontCatalogue;
+}
 class QItemSelectionModel;
 class QProgressDialog;
 class QPushButton;
 class QTimer;
+namespace orvanta::ui {
 class StyleListModel;
+}
+namespace orvanta::model {
 class StyleTable;
+}
+namespace orvanta::commands {
 class UserSettings;
+}
 
-namespace orvanta {
+namespace orvanta::model {
 class StyleRule;
 }
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // Draws one line of the specimen: the selector in the program's face, the sample text in
 // the rule's style, and a warning mark when the check has something to say about the rule.
@@ -52,8 +72,8 @@ public:
 
     // The same line drawn and measured in a box of the given width; font is the program's
     // face for the selector.
-    qreal lineHeight(const orvanta::StyleRule &rule, const QFont &font, qreal width) const;
-    void paintLine(QPainter &painter, const QRectF &rect, const orvanta::StyleRule &rule,
+    qreal lineHeight(const orvanta::model::StyleRule &rule, const QFont &font, qreal width) const;
+    void paintLine(QPainter &painter, const QRectF &rect, const orvanta::model::StyleRule &rule,
                    const QFont &font, const QColor &selectorColour, bool marked,
                    const QWidget *widget) const;
 
@@ -135,7 +155,7 @@ public:
     void exportPdf();
     // Writes the specimen of every rule, in the list's order, as a PDF; the reason, naming
     // the file, when it cannot be written. Progress, when given, hears of every page.
-    orvanta::Outcome<SpecimenPdf::Ending>
+    orvanta::model::Outcome<SpecimenPdf::Ending>
     writePdf(const QString &path, const SpecimenPdf::ProgressFunction &progress = {}) const;
     // Shows how far an export is in the dialog and lets the windows repaint; false once
     // the user has cancelled it.
@@ -181,3 +201,5 @@ private:
     QTimer *m_relayout = nullptr;
     int m_laidOutWidth = -1;
 };
+
+} // namespace orvanta::ui

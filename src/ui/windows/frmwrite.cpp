@@ -3,6 +3,7 @@
 #include "captionfont.h"
 #include "documentstate.h"
 #include "filecommands.h"
+#include "layers.h"
 #include "stylesheet.h"
 #include "windowhelpers.h"
 #include "windowsystem.h"
@@ -18,6 +19,15 @@
 #include <QTimer>
 
 #include <algorithm>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace {
 
@@ -600,3 +610,5 @@ void frmWrite::accept()
 {
     confirmEdits();
 }
+
+} // namespace orvanta::ui

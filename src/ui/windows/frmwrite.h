@@ -1,16 +1,30 @@
 #pragma once
 
+#include "layers.h"
 #include "windowlayout.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QTimer>
 
+namespace orvanta::model {
 class DocumentState;
+}
+namespace orvanta::commands {
 class WindowSystem;
+}
 class QInputMethodEvent;
 class QMimeData;
 class QPushButton;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The text box of the additional text. It gives back exactly the text it was given, with the
 // user's edits in place:
@@ -132,3 +146,5 @@ private:
     // The client size that the controls were last placed for.
     QSize m_placedForSize;
 };
+
+} // namespace orvanta::ui

@@ -1,4 +1,5 @@
 #include "windowhelpers.h"
+#include "layers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -6,6 +7,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace WindowHelpers {
 
@@ -45,3 +55,5 @@ QAction *addModifyKey(QAbstractItemView *view, const QString &objectName)
 }
 
 } // namespace WindowHelpers
+
+} // namespace orvanta::ui

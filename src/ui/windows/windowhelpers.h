@@ -1,4 +1,5 @@
 #pragma once
+#include "layers.h"
 
 class QAbstractItemView;
 class QAction;
@@ -6,6 +7,15 @@ class QEvent;
 class QObject;
 class QString;
 class QWidget;
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // What several windows do alike.
 namespace WindowHelpers {
@@ -22,3 +32,5 @@ bool pressFocusedButton(QObject *watched, QEvent *event);
 QAction *addModifyKey(QAbstractItemView *view, const QString &objectName);
 
 } // namespace WindowHelpers
+
+} // namespace orvanta::ui

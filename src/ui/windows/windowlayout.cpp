@@ -3,6 +3,7 @@
 #include "captionfont.h"
 #include "colorswatch.h"
 #include "frmwrite.h"
+#include "layers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,15 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 namespace Twips {
 
@@ -219,3 +229,5 @@ bool captionsFit(const QWidget *window, const QWidget *root, const LayoutTable &
 }
 
 } // namespace WindowLayout
+
+} // namespace orvanta::ui

@@ -1,10 +1,20 @@
 #pragma once
+#include "layers.h"
 
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+
+namespace orvanta::ui {
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::format;
+using namespace orvanta::specimen;
+using namespace orvanta::commands;
+using namespace orvanta::platform;
 
 // The windows are built from layout tables: a row for each control, giving its kind, its
 // object name, its caption, its place in twips and the frame it stands in. One factory
@@ -88,3 +98,5 @@ template <class T> T *control(const QWidget *root, QStringView name)
 bool captionsFit(const QWidget *window, const QWidget *root, const LayoutTable &table);
 
 } // namespace WindowLayout
+
+} // namespace orvanta::ui
