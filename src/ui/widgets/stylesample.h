@@ -15,6 +15,7 @@
 #include <optional>
 
 class QPainter;
+class QScrollBar;
 
 // A rule's font style as a browser computes it, ready to draw: lengths in CSS pixels
 // (1/96 inch), colours as colours. A property left unset draws as a browser's default.
@@ -161,8 +162,10 @@ public:
     const QString &text() const { return m_text; }
     void setText(const QString &text);
 
-    // The rectangle of the sample's block, in the widget's coordinates.
+    // The rectangle of the sample's block, in the widget's coordinates, as scrolled.
     QRectF sampleRect() const;
+    // Shown only while the sample is taller than the page.
+    QScrollBar *scrollBar() const { return m_scroll; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -171,8 +174,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The page beside the scroll bar, when it shows.
+    QRect pageRect() const;
+    void updateScrollBar();
+
     SampleLayout m_layout;
     QString m_text;
+    QScrollBar *m_scroll = nullptr;
 };
