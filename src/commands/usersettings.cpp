@@ -18,6 +18,7 @@ namespace {
 
 const QString lastFolderKey = QStringLiteral("FileChooser/LastFolder");
 const QString specimenGeometryKey = QStringLiteral("Specimen/Geometry");
+const QString editorSizeKey = QStringLiteral("Editor/Size");
 const QString sampleTextKey = QStringLiteral("Preview/SampleText");
 
 // Where QSettings keeps the user's settings of organization and application "orvanta", in its
@@ -115,6 +116,17 @@ QByteArray UserSettings::specimenGeometry() const
 void UserSettings::setSpecimenGeometry(const QByteArray &geometry)
 {
     setValue(specimenGeometryKey, geometry);
+}
+
+QSize UserSettings::editorSize() const
+{
+    const QVariant size = value(editorSizeKey);
+    return size.typeId() == QMetaType::QSize ? size.toSize() : QSize();
+}
+
+void UserSettings::setEditorSize(const QSize &size)
+{
+    setValue(editorSizeKey, size);
 }
 
 std::optional<QString> UserSettings::sampleText() const

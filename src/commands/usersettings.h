@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QSize>
 #include <QString>
 #include <QVariantHash>
 
@@ -41,6 +42,10 @@ public:
     // when never set.
     QByteArray specimenGeometry() const;
     void setSpecimenGeometry(const QByteArray &geometry);
+
+    // The style editor's size; empty (invalid) when never set.
+    QSize editorSize() const;
+    void setEditorSize(const QSize &size);
 
     // The text the preview shows its styles on; empty when never set, which differs from
     // an empty text the user chose.

@@ -14,12 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,7 +267,7 @@ private slots:
         openEditor(1);
         QCOMPARE(m_editor->size(), QSize(Twips::toPixelsX(m_editor.get(), 8415),
                                          Twips::toPixelsY(m_editor.get(), 5895)));
-        QCOMPARE(m_editor->minimumSize(), m_editor->maximumSize());
+        QCOMPARE(m_editor->minimumSize(), m_editor->size());
         QVERIFY(!(m_editor->windowFlags() &
                   (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(m_editor->isModal());
@@ -1450,6 +1452,86 @@ private slots:
         // Without settings nothing is remembered: the pangram.
         openEditor(1);
         QCOMPARE(m_editor->preview()->text(), pangram);
+    }
+
+    // Made larger, the editor keeps every control in its place and gives the room to the
+    // preview, to the right and down; it cannot be made smaller than designed.
+    void resize_growsOnlyThePreview()
+    {
+        openEditor(1);
+        auto *panel = child<QWidget>(u"previewPanel"_s);
+        QHash<QWidget *, QRect> places;
+        for (QWidget *w : m_editor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != panel && !w->isWindow())
+                places.insert(w, w->geometry());
+        QVERIFY(places.size() > 10);
+        const QRect designed = panel->geometry();
+        const QSize minimum = m_editor->size();
+
+        m_editor->resize(minimum + QSize(150, 100));
+        QTRY_COMPARE(m_editor->size(), minimum + QSize(150, 100));
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            QCOMPARE(it.key()->geometry(), it.value());
+        QCOMPARE(panel->geometry(), designed.adjusted(0, 0, 150, 100));
+
+        m_editor->resize(minimum - QSize(100, 100));
+        QTRY_COMPARE(m_editor->size(), minimum);
+        QCOMPARE(panel->geometry(), designed);
+    }
+
+    // The editor's size is remembered when it closes, for the next one.
+    void size_isRememberedBetweenEditors()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(u"orvanta.conf"_s);
+        QSize minimum;
+        {
+            UserSettings settings(file);
+            openEditor(1);
+            minimum = m_editor->size();
+            m_editor->setUserSettings(settings);
+            QCOMPARE(m_editor->size(), minimum);
+            m_editor->resize(minimum + QSize(120, 80));
+            QTRY_COMPARE(m_editor->size(), minimum + QSize(120, 80));
+            QVERIFY(!UserSettings(file).editorSize().isValid());
+            child<QPushButton>(u"cmdCancel"_s)->click();
+            m_editor.reset();
+        }
+        UserSettings nextRun(file);
+        QCOMPARE(nextRun.editorSize(), minimum + QSize(120, 80));
+        openEditor(1);
+        m_editor->setUserSettings(nextRun);
+        QTRY_COMPARE(m_editor->size(), minimum + QSize(120, 80));
+        m_editor.reset();
+
+        // A remembered size below the designed one opens at the designed size.
+        nextRun.setEditorSize(QSize(100, 100));
+        openEditor(1);
+        m_editor->setUserSettings(nextRun);
+        QCOMPARE(m_editor->size(), minimum);
+    }
+
+    // A sample too tall for the preview scrolls; one that fits has nothing to scroll.
+    void tallSample_scrolls()
+    {
+        openEditor(1);
+        StyleSampleView *sample = m_editor->preview();
+        QScrollBar *bar = sample->scrollBar();
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(bar->isHidden());
+        edit(u"txtFontSize"_s)->setText(u"36pt"_s);
+        QCOMPARE_GT(bar->maximum(), 0);
+        QVERIFY(!bar->isHidden());
+        const qreal top = sample->sampleRect().top();
+        bar->setValue(bar->maximum());
+        QCOMPARE(sample->sampleRect().top(), top - bar->maximum());
+        // The bottom of the sample comes into the page.
+        QCOMPARE_LE(sample->sampleRect().bottom(),
+                    sample->contentsRect().bottom() + 1 - StyleSampleView::pageMargin);
+        edit(u"txtFontSize"_s)->setText(u"10pt"_s);
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(bar->isHidden());
     }
 
     void enter_pressesTheFocusedButton_data()

@@ -6,6 +6,7 @@
 #include "rulecheck.h"
 #include "rulesample.h"
 #include "specialfiles.h"
+#include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
 #include "styletable.h"
@@ -1270,6 +1271,31 @@ private slots:
         QCOMPARE(m_windows->openedUrls.last(), page);
         m_window.reset();
         QVERIFY(!QFileInfo::exists(made));
+    }
+
+    void emptySampleText_drawsTheDefaultSample_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank") << u"  \t "_s;
+    }
+
+    // A sample text the user cleared in the editor gives the default sample, not blank ones.
+    void emptySampleText_drawsTheDefaultSample()
+    {
+        QFETCH(QString, remembered);
+        openDocument();
+        addRule(u"h1"_s, u"title"_s);
+        m_settings->setSampleText(remembered);
+        QCOMPARE(m_settings->sampleText(), std::optional<QString>(remembered));
+        const QString pangram = SpecimenPage::defaultSampleText();
+        QCOMPARE(openSpecimen()->delegate()->sampleText(), pangram);
+
+        action(u"mnuViewPreview"_s)->trigger();
+        QCOMPARE(m_windows->openedUrls.size(), 1);
+        QFile html(m_windows->openedUrls.first().toLocalFile());
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(html.readAll()).contains(pangram));
     }
 
     void previewInBrowser_opensNothingOnFailure()

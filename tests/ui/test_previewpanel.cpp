@@ -128,6 +128,54 @@ private slots:
         QCOMPARE(child(u"txtFindings"_s)->geometry(), QRect(0, 312, 265, 57));
     }
 
+    // The texts under the sample wrap to as many lines as they need and show every one, at
+    // any scale: the lines are taken from the drawn sample.
+    void texts_showEveryLine_data()
+    {
+        QTest::addColumn<QSize>("extra");
+        QTest::newRow("designed size") << QSize(0, 0);
+        QTest::newRow("larger") << QSize(120, 90);
+    }
+    void texts_showEveryLine()
+    {
+        QFETCH(QSize, extra);
+        m_fonts.generics = {{u"serif"_s, u"Scripted Serif"_s}};
+        placePanel(extra);
+        m_panel->setRule(ruleOf(u"p"_s, u"note"_s,
+                                {{Field::FontFamily, u"Liberation Sans Narrow Condensed, "
+                                                     u"Noto Sans Display ExtraCondensed, "
+                                                     u"Bitstream Vera Sans Mono Oblique, "
+                                                     u"Nimbus Roman No9 L Regular Italic"_s},
+                                 {Field::FontColor, u"inherit"_s}}));
+        auto *fontChain = child<QLabel>(u"lblFontChain"_s);
+        auto *contrast = child<QLabel>(u"lblContrast"_s);
+        QVERIFY(fontChain->text().endsWith(u"\nDrawn in Scripted Serif."_s));
+        const QList<QWidget *> order = {child(u"picPreview"_s),
+                                        child(u"Label16"_s),
+                                        fontChain,
+                                        child(u"Label17"_s),
+                                        contrast,
+                                        child(u"Label18"_s),
+                                        child(u"txtFindings"_s)};
+        for (QLabel *label : {fontChain, contrast}) {
+            const QRect lines = label->fontMetrics().boundingRect(
+                label->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                label->text());
+            QVERIFY2(label->contentsRect().contains(lines),
+                     qPrintable(label->objectName() + u" cut off"_s));
+            QCOMPARE(label->contentsRect().width(), m_panel->width());
+        }
+        // Nothing overlaps what follows it, and the panel holds it all.
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QCOMPARE_LE(order[i - 1]->geometry().bottom(), order[i]->geometry().top());
+        QCOMPARE(order.last()->geometry().bottom(), m_panel->rect().bottom());
+        QCOMPARE_GT(order.first()->height(), 0);
+
+        // A short rule gives the sample its room back.
+        m_panel->setRule(ruleOf(u"p"_s, u"note"_s, {{Field::FontFamily, u"Arial"_s}}));
+        QCOMPARE(child(u"picPreview"_s)->height(), 120 + extra.height());
+    }
+
     // A rule longer than the list checks is drawn in a browser's defaults and not checked;
     // a rule at the limit is checked, and a shorter rule afterwards shows all again.
     void longRule_isNotChecked_data()

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace orvanta::ui {
 
 using namespace orvanta::model;
@@ -192,6 +194,7 @@ void PreviewPanel::setRule(const StyleRule &rule)
         m_lblFontChain->setToolTip(QString());
         m_lblContrast->setText(tooLong);
         m_txtFindings->setPlainText(tooLong);
+        placeControls();
         return;
     }
     m_picPreview->setSampleStyle(ruleSampleStyle(orvanta::model::StyleRuleView(rule), m_fonts));
@@ -203,6 +206,7 @@ void PreviewPanel::setRule(const StyleRule &rule)
     const QString findings = findingsText(check);
     if (m_txtFindings->toPlainText() != findings)
         m_txtFindings->setPlainText(findings);
+    placeControls();
 }
 
 void PreviewPanel::resizeEvent(QResizeEvent *event)
@@ -216,13 +220,37 @@ void PreviewPanel::placeControls()
     const QSize design =
         Twips::toPixels(this, QRect(0, 0, designWidthTwips, designHeightTwips)).size();
     const QSize extra = (size() - design).expandedTo(QSize(0, 0));
+    const QRect sample = Twips::toPixels(this, sampleTwips);
+    const int width = sample.width() + extra.width();
+    // A text that wraps to more lines than its place holds takes the lines from the drawn
+    // sample, which scrolls, rather than being cut off.
+    QList<std::pair<int, int>> grown; // top in twips, pixels more
+    int growth = 0;
+    for (QLabel *label : {m_lblFontChain, m_lblContrast}) {
+        const QRect twips = label == m_lblFontChain ? fontChainTwips : contrastTwips;
+        const int more =
+            std::max(0, label->heightForWidth(width) - Twips::toPixels(this, twips).height());
+        grown.append({twips.top(), more});
+        growth += more;
+    }
+    const int sampleHeight = sample.height() + extra.height();
+    const int shownSample = std::max(sampleHeight - growth, sampleHeight / 3);
+
     for (const auto &[control, twips] : std::as_const(m_places)) {
         QRect place = Twips::toPixels(this, twips);
-        place.setWidth(place.width() + extra.width());
-        if (control == m_picPreview)
-            place.setHeight(place.height() + extra.height());
-        else if (twips.top() > sampleTwips.top())
-            place.translate(0, extra.height());
+        place.setWidth(width);
+        if (control == m_picPreview) {
+            place.setHeight(shownSample);
+        } else if (twips.top() > sampleTwips.top()) {
+            int below = shownSample - sample.height();
+            for (const auto &[top, more] : std::as_const(grown)) {
+                if (top < twips.top())
+                    below += more;
+                else if (top == twips.top())
+                    place.setHeight(place.height() + more);
+            }
+            place.translate(0, below);
+        }
         control->setGeometry(place);
     }
 }

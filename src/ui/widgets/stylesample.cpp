@@ -5,11 +5,15 @@
 #include "layers.h"
 #include "qtfontcatalogue.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -534,6 +538,12 @@ StyleSampleView::StyleSampleView(QWidget *parent) : QFrame(parent)
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(tr("Sample"));
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("sampleScrollBar"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->hide();
+    m_scroll->setRange(0, 0);
+    connect(m_scroll, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
 void StyleSampleView::setSampleStyle(const SampleStyle &style)
@@ -541,6 +551,7 @@ void StyleSampleView::setSampleStyle(const SampleStyle &style)
     if (style == m_layout.style())
         return;
     m_layout = SampleLayout(style);
+    updateScrollBar();
     updateGeometry();
     update();
 }
@@ -550,16 +561,65 @@ void StyleSampleView::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    updateScrollBar();
     updateGeometry();
     update();
 }
 
 QRectF StyleSampleView::sampleRect() const
 {
-    const QRectF page = contentsRect();
+    const QRectF page = pageRect();
     const qreal width = std::max(qreal(0), page.width() - 2 * pageMargin);
     const qreal height = m_layout.size(m_text, width).height();
-    return QRectF(page.left() + pageMargin, page.top() + pageMargin, width, height);
+    return QRectF(page.left() + pageMargin, page.top() + pageMargin - m_scroll->value(), width,
+                  height);
+}
+
+QRect StyleSampleView::pageRect() const
+{
+    QRect page = contentsRect();
+    if (!m_scroll->isHidden())
+        page.setRight(m_scroll->geometry().left() - 1);
+    return page;
+}
+
+void StyleSampleView::updateScrollBar()
+{
+    const QRect page = contentsRect();
+    const auto overflow = [this](const QRect &inside) {
+        const qreal width = std::max(qreal(0), qreal(inside.width()) - 2 * pageMargin);
+        const int height = int(std::ceil(m_layout.size(m_text, width).height())) + 2 * pageMargin;
+        return height - inside.height();
+    };
+    // The bar takes its width from the page only when the sample needs it.
+    if (overflow(page) <= 0) {
+        m_scroll->hide();
+        m_scroll->setRange(0, 0);
+        return;
+    }
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    m_scroll->setGeometry(page.right() + 1 - bar, page.top(), bar, page.height());
+    QRect beside = page;
+    beside.setRight(page.right() - bar);
+    m_scroll->setRange(0, std::max(0, overflow(beside)));
+    m_scroll->setPageStep(std::max(1, page.height()));
+    m_scroll->setSingleStep(std::max(1, fontMetrics().height()));
+    m_scroll->show();
+}
+
+void StyleSampleView::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    updateScrollBar();
+}
+
+void StyleSampleView::wheelEvent(QWheelEvent *event)
+{
+    if (m_scroll->isHidden()) {
+        QFrame::wheelEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(m_scroll, event);
 }
 
 QSize StyleSampleView::sizeHint() const
@@ -587,8 +647,9 @@ void StyleSampleView::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.fillRect(contentsRect(), Qt::white);
-    painter.setClipRect(contentsRect());
+    const QRect page = pageRect();
+    painter.fillRect(page, Qt::white);
+    painter.setClipRect(page);
     m_layout.paint(painter, sampleRect(), m_text);
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QPainter;
+class QScrollBar;
 
 namespace orvanta::ui {
 
@@ -171,8 +172,10 @@ public:
     const QString &text() const { return m_text; }
     void setText(const QString &text);
 
-    // The rectangle of the sample's block, in the widget's coordinates.
+    // The rectangle of the sample's block, in the widget's coordinates, as scrolled.
     QRectF sampleRect() const;
+    // Shown only while the sample is taller than the page.
+    QScrollBar *scrollBar() const { return m_scroll; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -181,10 +184,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The page beside the scroll bar, when it shows.
+    QRect pageRect() const;
+    void updateScrollBar();
+
     SampleLayout m_layout;
     QString m_text;
+    QScrollBar *m_scroll = nullptr;
 };
 
 } // namespace orvanta::ui

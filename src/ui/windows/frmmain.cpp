@@ -478,7 +478,10 @@ QString frmMain::sampleText() const
 {
     const UserSettings *settings = m_commands.userSettings();
     const std::optional<QString> text = settings ? settings->sampleText() : std::nullopt;
-    return text ? *text : SpecimenPage::defaultSampleText();
+    // A cleared sample box would leave every sample blank.
+    if (!text || text->trimmed().isEmpty())
+        return SpecimenPage::defaultSampleText();
+    return *text;
 }
 
 void frmMain::showSpecimen()

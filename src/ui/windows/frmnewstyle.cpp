@@ -289,7 +289,7 @@ const QStringList &frmNewStyle::fontDecorations()
 frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &windows,
                          const FontCatalogue &fonts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowCloseButtonHint),
       m_doc(doc), m_table(table), m_windows(windows), m_fonts(fonts)
 {
     // The picker offers the screen's families by the names that a style rule can use.
@@ -298,8 +298,11 @@ frmNewStyle::frmNewStyle(DocumentState &doc, StyleTable &table, WindowSystem &wi
     setModal(true);
     createControls();
     fitCaptionFont(this, [this] { return captionsFit(); });
-    setFixedSize(Twips::toPixelsX(this, clientWidthTwips),
-                 Twips::toPixelsY(this, clientHeightTwips));
+    // Made larger, the controls stay where they are and the preview takes the room.
+    const QSize design(Twips::toPixelsX(this, clientWidthTwips),
+                       Twips::toPixelsY(this, clientHeightTwips));
+    setMinimumSize(design);
+    resize(design);
     load();
     connectPreview();
     updatePreview();
@@ -428,8 +431,23 @@ void frmNewStyle::setUpPreview()
 {
     m_previewPanel = new PreviewPanel(m_fonts, this);
     m_previewPanel->setObjectName(QStringLiteral("previewPanel"));
-    m_previewPanel->setGeometry(Twips::toPixels(
-        this, QRect(4320, 120, PreviewPanel::designWidthTwips, PreviewPanel::designHeightTwips)));
+    placePreview();
+}
+
+void frmNewStyle::placePreview()
+{
+    QRect place = Twips::toPixels(
+        this, QRect(4320, 120, PreviewPanel::designWidthTwips, PreviewPanel::designHeightTwips));
+    const QSize extra = (size() - minimumSize()).expandedTo(QSize(0, 0));
+    place.setSize(place.size() + extra);
+    m_previewPanel->setGeometry(place);
+}
+
+void frmNewStyle::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_previewPanel)
+        placePreview();
 }
 
 void frmNewStyle::connectPreview()
@@ -474,6 +492,8 @@ void frmNewStyle::setUserSettings(UserSettings &settings)
     m_settings = nullptr;
     if (const std::optional<QString> text = settings.sampleText())
         m_previewPanel->setSampleText(*text);
+    if (const QSize size = settings.editorSize(); size.isValid())
+        resize(size.expandedTo(minimumSize()));
     m_settings = &settings;
 }
 
@@ -761,6 +781,8 @@ void frmNewStyle::done(int result)
     const QString sampleText = m_previewPanel->sampleText();
     if (m_settings && m_settings->sampleText() != sampleText)
         m_settings->setSampleText(sampleText);
+    if (m_settings && m_settings->editorSize() != size())
+        m_settings->setEditorSize(size());
     QDialog::done(result);
 }
 

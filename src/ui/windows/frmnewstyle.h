@@ -97,6 +97,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The control of one row of the table of the rule's texts (frmnewstyle.cpp), found
@@ -116,6 +117,7 @@ private:
     void setUpControls();
     void setBuddies();
     void setUpPreview();
+    void placePreview();
     void setTabOrders();
     void connectControls();
     void load();
