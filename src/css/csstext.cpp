@@ -20,33 +20,6 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The value of a hexadecimal digit, or -1.
-int hexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
-bool isHexDigit(QChar c)
-{
-    return hexValue(c) >= 0;
-}
-
-bool isCssSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-bool isNewline(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == u'\f';
-}
-
 // Compares as CSS compares keywords: only the ASCII letters without regard to case.
 bool isKeyword(QStringView name, QLatin1StringView keyword)
 {
@@ -109,37 +82,6 @@ QString cssString(QStringView text)
 } // namespace
 
 namespace CssText {
-
-bool isNameChar(QChar c)
-{
-    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' ||
-           c.unicode() >= 0x80;
-}
-
-qsizetype readEscape(QStringView text, qsizetype k, QString &out)
-{
-    qsizetype j = k + 1;
-    if (j >= text.size() || isNewline(text[j]))
-        return -1;
-    if (!isHexDigit(text[j])) {
-        out += text[j];
-        return j + 1;
-    }
-    char32_t code = 0;
-    const qsizetype end = std::min(text.size(), j + 6);
-    for (; j < end && isHexDigit(text[j]); ++j)
-        code = code * 16 + char32_t(hexValue(text[j]));
-    if (j < text.size() && isCssSpace(text[j])) {
-        // CR LF after an escape counts as one space.
-        if (text[j] == u'\r' && j + 1 < text.size() && text[j + 1] == u'\n')
-            ++j;
-        ++j;
-    }
-    if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        code = 0xfffd;
-    out += QString::fromUcs4(&code, 1);
-    return j;
-}
 
 bool isRelativeAddress(QStringView address)
 {

@@ -13,13 +13,6 @@ using namespace orvanta::model;
 // names.
 namespace CssText {
 
-// Reads the escape whose backslash stands at k, appending the character it stands for to
-// out; returns the index after it, or -1 when no escape stands there (a backslash before a
-// line break or at the end).
-qsizetype readEscape(QStringView text, qsizetype k, QString &out);
-// A character that may stand in a name (an identifier) after its first.
-bool isNameChar(QChar c);
-
 // Whether a browser resolves an address against the style sheet's own address: not empty,
 // not a reference into the page (#name), not from the root of the site (/x, //host/x, \x),
 // and without a scheme (http:, data:, file:...), once the spaces and controls around it and

@@ -532,6 +532,18 @@ void SheetTokenizer::readString(SheetToken &token)
     }
 }
 
+bool isNameCharacter(QChar c)
+{
+    return isNameChar(c);
+}
+
+qsizetype readEscapeAt(QStringView text, qsizetype k, QString &out)
+{
+    if (!isEscape(text, k))
+        return -1;
+    return readEscape(text, k, out);
+}
+
 bool isCssWideKeyword(const Token &t)
 {
     return t.isIdent(u"inherit") || t.isIdent(u"initial") || t.isIdent(u"unset") ||

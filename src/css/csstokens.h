@@ -56,6 +56,12 @@ const char *tokenize(QStringView value, Tokens &out);
 
 // Whether the text is a CSS identifier (a name that may stand unquoted).
 bool isIdentifier(QStringView text);
+// A character that may stand in a name (an identifier) after its first.
+bool isNameCharacter(QChar c);
+// Reads the escape whose backslash stands at k, appending the character it stands for to
+// out; returns the index after it, or -1 when no escape stands there (a backslash before a
+// line break or at the end).
+qsizetype readEscapeAt(QStringView text, qsizetype k, QString &out);
 // In a style sheet, the at-rule whose "@" stands at k, read as a browser reads it: its name
 // with escapes undone goes to *name ("@\69mport" is "import"), and when it is a statement
 // the result is the position just past the ";" that ends it. -1 when no at-rule starts at

@@ -1,6 +1,7 @@
 #include "specimenpage.h"
 
 #include "csstext.h"
+#include "csstokens.h"
 #include "filereplacer.h"
 #include "layers.h"
 #include "stylesheet.h"
@@ -177,11 +178,11 @@ qsizetype readClassName(QStringView text, qsizetype k, QString &name)
     }
     while (j < text.size()) {
         if (text[j] == u'\\') {
-            const qsizetype next = CssText::readEscape(text, j, name);
+            const qsizetype next = CssTokens::readEscapeAt(text, j, name);
             if (next < 0)
                 break;
             j = next;
-        } else if (CssText::isNameChar(text[j])) {
+        } else if (CssTokens::isNameCharacter(text[j])) {
             name += text[j];
             ++j;
         } else {
