@@ -1,7 +1,7 @@
 #include "commandline.h"
 
 #include "checkcommand.h"
-#include "specimencommand.h"
+#include "samplepagecommand.h"
 
 #include "filecommands.h"
 #include "layers.h"

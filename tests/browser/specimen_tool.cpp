@@ -3,7 +3,7 @@
 //   specimen-tool FILE OUT.html
 // Exit status: that of the command (0, or 2 with the reason on standard error); 64 for
 // wrong usage.
-#include "specimencommand.h"
+#include "samplepagecommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The specimen command run as a separate process, as `orvanta --specimen FILE OUT.html`
 // runs: the two files it writes, and its exit status and reason when it cannot.
+#include "samplepagecommand.h"
 #include "specialfiles.h"
-#include "specimencommand.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
         table.selectRow(2);
         frmSpecimen *specimen = window.specimenWindow();
         specimen->resize(Twips::toPixelsX(specimen, 9600), Twips::toPixelsY(specimen, 5400));
-        ok &= save(specimen, outDir + QStringLiteral("/frmSpecimen.png"));
+        ok &= save(specimen, outDir + QStringLiteral("/frmSampleSheet.png"));
     }
     return ok ? 0 : 1;
 }

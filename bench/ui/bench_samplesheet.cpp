@@ -1,5 +1,5 @@
 // How the specimen window keeps up with a large style sheet:
-//   bench_specimen [--rules N] [--pages P] [--pdf]
+//   bench_samplesheet [--rules N] [--pages P] [--pdf]
 // An N-rule file (100,000 by default) of a realistic sheet: 6 font lists of a site, 17 sizes
 // (8pt to 24pt), bold or not, italic or not (408 distinct fonts), every rule with its own
 // colours, decorations, line height and spacing. The fonts are this machine's, through Qt's

@@ -1,4 +1,4 @@
-#include "specimencommand.h"
+#include "samplepagecommand.h"
 
 #include "documentstate.h"
 #include "layers.h"
