@@ -588,6 +588,17 @@ Do you want to overwrite those changes?</source>
     </message>
 </context>
 <context>
+    <name>orvanta::ui::ColorSwatch</name>
+    <message>
+        <source>currentcolor: the text&apos;s own colour, which the page decides</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A colour that only the page or the browser decides</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>orvanta::ui::FontFaceDelegate</name>
     <message>
         <source>%1 — %2</source>

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace orvanta::commands {
@@ -71,6 +72,27 @@ struct FileChoice
     QString fileTitle; // name without folder
 };
 
+// A colour as the colour chooser shows it: a colour value and its opacity.
+struct ChooserColor
+{
+    ColorValue value = 0;
+    // From 0 (transparent) to 255 (opaque).
+    int alpha = 255;
+
+    bool operator==(const ChooserColor &) const = default;
+};
+
+// What a colour chooser is asked to show.
+struct ColorChooserRequest
+{
+    ChooserColor start;
+    // Whether the chooser offers the opacity; without it every colour it gives is opaque.
+    bool showAlpha = false;
+    // Called with each colour the user moves to while the chooser is open, so that what
+    // depends on it can follow.
+    std::function<void(const ChooserColor &)> changed;
+};
+
 // How the commands and the windows ask and inform the user: messages, the file and colour
 // choosers, the busy pointer, and the desktop's programs. Implemented with Qt; tests
 // implement it with scripted answers.
@@ -82,9 +104,9 @@ public:
     virtual MsgAnswer showMessage(const Message &message) = 0;
     // Empty when the user cancels or the chooser fails.
     virtual std::optional<FileChoice> chooseFile(const FileChooserRequest &request) = 0;
-    // The colour chooser, starting on the given colour; empty when the user cancels or the
-    // chooser fails.
-    virtual std::optional<ColorValue> chooseColor(ColorValue start) = 0;
+    // The colour chooser, starting on the request's colour; empty when the user cancels or
+    // the chooser fails.
+    virtual std::optional<ChooserColor> chooseColor(const ColorChooserRequest &request) = 0;
     virtual void setBusy(bool busy) = 0;
     // Asks the desktop to open the address in its program for it: a page in the default
     // browser. False when no program could be started for it.

@@ -199,16 +199,30 @@ std::optional<FileChoice> QtWindowSystem::chooseFile(const FileChooserRequest &r
     return FileChoice{path, QFileInfo(path).fileName()};
 }
 
-std::optional<ColorValue> QtWindowSystem::chooseColor(ColorValue start)
+std::optional<ChooserColor> QtWindowSystem::chooseColor(const ColorChooserRequest &request)
 {
+    const bool alpha = request.showAlpha;
+    const auto chooserColor = [alpha](const QColor &color) {
+        return ChooserColor{ColorSwatch::fromQColor(color), alpha ? color.alpha() : 255};
+    };
     QColorDialog dialog(owner());
-    dialog.setCurrentColor(ColorSwatch::toQColor(start));
+    dialog.setOption(QColorDialog::ShowAlphaChannel, alpha);
+    dialog.setCurrentColor(
+        ColorSwatch::toQColor(request.start.value, alpha ? request.start.alpha : 255));
+    // Connected after the start is set: only the user's moves are reported.
+    if (request.changed) {
+        QObject::connect(&dialog, &QColorDialog::currentColorChanged, &dialog,
+                         [&request, chooserColor](const QColor &color) {
+                             if (color.isValid())
+                                 request.changed(chooserColor(color));
+                         });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid())
         return std::nullopt;
-    return ColorSwatch::fromQColor(chosen);
+    return chooserColor(chosen);
 }
 
 void QtWindowSystem::setBusy(bool busy)

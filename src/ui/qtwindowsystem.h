@@ -30,7 +30,7 @@ public:
 
     MsgAnswer showMessage(const Message &message) override;
     std::optional<FileChoice> chooseFile(const FileChooserRequest &request) override;
-    std::optional<ColorValue> chooseColor(ColorValue start) override;
+    std::optional<ChooserColor> chooseColor(const ColorChooserRequest &request) override;
     void setBusy(bool busy) override;
     bool openUrl(const QUrl &url) override;
 

@@ -36,9 +36,20 @@ public:
     QList<FileChooserRequest> chooserRequests;
     QList<std::optional<FileChoice>> choices;
 
-    // The colour each colour chooser started on, and what each one returns.
-    QList<ColorValue> colorRequests;
-    QList<std::optional<ColorValue>> colors;
+    // What each colour chooser was asked to show (its start and whether it offered the
+    // opacity), and what each one returns. Before it returns, each chooser reports the
+    // colours of its entry in colorMoves as the user's moves, in order, then runs
+    // onColorChooser, which lets a test look at the state while the chooser is open.
+    struct ColorRequest
+    {
+        ChooserColor start;
+        bool showAlpha = false;
+        bool operator==(const ColorRequest &) const = default;
+    };
+    QList<ColorRequest> colorRequests;
+    QList<std::optional<ChooserColor>> colors;
+    QList<QList<ChooserColor>> colorMoves;
+    std::function<void()> onColorChooser;
 
     QList<bool> controlSwitches;
     QStringList fileTitles;
@@ -77,9 +88,17 @@ public:
         return choices.takeFirst();
     }
 
-    std::optional<ColorValue> chooseColor(ColorValue start) override
+    std::optional<ChooserColor> chooseColor(const ColorChooserRequest &request) override
     {
-        colorRequests.append(start);
+        colorRequests.append({request.start, request.showAlpha});
+        if (!colorMoves.isEmpty()) {
+            for (const ChooserColor &move : colorMoves.takeFirst()) {
+                if (request.changed)
+                    request.changed(move);
+            }
+        }
+        if (onColorChooser)
+            onColorChooser();
         if (colors.isEmpty()) {
             ++unexpected;
             return std::nullopt;

@@ -1,9 +1,11 @@
 #include "colorswatch.h"
 
+#include <QHash>
 #include <QImage>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "layers.h"
@@ -30,6 +32,26 @@ private:
         swatch.setColorValue(value);
         swatch.setEnabled(enabled);
         return swatch.grab().toImage();
+    }
+
+    // The colours drawn inside the swatch, with how many pixels each.
+    static QHash<QRgb, int> insideColours(const QImage &image)
+    {
+        QHash<QRgb, int> colours;
+        const QRect inside = insideOf();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++colours[image.pixel(x, y)];
+        }
+        return colours;
+    }
+
+    static QColor over(const QColor &top, const QColor &bottom)
+    {
+        const double a = top.alphaF();
+        const auto mix = [a](int t, int b) { return int(std::lround(t * a + b * (1 - a))); };
+        return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                      mix(top.blue(), bottom.blue()));
     }
 
     static QRect insideOf()
@@ -76,6 +98,82 @@ private slots:
                     qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(shown.name())));
             }
         }
+    }
+
+    // A translucent colour shows over a chequer of a light and a dark square, as it would
+    // over whatever stands behind it.
+    void translucentColour_isDrawnOverAChequer_data()
+    {
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("half red") << 0x0000FFu << 128;
+        QTest::newRow("a quarter of black") << 0x000000u << 64;
+        QTest::newRow("transparent") << 0x000000u << 0;
+    }
+    void translucentColour_isDrawnOverAChequer()
+    {
+        QFETCH(uint, value);
+        QFETCH(int, alpha);
+        ColorSwatch swatch;
+        swatch.resize(33, 19);
+        swatch.setColorValue(value, alpha);
+        const QHash<QRgb, int> shown = insideColours(swatch.grab().toImage());
+        const QColor colour = ColorSwatch::toQColor(value, alpha);
+        const QColor onLight = over(colour, Qt::white);
+        const QColor onDark = over(colour, QColor(0xCC, 0xCC, 0xCC));
+        QVERIFY(!near(onLight, onDark));
+        int light = 0;
+        int dark = 0;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const QColor c = QColor::fromRgb(it.key());
+            QVERIFY2(near(c, onLight) || near(c, onDark), qPrintable(c.name()));
+            (near(c, onLight) ? light : dark) += it.value();
+        }
+        // Squares of both, about as many pixels of each.
+        QVERIFY(light > 0 && dark > 0);
+        QVERIFY2(std::abs(light - dark) * 4 < light + dark,
+                 qPrintable(QStringLiteral("%1 against %2").arg(light).arg(dark)));
+    }
+
+    // A colour the page decides is hatched, never drawn as the value the swatch holds.
+    void colourThePageDecides_isHatched_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("currentcolor") << int(CssColor4::Color::Kind::CurrentColor);
+        QTest::newRow("contextual") << int(CssColor4::Color::Kind::Contextual);
+    }
+    void colourThePageDecides_isHatched()
+    {
+        QFETCH(int, kind);
+        ColorSwatch swatch;
+        swatch.resize(33, 19);
+        swatch.setColorValue(0x0000FF);
+        swatch.setCssColor(CssColor4::Color{CssColor4::Color::Kind(kind)});
+        QVERIFY(swatch.pageDecides());
+        QVERIFY(!swatch.toolTip().isEmpty());
+        QCOMPARE(swatch.colorValue(), 0x0000FFu);
+        const QHash<QRgb, int> shown = insideColours(swatch.grab().toImage());
+        const QColor base = swatch.palette().color(QPalette::Base);
+        const QColor lines = swatch.palette().color(QPalette::Text);
+        int basePixels = 0;
+        int linePixels = 0;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const QColor c = QColor::fromRgb(it.key());
+            QVERIFY2(!near(c, Qt::red), qPrintable(c.name()));
+            if (near(c, base))
+                basePixels += it.value();
+            else if (near(c, lines))
+                linePixels += it.value();
+        }
+        // Thin lines over the base.
+        QVERIFY(linePixels > 0);
+        QVERIFY(basePixels > linePixels);
+
+        // A value of its own draws as itself again.
+        swatch.setColorValue(0x00FF00);
+        QVERIFY(!swatch.pageDecides());
+        QVERIFY(swatch.toolTip().isEmpty());
+        QCOMPARE(insideColours(swatch.grab().toImage()).keys(), QList<QRgb>{qRgb(0, 255, 0)});
     }
 
     // The frame tells a disabled swatch: flat and paler than the sunken frame of an

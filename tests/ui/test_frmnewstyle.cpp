@@ -751,24 +751,101 @@ private slots:
         QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), u"#ffffff"_s);
     }
 
-    void swatchClick_usesTheChoosersOwnLastColour()
+    // The chooser starts on the colour its swatch shows, whichever colour the other swatch
+    // or an earlier chooser had; it offers the opacity only to a colour that has one.
+    void swatchClick_opensTheChooserOnTheSwatchsColour_data()
     {
-        openEditor(1);
-        child<QCheckBox>(u"chkForeground"_s)->click();
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("showAlpha");
+        QTest::newRow("hex") << u"#ff8000"_s << 0x0080FFu << 255 << false;
+        QTest::newRow("named") << u"navy"_s << 0x800000u << 255 << false;
+        QTest::newRow("rgb()") << u"rgb(255,0,0)"_s << 0x0000FFu << 255 << false;
+        QTest::newRow("hsl()") << u"hsl(120 100% 50%)"_s << 0x00FF00u << 255 << false;
+        QTest::newRow("hex with alpha") << u"#00ff0080"_s << 0x00FF00u << 0x80 << true;
+        QTest::newRow("rgb() with alpha") << u"rgb(0 0 255 / 25%)"_s << 0xFF0000u << 64 << true;
+        QTest::newRow("transparent") << u"transparent"_s << 0x000000u << 0 << true;
+        // No colour of its own: the chooser starts on the value the swatch holds.
+        QTest::newRow("variable") << u"var(--ink)"_s << 0x000000u << 255 << false;
+        QTest::newRow("currentcolor") << u"currentcolor"_s << 0x000000u << 255 << false;
+    }
+    void swatchClick_opensTheChooserOnTheSwatchsColour()
+    {
+        QFETCH(QString, stored);
+        QFETCH(uint, value);
+        QFETCH(int, alpha);
+        QFETCH(bool, showAlpha);
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::FontColor, stored}}));
         child<QCheckBox>(u"chkBackground"_s)->click();
-        auto *fore = child<ColorSwatch>(u"picColor"_s);
-        auto *back = child<ColorSwatch>(u"picBGColor"_s);
-        m_windows->colors = {0x0080FFu, std::nullopt, 0xFF0000u};
-        QTest::mouseClick(fore, Qt::LeftButton);
-        QCOMPARE(fore->colorValue(), 0x0080FFu);
-        // Cancel changes nothing.
-        QTest::mouseClick(back, Qt::LeftButton);
-        QCOMPARE(back->colorValue(), 0xFFFFFFu);
-        QTest::mouseClick(back, Qt::LeftButton);
-        QCOMPARE(back->colorValue(), 0xFF0000u);
-        // Black the first time, then the colour last chosen, whichever swatch asks.
-        QCOMPARE(m_windows->colorRequests, (QList<ColorValue>{0x000000u, 0x0080FFu, 0x0080FFu}));
-        QVERIFY(m_windows->messages.isEmpty());
+        // A colour chosen for the background first changes nothing for the text's chooser.
+        m_windows->colors = {ChooserColor{0x123456}, std::nullopt, std::nullopt};
+        QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);
+        QTest::mouseClick(child<ColorSwatch>(u"picColor"_s), Qt::LeftButton);
+        QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);
+        using Request = FakeWindowSystem::ColorRequest;
+        QCOMPARE(m_windows->colorRequests,
+                 (QList<Request>{Request{ChooserColor{0xFFFFFF}, false},
+                                 Request{ChooserColor{value, alpha}, showAlpha},
+                                 Request{ChooserColor{0x123456}, false}}));
+        QCOMPARE(m_windows->unexpected, 0);
+    }
+
+    // While the chooser is open the swatch and the preview follow the colour it shows;
+    // Cancel puts back the colour text and the preview as they were, OK keeps the chosen one.
+    void colourChooser_previewFollowsItsMoves_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("OK") << u"#102030"_s << true << u"#ff102030"_s << u"#00ff00"_s
+                            << u"#ff00ff00"_s;
+        QTest::newRow("Cancel") << u"#102030"_s << false << u"#ff102030"_s << u"#102030"_s
+                                << u"#ff102030"_s;
+        // A colour text from the file comes back byte for byte.
+        QTest::newRow("Cancel on a kept text") << u" rgb(16 32 48)"_s << false << u"#ff102030"_s
+                                               << u" rgb(16 32 48)"_s << u"#ff102030"_s;
+        QTest::newRow("Cancel on a variable")
+            << u"var(--paper)"_s << false << u"unset"_s << u"var(--paper)"_s << u"unset"_s;
+        // With an opacity of its own the colour keeps one, in two more hex digits.
+        QTest::newRow("OK with alpha")
+            << u"#10203040"_s << true << u"#40102030"_s << u"#00ff0040"_s << u"#4000ff00"_s;
+        QTest::newRow("Cancel with alpha")
+            << u"#10203040"_s << false << u"#40102030"_s << u"#10203040"_s << u"#40102030"_s;
+    }
+    void colourChooser_previewFollowsItsMoves()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, accepted);
+        QFETCH(QString, before);
+        QFETCH(QString, saved);
+        QFETCH(QString, after);
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::BGColor, stored}}));
+        const StyleSampleView *preview = m_editor->preview();
+        auto *swatch = child<ColorSwatch>(u"picBGColor"_s);
+        QCOMPARE(described(preview->sampleStyle(), u"background"_s), before);
+        const int alpha = swatch->alpha();
+        m_windows->colorMoves = {{ChooserColor{0x336699, alpha}, ChooserColor{0x0000FF, alpha}}};
+        QString whileOpen;
+        ColorValue swatchWhileOpen = 0;
+        m_windows->onColorChooser = [&] {
+            whileOpen = described(preview->sampleStyle(), u"background"_s);
+            swatchWhileOpen = swatch->colorValue();
+        };
+        m_windows->colors = {accepted ? std::optional(ChooserColor{0x00FF00, alpha})
+                                      : std::nullopt};
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        // The last move, red, shows while the chooser is open.
+        QCOMPARE(whileOpen, QColor(255, 0, 0, alpha).name(QColor::HexArgb));
+        QCOMPARE(swatchWhileOpen, 0x0000FFu);
+        QCOMPARE(described(preview->sampleStyle(), u"background"_s), after);
+        QCOMPARE(swatch->alpha(), alpha);
+        pressOK();
+        QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), saved);
     }
 
     void storedKeywordOutsideTheList_isHandedBack_data()
@@ -825,7 +902,7 @@ private slots:
         QCOMPARE(child<ColorSwatch>(u"picColor"_s)->colorValue(), shown);
         QCOMPARE(child<ColorSwatch>(u"picBGColor"_s)->colorValue(), shownAsBackground);
         // Picking a colour replaces the text; the untouched one comes back unchanged.
-        m_windows->colors = {0x00FF00u};
+        m_windows->colors = {ChooserColor{0x00FF00}};
         QTest::mouseClick(child<ColorSwatch>(u"picBGColor"_s), Qt::LeftButton);
         pressOK();
         QCOMPARE(m_table->row(0).field(Field::FontColor).toString(), stored);
@@ -841,6 +918,52 @@ private slots:
         child<QCheckBox>(u"chkForeground"_s)->click();
         pressOK();
         QCOMPARE(m_table->row(0).field(Field::FontColor).toString(), ColorToCssHex(shown));
+    }
+
+    // The swatch shows a colour as the preview draws it: its opacity, or that only the
+    // page decides it; unticking leaves the value that ticking again hands on, opaque.
+    void swatch_showsTheColourThePreviewDraws_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("pageDecides");
+        QTest::newRow("hex") << u"#336699"_s << 0x996633u << 255 << false;
+        QTest::newRow("hex with alpha") << u"#33669980"_s << 0x996633u << 0x80 << false;
+        QTest::newRow("hsla()") << u"hsla(0, 100%, 50%, 0.5)"_s << 0x0000FFu << 128 << false;
+        QTest::newRow("transparent") << u"transparent"_s << 0x000000u << 0 << false;
+        QTest::newRow("currentcolor") << u"currentColor"_s << 0xFFFFFFu << 255 << true;
+        QTest::newRow("variable") << u"var(--paper)"_s << 0xFFFFFFu << 255 << true;
+        QTest::newRow("system colour") << u"Canvas"_s << 0xFFFFFFu << 255 << true;
+        QTest::newRow("inherited") << u"inherit"_s << 0xFFFFFFu << 255 << true;
+        QTest::newRow("important") << u"#0000ff !important"_s << 0xFF0000u << 255 << false;
+        // Dropped by a browser: the preview draws the default, and so does the swatch.
+        QTest::newRow("no colour") << u"1px #abcdef"_s << 0xFFFFFFu << 255 << false;
+    }
+    void swatch_showsTheColourThePreviewDraws()
+    {
+        QFETCH(QString, stored);
+        QFETCH(uint, value);
+        QFETCH(int, alpha);
+        QFETCH(bool, pageDecides);
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{Field::FontFamily, u"Arial"_s}, {Field::BGColor, stored}}));
+        auto *swatch = child<ColorSwatch>(u"picBGColor"_s);
+        QCOMPARE(swatch->colorValue(), value);
+        QCOMPARE(swatch->alpha(), alpha);
+        QCOMPARE(swatch->pageDecides(), pageDecides);
+        QCOMPARE(swatch->toolTip().isEmpty(), !pageDecides);
+        const QString drawn = described(m_editor->preview()->sampleStyle(), u"background"_s);
+        if (!pageDecides && value != 0xFFFFFFu)
+            QCOMPARE(drawn, ColorSwatch::toQColor(value, alpha).name(QColor::HexArgb));
+
+        child<QCheckBox>(u"chkBackground"_s)->click();
+        QCOMPARE(swatch->colorValue(), value);
+        QCOMPARE(swatch->alpha(), 255);
+        QVERIFY(!swatch->pageDecides());
+        child<QCheckBox>(u"chkBackground"_s)->click();
+        pressOK();
+        QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), ColorToCssHex(value));
     }
 
     // A colour text is a colour value only as "#" and six digits, or the six digits alone;
@@ -1337,7 +1460,7 @@ private slots:
             break;
         case Change::Pick:
             // A colour value is blue, green, red from the high byte down.
-            m_windows->colors = {ColorValue(0x336699)};
+            m_windows->colors = {ChooserColor{0x336699}};
             QTest::mouseClick(child<ColorSwatch>(control), Qt::LeftButton);
             break;
         case Change::Remove:

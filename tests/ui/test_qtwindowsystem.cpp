@@ -526,20 +526,79 @@ private slots:
     }
 
     // The colour chooser starts on the colour it is given and hands back the one chosen, as
-    // a colour value with red in the lowest byte.
+    // a colour value with red in the lowest byte; the opacity only when it is offered.
+    void colorChooser_startsOnTheGivenColourAndReturnsTheChosenOne_data()
+    {
+        QTest::addColumn<int>("startAlpha");
+        QTest::addColumn<bool>("showAlpha");
+        QTest::addColumn<int>("chosenAlpha");
+        QTest::newRow("opaque") << 255 << false << 255;
+        QTest::newRow("with alpha") << 0x40 << true << 0x80;
+    }
     void colorChooser_startsOnTheGivenColourAndReturnsTheChosenOne()
     {
+        QFETCH(int, startAlpha);
+        QFETCH(bool, showAlpha);
+        QFETCH(int, chosenAlpha);
         QtWindowSystem windows;
         QColor shownStart;
+        bool alphaShown = !showAlpha;
         whenShown<QColorDialog>(this, [&](QColorDialog *dialog) {
             shownStart = dialog->currentColor();
-            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            alphaShown = dialog->testOption(QColorDialog::ShowAlphaChannel);
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56, 0x80));
             dialog->accept();
         });
-        const std::optional<ColorValue> chosen = windows.chooseColor(0x0080FF);
-        QCOMPARE(shownStart, QColor(255, 128, 0));
+        const std::optional<ChooserColor> chosen =
+            windows.chooseColor({ChooserColor{0x0080FF, startAlpha}, showAlpha, {}});
+        QCOMPARE(shownStart, QColor(255, 128, 0, startAlpha));
+        QCOMPARE(alphaShown, showAlpha);
         QVERIFY(chosen);
-        QCOMPARE(*chosen, ColorValue(0x563412));
+        QCOMPARE(*chosen, (ChooserColor{0x563412, chosenAlpha}));
+    }
+
+    // Each colour the user moves to is reported while the chooser is open, the start not.
+    void colorChooser_reportsTheUsersMoves_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void colorChooser_reportsTheUsersMoves()
+    {
+        QFETCH(bool, accepted);
+        QtWindowSystem windows;
+        QList<ChooserColor> moves;
+        QList<ChooserColor> movesWhileOpen;
+        whenShown<QColorDialog>(this, [&](QColorDialog *dialog) {
+            // The colour's name box, as the user types into it.
+            QLineEdit *name = nullptr;
+            for (QLineEdit *box : dialog->findChildren<QLineEdit *>()) {
+                if (box->text() == u"#ff8000"_s)
+                    name = box;
+            }
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->selectAll();
+            QTest::keyClicks(name, u"#123456"_s);
+            QTest::keyClick(name, Qt::Key_Tab);
+            movesWhileOpen = moves;
+            if (accepted)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        ColorChooserRequest request{ChooserColor{0x0080FF}, false, {}};
+        request.changed = [&](const ChooserColor &color) { moves.append(color); };
+        const std::optional<ChooserColor> chosen = windows.chooseColor(request);
+        QVERIFY(!movesWhileOpen.isEmpty());
+        QCOMPARE(movesWhileOpen.last(), ChooserColor{0x563412});
+        QVERIFY(!movesWhileOpen.contains(ChooserColor{0x0080FF}));
+        QCOMPARE(chosen.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(*chosen, ChooserColor{0x563412});
     }
 
     void colorChooser_cancelHandsBackNothing_data()
@@ -561,7 +620,7 @@ private slots:
             else
                 dialog->reject();
         });
-        QVERIFY(!windows.chooseColor(0xFFFFFF));
+        QVERIFY(!windows.chooseColor({ChooserColor{0xFFFFFF}, false, {}}));
         QCOMPARE(shownStart, QColor(Qt::white));
     }
 
@@ -580,7 +639,7 @@ private slots:
                 chooserModal = chooser->isModal();
                 chooser->reject();
             });
-            up.windows.chooseColor(0x000000);
+            up.windows.chooseColor({});
             dialog->reject();
         });
         modal.exec();

@@ -3,6 +3,7 @@
 #include "captionfont.h"
 #include "colorswatch.h"
 #include "csscolor.h"
+#include "cssvalues.h"
 #include "documentstate.h"
 #include "fieldfacts.h"
 #include "filecommands.h"
@@ -178,17 +179,14 @@ QString quotedFontName(const QString &name, qsizetype longest)
     return shown;
 }
 
-// The colour that a colour text other than "#" and six digits names, as the preview draws
-// it; nothing for a text that names no colour of its own.
-std::optional<ColorValue> namedColor(const QString &text)
+// The colour text OK hands on for a chosen colour: the hex form, with the opacity as two
+// more digits when the colour has one.
+QString chosenColorText(const ChooserColor &color)
 {
-    const std::optional<CssColor4::Color> color = CssColor4::parse(trimmed(text));
-    if (!color || color->kind != CssColor4::Color::Kind::Rgb)
-        return std::nullopt;
-    const auto channel = [](double value) {
-        return ColorValue(std::lround(std::clamp(value, 0.0, 1.0) * 255));
-    };
-    return channel(color->red) | channel(color->green) << 8 | channel(color->blue) << 16;
+    const QString hex = ColorToCssHex(color.value);
+    if (color.alpha >= 255)
+        return hex;
+    return hex + QStringLiteral("%1").arg(std::clamp(color.alpha, 0, 255), 2, 16, QChar(u'0'));
 }
 
 } // namespace
@@ -418,9 +416,13 @@ void frmNewStyle::connectControls()
         connect(colour->box, &QCheckBox::toggled, this, [colour](bool ticked) {
             colour->control->setEnabled(ticked);
             // Unticking drops a colour text kept from the file: OK then hands on no colour,
-            // and ticking again hands on the swatch's colour.
-            if (!ticked)
+            // and ticking again hands on the swatch's colour value, which the swatch then
+            // shows as it is, opaque.
+            if (!ticked) {
                 colour->keptText.reset();
+                auto *swatch = static_cast<ColorSwatch *>(colour->control);
+                swatch->setColorValue(swatch->colorValue());
+            }
         });
         connect(static_cast<ColorSwatch *>(colour->control), &ColorSwatch::clicked, this,
                 [this, colour] { pickColor(*colour); });
@@ -642,16 +644,33 @@ void frmNewStyle::setColor(TextControl &controls, const QString &text, ColorValu
     case CssColor::Kind::NoColor:
         swatch->setColorValue(noColor);
         break;
-    case CssColor::Kind::Unreadable: {
-        swatch->setColorValue(namedColor(text).value_or(noColor));
+    case CssColor::Kind::Unreadable:
+        // Read as the preview reads it; a text a browser drops leaves the default, which
+        // the preview draws too.
+        swatch->setColorValue(noColor);
+        showCssColor(controls, text);
         break;
-    }
     }
     const bool ticked = color.kind != CssColor::Kind::NoColor;
     controls.box->setChecked(ticked);
     swatch->setEnabled(ticked);
     if (color.kind == CssColor::Kind::Unreadable)
         controls.keptText = text;
+}
+
+void frmNewStyle::showCssColor(TextControl &controls, const QString &text)
+{
+    auto *swatch = static_cast<ColorSwatch *>(controls.control);
+    const QString value = trimmed(text);
+    const QStringView colour = CssValues::withoutImportant(value);
+    if (const std::optional<CssColor4::Color> parsed = CssColor4::parse(colour)) {
+        swatch->setCssColor(*parsed);
+        return;
+    }
+    // Kept by a browser yet no colour of its own (a variable, inherit): the page gives it.
+    const Field field = std::get<Field>(ruleTexts[&controls - m_textControls.data()].text);
+    if (!CssValues::whyDropped(orvanta::model::factsOf(field).property, value))
+        swatch->setCssColor(CssColor4::Color{CssColor4::Color::Kind::Contextual});
 }
 
 void frmNewStyle::SetForegroundColor(const QString &text)
@@ -678,12 +697,33 @@ void frmNewStyle::pickColor(TextControl &controls)
     auto *swatch = static_cast<ColorSwatch *>(controls.control);
     if (!swatch->isEnabled())
         return;
-    const std::optional<ColorValue> chosen = m_windows.chooseColor(m_chooserColor);
-    if (!chosen)
+    const QString before = colorText(controls);
+    ColorChooserRequest request;
+    // A colour the page decides has no colour of its own to start on: the value it holds.
+    request.start = {swatch->colorValue(), swatch->pageDecides() ? 255 : swatch->alpha()};
+    // Only a colour with an opacity of its own is offered one: an opaque colour stays so.
+    request.showAlpha = request.start.alpha < 255;
+    request.changed = [this, &controls](const ChooserColor &color) {
+        showChosenColor(controls, color);
+    };
+    const std::optional<ChooserColor> chosen = m_windows.chooseColor(request);
+    if (!chosen) {
+        // The field and the preview go back to what they showed before the chooser.
+        const qsizetype row = &controls - m_textControls.data();
+        setColor(controls, before, ruleTexts[row].noColor);
+        updatePreview();
         return;
-    m_chooserColor = *chosen;
-    controls.keptText.reset();
-    swatch->setColorValue(*chosen);
+    }
+    showChosenColor(controls, *chosen);
+}
+
+void frmNewStyle::showChosenColor(TextControl &controls, const ChooserColor &color)
+{
+    static_cast<ColorSwatch *>(controls.control)->setColorValue(color.value, color.alpha);
+    if (color.alpha < 255)
+        controls.keptText = chosenColorText(color);
+    else
+        controls.keptText.reset();
     updatePreview();
 }
 

@@ -30,7 +30,8 @@ class UserSettings;
 }
 namespace orvanta::commands {
 class WindowSystem;
-}
+struct ChooserColor;
+} // namespace orvanta::commands
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -131,8 +132,12 @@ private:
     QStringList fontEntries() const;
     void fillKeywordList(QComboBox *list, const QStringList &vocabulary, const QString &text);
     void setColor(TextControl &controls, const QString &text, ColorValue noColor);
+    // A colour text that is no colour value, in the swatch as the preview reads it.
+    void showCssColor(TextControl &controls, const QString &text);
     QString colorText(const TextControl &controls) const;
     void pickColor(TextControl &controls);
+    // The colour the chooser gives, in the swatch, the colour text and the preview.
+    void showChosenColor(TextControl &controls, const ChooserColor &color);
     void inform(const QString &text);
     // The first text of the rule that the file could not give back unchanged; shows why.
     bool refuseUnsavableText();
@@ -144,9 +149,6 @@ private:
     // The font names that the font picker offers: the screen's font families as a style
     // rule can name them.
     QStringList m_screenFonts;
-    // The colour chooser's own current colour: the colour last chosen while this editor
-    // is open, black the first time.
-    ColorValue m_chooserColor = 0x000000;
 
     std::vector<TextControl> m_textControls;
     QLineEdit *m_txtHTMLTag = nullptr;
