@@ -704,6 +704,14 @@ Do you want to overwrite those changes?</source>
         <source>The rule is too long to check.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is saved as %2pt (the file keeps whole points); write %1em for a line height of %1 lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is saved as %2pt (the file keeps whole points).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>orvanta::ui::StyleListModel</name>

@@ -2,6 +2,7 @@
 
 #include "textutil.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace orvanta::model {
@@ -196,6 +197,22 @@ std::optional<QString> normalized(QStringView value)
     if (stored == value)
         return std::nullopt;
     return stored;
+}
+
+bool losesFraction(QStringView text)
+{
+    DecimalNumber number;
+    qint32 whole = 0;
+    if (!parseDecimal(trimSpaces(text), &number) || !roundToInt32(number, &whole))
+        return false;
+    // digits * 10^exponent: the digits after the point are the last -exponent ones.
+    const qint64 fraction =
+        std::min<qint64>(std::max<qint64>(-number.exponent, 0), number.digits.size());
+    for (qint64 k = number.digits.size() - fraction; k < number.digits.size(); ++k) {
+        if (number.digits[k] != u'0')
+            return true;
+    }
+    return false;
 }
 
 } // namespace Measure

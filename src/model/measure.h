@@ -18,6 +18,9 @@ bool isNumeric(QStringView text);
 // even neighbour) with exact decimal arithmetic; empty when the text is stored as it
 // stands (not a number, already in its stored form, or outside the 32-bit range).
 std::optional<QString> normalized(QStringView text);
+// True when the stored form of the text is another number than the text: a numeric text
+// whose fraction the rounding drops (12.5, 1e-1), within the 32-bit range.
+bool losesFraction(QStringView text);
 
 } // namespace Measure
 

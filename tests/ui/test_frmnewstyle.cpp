@@ -1480,6 +1480,84 @@ private slots:
         QCOMPARE(m_table->row(0).field(Field::BGColor).toString(), u"#102030"_s);
     }
 
+    // A number that the file will hold rounded to whole points is said so under the
+    // preview, with what to write instead where CSS has a common form for it.
+    void measureField_noteSaysWhatTheFileKeeps_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        const int size = int(Field::FontSize);
+        const int line = int(Field::LineHeight);
+        const int letters = int(Field::LetterSpacing);
+        const int words = int(Field::WordSpacing);
+        QTest::newRow("line height 1.5")
+            << line << u"1.5"_s
+            << u"1.5 is saved as 2pt (the file keeps whole points); write 1.5em for a line "
+               u"height of 1.5 lines."_s;
+        QTest::newRow("line height rounding down")
+            << line << u" 1.25 "_s
+            << u"1.25 is saved as 1pt (the file keeps whole points); write 1.25em for a line "
+               u"height of 1.25 lines."_s;
+        // A negative line height is no line height at all: nothing to suggest.
+        QTest::newRow("negative line height")
+            << line << u"-1.5"_s << u"-1.5 is saved as -2pt (the file keeps whole points)."_s;
+        QTest::newRow("size 12.5")
+            << size << u"12.5"_s << u"12.5 is saved as 12pt (the file keeps whole points)."_s;
+        QTest::newRow("size 13.5")
+            << size << u"13.5"_s << u"13.5 is saved as 14pt (the file keeps whole points)."_s;
+        QTest::newRow("letter spacing")
+            << letters << u"0.5"_s << u"0.5 is saved as 0pt (the file keeps whole points)."_s;
+        QTest::newRow("word spacing")
+            << words << u"2.7"_s << u"2.7 is saved as 3pt (the file keeps whole points)."_s;
+        // The file holds what was typed, or the same number.
+        QTest::newRow("whole size") << size << u"12"_s << QString();
+        QTest::newRow("zeros after the point") << size << u"12.0"_s << QString();
+        QTest::newRow("line height in em") << line << u"1.5em"_s << QString();
+        QTest::newRow("size in pixels") << size << u"12.5px"_s << QString();
+        QTest::newRow("keyword") << line << u"normal"_s << QString();
+        QTest::newRow("empty") << line << QString() << QString();
+        QTest::newRow("out of range") << size << u"2147483647.5"_s << QString();
+    }
+    void measureField_noteSaysWhatTheFileKeeps()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        openEditor(1);
+        auto *shown = m_editor->findChild<QLabel *>(u"lblRoundingNote"_s);
+        QVERIFY(shown);
+        QVERIFY(!shown->isVisible());
+        QLineEdit *box = edit(controlOf(field));
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(shown->text(), note);
+        QCOMPARE(shown->isVisible(), !note.isEmpty());
+        // The note goes with the number.
+        box->clear();
+        QCOMPARE(shown->text(), QString());
+        QVERIFY(!shown->isVisible());
+    }
+
+    // Each field with a rounded number has its line, in the order of the fields.
+    void measureFields_eachRoundedNumberHasItsLine()
+    {
+        openOn(u"p"_s, u"x"_s,
+               fieldsOf({{Field::FontFamily, u"Arial"_s},
+                         {Field::FontSize, u"12.5"_s},
+                         {Field::LineHeight, u"1.5"_s}}));
+        // A rule from the table holds whole numbers already.
+        auto *shown = child<QLabel>(u"lblRoundingNote"_s);
+        QCOMPARE(shown->text(), QString());
+        edit(u"txtWordSpacing"_s)->setText(u"0.5"_s);
+        edit(u"txtFontSize"_s)->setText(u"10.5"_s);
+        QCOMPARE(shown->text(), u"10.5 is saved as 10pt (the file keeps whole points).\n"
+                                u"0.5 is saved as 0pt (the file keeps whole points)."_s);
+        pressOK();
+        QCOMPARE(m_table->row(0).field(Field::FontSize).toString(), u"10"_s);
+        QCOMPARE(m_table->row(0).field(Field::WordSpacing).toString(), u"0"_s);
+    }
+
     // Under the sample: the font chain with its marks, the contrast with its verdicts and
     // the findings, following the controls.
     void preview_showsFontsContrastAndFindings()

@@ -176,6 +176,44 @@ private slots:
         QCOMPARE(child(u"picPreview"_s)->height(), 120 + extra.height());
     }
 
+    // The note on rounded numbers stands between the sample and the fonts, wraps and shows
+    // every line; without a note the panel is as designed.
+    void roundingNote_showsEveryLineUnderTheSample_data()
+    {
+        QTest::addColumn<QSize>("extra");
+        QTest::newRow("designed size") << QSize(0, 0);
+        QTest::newRow("larger") << QSize(120, 90);
+    }
+    void roundingNote_showsEveryLineUnderTheSample()
+    {
+        QFETCH(QSize, extra);
+        placePanel(extra);
+        auto *note = child<QLabel>(u"lblRoundingNote"_s);
+        const QRect fontsBefore = child(u"Label16"_s)->geometry();
+        QVERIFY(!note->isVisible());
+        const QString text = PreviewPanel::roundingNote(Field::LineHeight, u"1.5"_s) + u'\n' +
+                             PreviewPanel::roundingNote(Field::FontSize, u"12.5"_s);
+        m_panel->setRoundingNote(text);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), text);
+        const QRect lines = note->fontMetrics().boundingRect(
+            note->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        QVERIFY2(note->contentsRect().contains(lines), "the note is cut off");
+        // More lines than the two it was given: it wraps.
+        QCOMPARE_GT(lines.height(), 2 * note->fontMetrics().lineSpacing());
+        QCOMPARE(note->width(), m_panel->width());
+        const QList<QWidget *> order = {child(u"picPreview"_s), note, child(u"Label16"_s),
+                                        child(u"lblFontChain"_s), child(u"txtFindings"_s)};
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QCOMPARE_LE(order[i - 1]->geometry().bottom(), order[i]->geometry().top());
+        QCOMPARE(order.last()->geometry().bottom(), m_panel->rect().bottom());
+
+        m_panel->setRoundingNote(QString());
+        QVERIFY(!note->isVisible());
+        QCOMPARE(child(u"Label16"_s)->geometry(), fontsBefore);
+        QCOMPARE(child(u"picPreview"_s)->height(), 120 + extra.height());
+    }
+
     // A rule longer than the list checks is drawn in a browser's defaults and not checked;
     // a rule at the limit is checked, and a shorter rule afterwards shows all again.
     void longRule_isNotChecked_data()

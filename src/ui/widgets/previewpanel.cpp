@@ -2,12 +2,14 @@
 
 #include "fontcatalogue.h"
 #include "layers.h"
+#include "measure.h"
 #include "rulecheck.h"
 #include "rulesample.h"
 #include "specimenpage.h"
 #include "stylelistmodel.h"
 #include "stylerule.h"
 #include "stylesample.h"
+#include "styletable.h"
 #include "textutil.h"
 
 #include <QLabel>
@@ -33,6 +35,9 @@ namespace {
 // The places of the controls that the layout table has no kind for: the drawn sample, and
 // the texts that follow the rule (a label of the table shows a fixed caption).
 const QRect sampleTwips(0, 840, PreviewPanel::designWidthTwips, 1800);
+// The note on numbers the file rounds stands right under the sample and takes no room
+// while it says nothing.
+const QRect roundingNoteTwips(0, 2700, PreviewPanel::designWidthTwips, 0);
 const QRect fontChainTwips(0, 3000, PreviewPanel::designWidthTwips, 495);
 const QRect contrastTwips(0, 3840, PreviewPanel::designWidthTwips, 495);
 const QRect findingsTwips(0, 4680, PreviewPanel::designWidthTwips, 855);
@@ -142,6 +147,8 @@ PreviewPanel::PreviewPanel(const FontCatalogue &fonts, QWidget *parent)
         m_places.append({label, twips});
         return label;
     };
+    m_lblRoundingNote = makeLabel(QStringLiteral("lblRoundingNote"), roundingNoteTwips);
+    m_lblRoundingNote->hide();
     m_lblFontChain = makeLabel(QStringLiteral("lblFontChain"), fontChainTwips);
     m_lblContrast = makeLabel(QStringLiteral("lblContrast"), contrastTwips);
     m_txtFindings = new QPlainTextEdit(this);
@@ -209,6 +216,29 @@ void PreviewPanel::setRule(const StyleRule &rule)
     placeControls();
 }
 
+QString PreviewPanel::roundingNote(Field field, const QString &typed)
+{
+    if (!orvanta::model::isMeasureField(field) || !Measure::losesFraction(typed))
+        return {};
+    const QString number = trimmed(typed);
+    const QString stored = StyleTable::normalizeMeasure(number);
+    if (field == Field::LineHeight && !number.startsWith(u'-')) {
+        return tr("%1 is saved as %2pt (the file keeps whole points); write %1em for a line "
+                  "height of %1 lines.")
+            .arg(number, stored);
+    }
+    return tr("%1 is saved as %2pt (the file keeps whole points).").arg(number, stored);
+}
+
+void PreviewPanel::setRoundingNote(const QString &text)
+{
+    if (m_lblRoundingNote->text() == text)
+        return;
+    m_lblRoundingNote->setText(text);
+    m_lblRoundingNote->setVisible(!text.isEmpty());
+    placeControls();
+}
+
 void PreviewPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -226,10 +256,12 @@ void PreviewPanel::placeControls()
     // sample, which scrolls, rather than being cut off.
     QList<std::pair<int, int>> grown; // top in twips, pixels more
     int growth = 0;
-    for (QLabel *label : {m_lblFontChain, m_lblContrast}) {
-        const QRect twips = label == m_lblFontChain ? fontChainTwips : contrastTwips;
-        const int more =
-            std::max(0, label->heightForWidth(width) - Twips::toPixels(this, twips).height());
+    const std::pair<QLabel *, QRect> texts[] = {{m_lblRoundingNote, roundingNoteTwips},
+                                                {m_lblFontChain, fontChainTwips},
+                                                {m_lblContrast, contrastTwips}};
+    for (const auto &[label, twips] : texts) {
+        const int lines = label->text().isEmpty() ? 0 : label->heightForWidth(width);
+        const int more = std::max(0, lines - Twips::toPixels(this, twips).height());
         grown.append({twips.top(), more});
         growth += more;
     }

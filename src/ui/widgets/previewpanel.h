@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field.h"
 #include "layers.h"
 #include "windowlayout.h"
 
@@ -22,7 +23,7 @@ class StyleSampleView;
 
 namespace orvanta::model {
 class StyleRule;
-}
+} // namespace orvanta::model
 
 namespace orvanta::ui {
 
@@ -55,6 +56,12 @@ public:
     // defaults and says so.
     void setRule(const orvanta::model::StyleRule &rule);
 
+    // What the file will hold instead of a number typed in a measure field, in plain words;
+    // empty when it holds the number typed.
+    static QString roundingNote(orvanta::model::Field field, const QString &typed);
+    // The notes on what the file rounds, under the sample; nothing shows for an empty text.
+    void setRoundingNote(const QString &text);
+
     // The text drawn in the rule: the specimen's pangram until it is set.
     QString sampleText() const;
     void setSampleText(const QString &text);
@@ -73,6 +80,7 @@ private:
     const FontCatalogue &m_fonts;
     QLineEdit *m_txtSampleText = nullptr;
     StyleSampleView *m_picPreview = nullptr;
+    QLabel *m_lblRoundingNote = nullptr;
     QLabel *m_lblFontChain = nullptr;
     QLabel *m_lblContrast = nullptr;
     QPlainTextEdit *m_txtFindings = nullptr;

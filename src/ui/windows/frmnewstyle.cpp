@@ -566,6 +566,16 @@ StyleRule frmNewStyle::currentRule() const
 void frmNewStyle::updatePreview()
 {
     m_previewPanel->setRule(currentRule());
+    QStringList notes;
+    for (qsizetype k = 0; k < ruleTextCount; ++k) {
+        const Field *field = std::get_if<Field>(&ruleTexts[k].text);
+        if (!field || !orvanta::model::isMeasureField(*field))
+            continue;
+        if (const QString note = PreviewPanel::roundingNote(*field, controlText(k));
+            !note.isEmpty())
+            notes.append(note);
+    }
+    m_previewPanel->setRoundingNote(notes.join(u'\n'));
 }
 
 bool frmNewStyle::captionsFit() const
