@@ -104,6 +104,22 @@ int main(int argc, char *argv[])
         frmNewStyle modify(doc, table, windows, fonts);
         ok &= save(&modify, outDir + QStringLiteral("/frmNewStyle-modify.png"));
 
+        // Four font entries, whose chain wraps under the sample; a size with a fraction,
+        // which the file rounds; a background with alpha.
+        table.AddStyle(ruleOf(
+            QStringLiteral("h2"), QStringLiteral("section"),
+            {{Field::FontFamily, QStringLiteral("Georgia,Liberation Serif,DejaVu Serif,serif")},
+             {Field::FontSize, QStringLiteral("18")},
+             {Field::FontWeight, QStringLiteral("bold")},
+             {Field::FontColor, QStringLiteral("#1a3c6e")},
+             {Field::BGColor, QStringLiteral("rgb(255 204 0 / 40%)")},
+             {Field::Comment, QStringLiteral("Section headings")}}));
+        table.selectRow(table.Count() - 1);
+        frmNewStyle fourFonts(doc, table, windows, fonts);
+        fourFonts.findChild<QLineEdit *>(QStringLiteral("txtFontSize"))
+            ->setText(QStringLiteral("18.5"));
+        ok &= save(&fourFonts, outDir + QStringLiteral("/frmNewStyle-fonts.png"));
+
         // The generic families first, in the program's face with the face each gives; names
         // in their own faces, a symbol font in the program's face; a search typed.
         frmFontSel picker(
