@@ -712,6 +712,14 @@ Do you want to overwrite those changes?</source>
         <source>%1 is saved as %2pt (the file keeps whole points).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is read back as %2pt (the file keeps whole points).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is read back as %2 (the file takes &quot;pt&quot; out of a measure).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>orvanta::ui::StyleListModel</name>

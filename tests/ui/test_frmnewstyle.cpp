@@ -1510,7 +1510,19 @@ private slots:
             << letters << u"0.5"_s << u"0.5 is saved as 0pt (the file keeps whole points)."_s;
         QTest::newRow("word spacing")
             << words << u"2.7"_s << u"2.7 is saved as 3pt (the file keeps whole points)."_s;
+        // Saved as typed, but read back without "pt" and rounded.
+        QTest::newRow("points with a fraction")
+            << size << u"12.5pt"_s
+            << u"12.5pt is read back as 12pt (the file keeps whole points)."_s;
+        QTest::newRow("line height in points")
+            << line << u"1.5pt"_s << u"1.5pt is read back as 2pt (the file keeps whole points)."_s;
+        QTest::newRow("points in a calculation")
+            << letters << u"calc(1em + 0.5pt)"_s
+            << u"calc(1em + 0.5pt) is read back as calc(1em + 0.5) (the file takes \"pt\" out "
+               u"of a measure)."_s;
         // The file holds what was typed, or the same number.
+        QTest::newRow("whole points") << size << u"12pt"_s << QString();
+        QTest::newRow("whole points with zeros") << size << u"12.0pt"_s << QString();
         QTest::newRow("whole size") << size << u"12"_s << QString();
         QTest::newRow("zeros after the point") << size << u"12.0"_s << QString();
         QTest::newRow("line height in em") << line << u"1.5em"_s << QString();

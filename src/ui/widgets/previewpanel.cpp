@@ -1,5 +1,6 @@
 #include "previewpanel.h"
 
+#include "declarationparser.h"
 #include "fontcatalogue.h"
 #include "layers.h"
 #include "measure.h"
@@ -9,6 +10,7 @@
 #include "stylelistmodel.h"
 #include "stylerule.h"
 #include "stylesample.h"
+#include "stylesheetformat.h"
 #include "styletable.h"
 #include "textutil.h"
 
@@ -218,16 +220,41 @@ void PreviewPanel::setRule(const StyleRule &rule)
 
 QString PreviewPanel::roundingNote(Field field, const QString &typed)
 {
-    if (!orvanta::model::isMeasureField(field) || !Measure::losesFraction(typed))
+    if (!orvanta::model::isMeasureField(field))
         return {};
     const QString number = trimmed(typed);
-    const QString stored = StyleTable::normalizeMeasure(number);
-    if (field == Field::LineHeight && !number.startsWith(u'-')) {
-        return tr("%1 is saved as %2pt (the file keeps whole points); write %1em for a line "
-                  "height of %1 lines.")
-            .arg(number, stored);
+    if (Measure::losesFraction(number)) {
+        const QString stored = StyleTable::normalizeMeasure(number);
+        if (field == Field::LineHeight && !number.startsWith(u'-')) {
+            return tr("%1 is saved as %2pt (the file keeps whole points); write %1em for a "
+                      "line height of %1 lines.")
+                .arg(number, stored);
+        }
+        return tr("%1 is saved as %2pt (the file keeps whole points).").arg(number, stored);
     }
-    return tr("%1 is saved as %2pt (the file keeps whole points).").arg(number, stored);
+    // Saved as typed, yet the next Open takes every "pt" out of a measure and rounds what is
+    // then a number: 12.5pt comes back as 12pt.
+    if (!number.contains(u"pt") ||
+        !StyleSheetFormat::unkeptPart(number, StyleSheetFormat::RulePart::Value).isEmpty())
+        return {};
+    orvanta::model::StyleRuleView written(u"p", u"x");
+    written.setField(field, number);
+    const QString line = StyleSheetFormat::ruleLine(StyleRule(written));
+    orvanta::model::StyleRuleView read;
+    StyleSheetFormat::DeclarationCopies copies;
+    if (!StyleSheetFormat::parseRuleLine(line, read, copies))
+        return {};
+    const QString readText = read.field(field).toString();
+    if (StyleTable::IsNumericText(readText)) {
+        if (!Measure::losesFraction(readText))
+            return {};
+        return tr("%1 is read back as %2pt (the file keeps whole points).")
+            .arg(number, StyleTable::normalizeMeasure(readText));
+    }
+    if (readText == number)
+        return {};
+    return tr("%1 is read back as %2 (the file takes \"pt\" out of a measure).")
+        .arg(number, readText);
 }
 
 void PreviewPanel::setRoundingNote(const QString &text)
