@@ -2,8 +2,12 @@
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 
+#include "colorswatch.h"
 #include "documentstate.h"
 #include "frmmain.h"
+#include "frmnewstyle.h"
+#include "stylerules.h"
+#include "stylesample.h"
 #include "styletable.h"
 
 #include <QAbstractButton>
@@ -599,6 +603,56 @@ private slots:
         QCOMPARE(chosen.has_value(), accepted);
         if (accepted)
             QCOMPARE(*chosen, ChooserColor{0x563412});
+    }
+
+    // The editor's preview follows the real chooser while it is open and goes back on
+    // Cancel.
+    void colorChooser_editorPreviewFollowsIt_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("OK") << true << u"#123456"_s;
+        QTest::newRow("Cancel") << false << u"#ff8000"_s;
+    }
+    void colorChooser_editorPreviewFollowsIt()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(QString, after);
+        MainWindowUp up;
+        QVERIFY(QTest::qWaitForWindowExposed(&up.window));
+        QVERIFY(up.table.AddStyle(ruleOf(
+            u"p"_s, u"x"_s, {{Field::FontFamily, u"serif"_s}, {Field::BGColor, u"#ff8000"_s}})));
+        up.table.selectRow(0);
+        up.doc.intStyleEditMode = 2;
+        frmNewStyle editor(up.doc, up.table, up.windows, up.fonts, &up.window);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const auto background = [&editor] {
+            return editor.preview()->sampleStyle().backgroundColor.name();
+        };
+        QCOMPARE(background(), u"#ff8000"_s);
+        QString whileOpen;
+        whenShown<QColorDialog>(this, [&](QColorDialog *dialog) {
+            QLineEdit *name = nullptr;
+            for (QLineEdit *box : dialog->findChildren<QLineEdit *>()) {
+                if (box->text() == u"#ff8000"_s)
+                    name = box;
+            }
+            if (name) {
+                name->selectAll();
+                QTest::keyClicks(name, u"#123456"_s);
+                QTest::keyClick(name, Qt::Key_Tab);
+                whileOpen = background();
+            }
+            if (accepted)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QTest::mouseClick(editor.findChild<ColorSwatch *>(u"picBGColor"_s), Qt::LeftButton);
+        QCOMPARE(whileOpen, u"#123456"_s);
+        QCOMPARE(background(), after);
+        editor.reject();
     }
 
     void colorChooser_cancelHandsBackNothing_data()
