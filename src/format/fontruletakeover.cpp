@@ -1004,8 +1004,10 @@ QList<Entry> analyse(QStringView additionalText, const StyleTable &table, const 
         const int index = int(first - entries.begin());
         if (forced.contains(index))
             return entries;
-        const auto statement = std::find_if(
-            first, entries.end(), [](const Entry &e) { return e.selector.startsWith(u'@'); });
+        const auto statement = std::find_if(first, entries.end(), [](const Entry &e) {
+            return e.selector == u"@import" || e.selector == u"@charset" ||
+                   e.selector == u"@namespace" || e.selector == u"@layer";
+        });
         const QString name = statement != entries.end() ? statement->selector : QString();
         forced.insert(index, Text::tr("taking it would bring %1 after it into the head of the "
                                       "sheet, where it takes effect")

@@ -273,6 +273,18 @@ void TestFontRuleTakeOver::analyse_data()
                        u"not .b @2: would come before .a (line 1), which sets color as "
                        u"specifically"_s};
 
+    // An @import after another rule is dropped by a browser, before the move and after it.
+    QTest::newRow("rule before a font face and an import")
+        << u"p.a{color:red}\r\n@font-face{font-family:X}\r\n@import \"x.css\";"_s << none
+        << QStringList{u"taken p.a"_s, u"not @font-face @2: is an @font-face rule"_s,
+                       u"not @import @3: is an @import rule"_s};
+    QTest::newRow("rule before a layer statement")
+        << u".a{color:red}\r\n.b{color:blue}\r\n@layer x;"_s << none
+        << QStringList{u"not .a: taking it would bring @layer after it into the head of the "
+                       u"sheet, where it takes effect"_s,
+                       u"not .b @2: would come before .a (line 1), which sets color as "
+                       u"specifically"_s,
+                       u"not @layer @3: is an @layer rule"_s};
     QTest::newRow("rule before an import")
         << u"p.a{color:red}\r\n@import \"x.css\";\r\n"_s << none
         << QStringList{u"not p.a: taking it would bring @import after it into the head of the "

@@ -244,6 +244,10 @@ private slots:
             u"body {margin:0}\r\np.note {font-style:italic} /* Notes */\r\n"
             u".lead {color:#333}\r\nh1.title {color:red}\r\n"_s);
         m_doc->markSaved();
+        // An open additional text dialog shows the text that is left.
+        m_window->writeAdditionalText();
+        frmWrite *write = m_window->additionalTextDialog();
+        QVERIFY(write && QTest::qWaitForWindowExposed(write));
         QSignalSpy replaced(m_doc.get(), &DocumentState::additionalTextReplaced);
         whenDialogOpens([](frmTakeRules *dialog) {
             // .lead stays; nothing later sets color as specifically.
@@ -257,6 +261,7 @@ private slots:
         QCOMPARE(m_doc->strAdditionalCSS,
                  u"body {margin:0}\r\n.lead {color:#333}\r\nh1.title {color:red}\r\n"_s);
         QCOMPARE(replaced.count(), 1);
+        QCOMPARE(write->body()->crlfText(), m_doc->strAdditionalCSS);
         QVERIFY(!m_doc->blnFileSaved);
     }
 
