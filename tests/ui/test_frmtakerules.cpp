@@ -225,6 +225,24 @@ private slots:
         QCOMPARE(moved.additionalText, QString());
     }
 
+    void space_togglesTheCurrentRule()
+    {
+        QVERIFY(m_table->AddStyle(StyleRuleView(QString(), u"c"_s)));
+        frmTakeRules dialog(u".a {color:red}\r\n.b {font-size:2px}\r\n.c {font-size:3px}"_s,
+                            *m_table, *m_windows);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeView *list = dialog.ruleList();
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(shownRows(dialog), (QStringList{u"[x] .a | 1 | "_s, u"[ ] .b | 2 | "_s,
+                                                 u"[-] .c | 3 | the table already holds .c"_s}));
+        QCOMPARE(dialog.move().rows.size(), 1);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(dialog.move().rows.size(), 2);
+    }
+
     void menu_entryStandsLastAndFollowsTheFile()
     {
         QAction *take = m_window->findChild<QAction *>(u"mnuStyleTake"_s);
