@@ -533,12 +533,15 @@ struct Rival
     int line = 0;
 };
 
+// A selector on one line of the list: its white space as single spaces, and at most 60
+// characters.
 QString shortened(QStringView text)
 {
     constexpr qsizetype longest = 60;
-    if (text.size() <= longest)
-        return text.toString();
-    return text.first(longest - 1) + u'…';
+    const QString line = text.toString().simplified();
+    if (line.size() <= longest)
+        return line;
+    return QStringView(line).first(longest - 1) + u'…';
 }
 
 class LineNumbers
@@ -617,6 +620,13 @@ SelectorForm selectorForm(const Parser &parser, const Item &item)
     const int begin = parser.skipBlank(item.preludeBegin, item.preludeEnd);
     const int end = parser.lastNonBlank(begin, item.preludeEnd) + 1;
     SelectorForm form;
+    // Its text would leave with the rule, and the line has no place for it.
+    for (int k = item.preludeBegin; k < item.preludeEnd; ++k) {
+        if (tokens[k].kind == Kind::Comment) {
+            form.reason = Text::tr("selector holds a comment");
+            return form;
+        }
+    }
     // What stands inside brackets (":is(a, b)") is no list and no combinator.
     for (int k = begin; k < end; ++k) {
         if (isOpener(tokens[k].kind))

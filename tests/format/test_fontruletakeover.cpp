@@ -131,6 +131,20 @@ void TestFontRuleTakeOver::analyse_data()
     QTest::newRow("escape in selector") << u".a\\:b{color:red}"_s << none
                                         << QStringList{u"not .a\\:b: selector holds a backslash"_s};
 
+    QTest::newRow("comment before the brace")
+        << u"p.a /* x */ {color:red}"_s << none
+        << QStringList{u"not p.a /* x */: selector holds a comment"_s};
+    QTest::newRow("comment in the selector")
+        << u"p/**/.a{color:red}"_s << none
+        << QStringList{u"not p/**/.a: selector holds a comment"_s};
+    QTest::newRow("selector over lines")
+        << u"h1.a,\r\n  h2.a {color:red}"_s << none
+        << QStringList{u"not h1.a, h2.a: selector is a list of selectors"_s};
+    QTest::newRow("long selector")
+        << u"div.a div.b div.c div.d div.e div.f div.g div.h div.i div.j div.k {color:red}"_s
+        << none
+        << QStringList{u"not div.a div.b div.c div.d div.e div.f div.g div.h div.i div.j…: "
+                       u"selector has a combinator"_s};
     QTest::newRow("inside media") << u"@media print {\r\np.a{color:red}\r\n}"_s << none
                                   << QStringList{u"not p.a @2: inside @media"_s};
     QTest::newRow("inside supports in media")
