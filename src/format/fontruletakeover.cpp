@@ -19,6 +19,7 @@ namespace orvanta::format {
 using namespace orvanta::model;
 using namespace orvanta::css;
 
+using namespace Qt::Literals::StringLiterals;
 using CssTokens::SheetToken;
 using Kind = CssTokens::SheetToken::Kind;
 using Status = FontRuleTakeOver::Entry::Status;
@@ -168,7 +169,7 @@ public:
     const QList<SheetToken> &tokens() const { return m_tokens; }
     QList<Item> items;
 
-    void parseSheet() { parseRules(0, int(m_tokens.size()), QString()); }
+    void parseSheet() { parseRules(0, int(m_tokens.size()), QString(), 0); }
 
     bool blank(int i) const
     {
@@ -218,7 +219,11 @@ public:
     }
 
 private:
-    void parseRules(int begin, int end, const QString &outer)
+    // Deeper than this, groups and nested rules are not read: they count as one rule that
+    // may set anything for any element.
+    static constexpr int deepest = 32;
+
+    void parseRules(int begin, int end, const QString &outer, int depth)
     {
         int i = begin;
         while (i < end) {
@@ -228,7 +233,7 @@ private:
                 continue;
             }
             if (kind == Kind::AtKeyword) {
-                i = parseAtRule(i, end, outer);
+                i = parseAtRule(i, end, outer, depth);
                 continue;
             }
             int j = i;
@@ -247,7 +252,7 @@ private:
             const int close = matching(j, end);
             item.closed = close < end;
             item.end = item.closed ? m_tokens[close].end : m_tokens[end - 1].end;
-            parseBlock(j + 1, close, item.block);
+            parseBlock(j + 1, close, item.block, depth + 1);
             if (item.closed && outer.isEmpty()) {
                 int k = close + 1;
                 if (k < end && m_tokens[k].kind == Kind::Whitespace) {
@@ -263,7 +268,7 @@ private:
         }
     }
 
-    int parseAtRule(int i, int end, const QString &outer)
+    int parseAtRule(int i, int end, const QString &outer, int depth)
     {
         int j = i + 1;
         while (j < end && m_tokens[j].kind != Kind::Semicolon &&
@@ -282,7 +287,15 @@ private:
             if (!holdsNoStyleRules(name)) {
                 // A group of rules: its rules are listed one by one, and an unknown at-rule
                 // counts as one too, whatever a browser makes of it.
-                parseRules(j + 1, close, outer.isEmpty() ? name : outer);
+                if (depth >= deepest) {
+                    item.style = true;
+                    item.listed = false;
+                    item.applies = true;
+                    setsAnything(item.block);
+                    items.append(std::move(item));
+                } else {
+                    parseRules(j + 1, close, outer.isEmpty() ? name : outer, depth + 1);
+                }
                 return close + 1;
             }
             items.append(std::move(item));
@@ -293,7 +306,13 @@ private:
         return j + 1;
     }
 
-    void parseBlock(int begin, int end, Block &block)
+    static void setsAnything(Block &block)
+    {
+        block.nested = true;
+        block.nestedDeclarations.append(Declaration{u"all"_s, 0, 0, false});
+    }
+
+    void parseBlock(int begin, int end, Block &block, int depth)
     {
         int piece = begin;
         int i = begin;
@@ -307,7 +326,10 @@ private:
                 block.nested = true;
                 const int close = matching(i, end);
                 Block inner;
-                parseBlock(i + 1, close, inner);
+                if (depth >= deepest)
+                    setsAnything(inner);
+                else
+                    parseBlock(i + 1, close, inner, depth + 1);
                 block.nestedDeclarations += inner.declarations;
                 block.nestedDeclarations += inner.nestedDeclarations;
                 block.comment = block.comment || inner.comment;
@@ -909,6 +931,12 @@ QList<FontRuleTakeOver::Entry> analyseOnce(const Parser &parser, QStringView tex
     StyleTable taken;
     QList<int> takenLines;
     for (const Item &item : parser.items) {
+        if (!item.listed) {
+            rivals.add(item, subjectsOf(parser, item),
+                       Rival{shortened(parser.textOf(item.preludeBegin, item.preludeEnd)),
+                             lines.lineOf(item.start)});
+            continue;
+        }
         const int index = int(entries.size());
         const Rival self{
             shortened(trimCssSpaces(parser.textOf(item.preludeBegin, item.preludeEnd))),

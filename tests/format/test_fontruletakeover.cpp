@@ -288,6 +288,20 @@ void TestFontRuleTakeOver::analyse_data()
                        u"specifically"_s};
 
     // An @import after another rule is dropped by a browser, before the move and after it.
+    QTest::newRow("groups deeper than read")
+        << u"@media screen{"_s.repeated(20000) + u"}"_s.repeated(20000) + u"\r\n.a{color:red}"_s
+        << none
+        << QStringList{u"not .a @2: would come before @media screen (line 1), which sets color "
+                       u"as specifically"_s};
+    QTest::newRow("nesting deeper than read")
+        << u"div{"_s + u"& b{"_s.repeated(20000) + u"}"_s.repeated(20001) + u"\r\n.a{color:red}"_s
+        << none
+        << QStringList{u"not div: selector has no class"_s,
+                       u"not .a @2: would come before div (line 1), which sets color as "
+                       u"specifically"_s};
+    QTest::newRow("stray closing braces")
+        << u"}}p.a{color:red}"_s << none
+        << QStringList{u"not }}p.a: selector is not of the form tag.class"_s};
     QTest::newRow("rule before a font face and an import")
         << u"p.a{color:red}\r\n@font-face{font-family:X}\r\n@import \"x.css\";"_s << none
         << QStringList{u"taken p.a"_s, u"not @font-face @2: is an @font-face rule"_s,
