@@ -870,9 +870,15 @@ public:
             if (!sets)
                 continue;
             for (const Subject &subject : subjects) {
-                const QString k = key(facts.property, subject.specificity, subject.tag);
-                if (!m_rivals.contains(k))
-                    m_rivals.insert(k, rival);
+                Slot &slot = m_slots[key(facts.property, subject.specificity)];
+                if (!slot.anyTag)
+                    slot.anyTag = rival;
+                if (subject.tag.isEmpty()) {
+                    if (!slot.noTag)
+                        slot.noTag = rival;
+                } else if (!slot.byTag.contains(subject.tag)) {
+                    slot.byTag.insert(subject.tag, rival);
+                }
             }
         }
     }
@@ -881,42 +887,45 @@ public:
     // specific and sets property.
     std::optional<Rival> find(QStringView property, const Candidate &c) const
     {
-        const Specificity unknown{0, 0, 0, false};
         std::optional<Rival> first;
-        const auto consider = [&](const Specificity &s, const QString &tag) {
-            const auto found = m_rivals.constFind(key(property, s, tag));
-            if (found != m_rivals.constEnd() && (!first || found->line < first->line))
-                first = *found;
+        const auto consider = [&first](const std::optional<Rival> &rival) {
+            if (rival && (!first || rival->line < first->line))
+                first = rival;
         };
-        for (const Specificity &s : {c.specificity, unknown}) {
-            consider(s, QString());
+        for (const Specificity &s : {c.specificity, Specificity{0, 0, 0, false}}) {
+            const auto slot = m_slots.constFind(key(property, s));
+            if (slot == m_slots.constEnd())
+                continue;
             if (c.tag.isEmpty()) {
-                for (auto it = m_rivals.constBegin(); it != m_rivals.constEnd(); ++it) {
-                    if (it.key().startsWith(keyPrefix(property, s)))
-                        consider(s, it.key().sliced(keyPrefix(property, s).size()));
-                }
+                consider(slot->anyTag);
             } else {
-                consider(s, c.tag);
+                consider(slot->noTag);
+                const auto tagged = slot->byTag.constFind(c.tag);
+                if (tagged != slot->byTag.constEnd())
+                    consider(*tagged);
             }
         }
         return first;
     }
 
 private:
-    static QString keyPrefix(QStringView property, const Specificity &s)
+    static QString key(QStringView property, const Specificity &s)
     {
         if (!s.known)
-            return property + u"|?|";
+            return property + u"|?";
         return property + u'|' + QString::number(s.ids) + u',' + QString::number(s.classes) + u',' +
-               QString::number(s.types) + u'|';
-    }
-    static QString key(QStringView property, const Specificity &s, const QString &tag)
-    {
-        return keyPrefix(property, s) + tag;
+               QString::number(s.types);
     }
 
-    // Only the first rule of each key counts: it stands earliest.
-    QHash<QString, Rival> m_rivals;
+    // The first rules, the earliest, of one property and specificity: of any subject, of a
+    // subject of any type, and by the type their subject must be.
+    struct Slot
+    {
+        std::optional<Rival> anyTag;
+        std::optional<Rival> noTag;
+        QHash<QString, Rival> byTag;
+    };
+    QHash<QString, Slot> m_slots;
 };
 
 QList<FontRuleTakeOver::Entry> analyseOnce(const Parser &parser, QStringView text,
