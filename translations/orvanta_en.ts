@@ -187,6 +187,125 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
 </context>
 <context>
+    <name>FontRuleTakeOver</name>
+    <message>
+        <source>selector is a list of selectors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector has a combinator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector has a pseudo-element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector has a pseudo-class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector has an id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector has an attribute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector holds a comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector is not of the form tag.class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector has no class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>inside @%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has no closing brace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds a nested rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds text that is no declaration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds !important</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sets %1 twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>holds a comment inside its braces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selector holds %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the value of %1 holds %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the value of %1 is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its comment holds %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file would not give the rule back as it stands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file would round %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file would write %1 as %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is an @%1 rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>would come before %1 (line %2), which sets %3 as specifically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the table already holds %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the rule on line %1 is taken for this selector</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>taking it would bring %1 after it into the head of the sheet, where it takes effect</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PreviewCommand</name>
     <message>
         <source>Orvanta is unable to write the page for the browser.</source>
@@ -976,6 +1095,10 @@ Do you want to overwrite those changes?</source>
 Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Take Font Rules from the Additional CSS...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>orvanta::ui::frmNewStyle</name>
@@ -1128,6 +1251,37 @@ Drop a single file to open it.</source>
     </message>
     <message>
         <source>It is the file of the open style sheet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ui::frmTakeRules</name>
+    <message>
+        <source>The ticked rules move into the table and leave the additional CSS:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take Font Rules from the Additional CSS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

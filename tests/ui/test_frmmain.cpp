@@ -489,10 +489,11 @@ private slots:
         QCOMPARE(entries(bar[0]->menu()),
                  (QStringList{u"&New..."_s, u"&Open..."_s, u"-"_s, u"&Save"_s, u"Save &As..."_s,
                               u"-"_s, u"E&xit"_s}));
-        QCOMPARE(entries(bar[1]->menu()),
-                 (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s,
-                              u"&Remove selected style"_s, u"-"_s,
-                              u"&Write additional CSS info...."_s}));
+        QCOMPARE(
+            entries(bar[1]->menu()),
+            (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s,
+                         u"&Remove selected style"_s, u"-"_s, u"&Write additional CSS info...."_s,
+                         u"&Take Font Rules from the Additional CSS..."_s}));
         QCOMPARE(entries(bar[2]->menu()), (QStringList{u"&Specimen"_s, u"Preview in &Browser"_s}));
         QCOMPARE(entries(bar[3]->menu()), QStringList{u"&About..."_s});
         for (QAction *a :

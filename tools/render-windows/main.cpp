@@ -7,6 +7,7 @@
 #include "frmmain.h"
 #include "frmnewstyle.h"
 #include "frmspecimen.h"
+#include "frmtakerules.h"
 #include "frmwrite.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
@@ -150,6 +151,21 @@ int main(int argc, char *argv[])
         version.executableName = QStringLiteral("orvanta");
         frmAbout about(version, windows);
         ok &= save(&about, outDir + QStringLiteral("/frmAbout.png"));
+
+        // A sheet made elsewhere: rules that move, and one of each kind that stays.
+        table.AddStyle(StyleRuleView(QStringLiteral("h1"), QStringLiteral("title")));
+        frmTakeRules take(QStringLiteral("body {margin:0;}\r\n"
+                                         "p.note {font-family:Georgia,serif;font-style:italic;}"
+                                         " /* Notes */\r\n"
+                                         ".lead {font-size:1.25em;line-height:1.5;}\r\n"
+                                         "td.small {font-size:11px;color:#333;}\r\n"
+                                         "h1.title {letter-spacing:1px;}\r\n"
+                                         "nav a.current {font-weight:bold;}\r\n"
+                                         "@media print {\r\n  p.note {color:black;}\r\n}\r\n"
+                                         "a.more {color:#004080;}\r\n"
+                                         "a:hover {color:#ff0000;}\r\n"),
+                          table, windows);
+        ok &= save(&take, outDir + QStringLiteral("/frmTakeRules.png"));
     }
     {
         DocumentState doc;

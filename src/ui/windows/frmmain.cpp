@@ -4,6 +4,7 @@
 #include "documentstate.h"
 #include "frmabout.h"
 #include "frmnewstyle.h"
+#include "frmtakerules.h"
 #include "frmwrite.h"
 #include "layers.h"
 #include "markcolumndelegate.h"
@@ -425,6 +426,9 @@ void frmMain::createMenus()
     m_mnuStyle->addSeparator()->setObjectName(QStringLiteral("mnuStyleSeparator"));
     m_mnuStyleWrite = m_mnuStyle->addAction(tr("&Write additional CSS info...."), this,
                                             &frmMain::writeAdditionalText);
+    m_mnuStyleTake = m_mnuStyle->addAction(tr("&Take Font Rules from the Additional CSS..."), this,
+                                           &frmMain::takeFontRules);
+    m_mnuStyleTake->setObjectName(QStringLiteral("mnuStyleTake"));
     connect(m_mnuStyle, &QMenu::aboutToShow, this, &frmMain::updateStyleMenu);
 
     createViewMenu();
@@ -591,6 +595,7 @@ void frmMain::setFileControlsEnabled(bool enabled)
     m_mnuStyleModify->setEnabled(enabled);
     m_mnuStyleRemove->setEnabled(enabled);
     m_mnuStyleWrite->setEnabled(enabled);
+    m_mnuStyleTake->setEnabled(enabled);
     m_mnuFileSave->setEnabled(enabled);
     m_mnuFileSaveAs->setEnabled(enabled);
     enableViewCommands(enabled);
@@ -686,6 +691,32 @@ void frmMain::writeAdditionalText()
     // Some window managers map a tool window without giving it the keyboard; the user asked
     // for the dialog, so it asks for the keyboard too, and typing reaches its OK at once.
     m_write->activateWindow();
+}
+
+void frmMain::takeFontRules()
+{
+    // The rules come from the text that OK confirmed, so the dialog's edits are settled
+    // first.
+    if (!m_commands.settleAdditionalText())
+        return;
+    frmTakeRules dialog(m_doc.strAdditionalCSS, m_table, m_windows, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const FontRuleTakeOver::Move move = dialog.move();
+    if (move.rows.isEmpty())
+        return;
+    applyTakenRules(move);
+}
+
+void frmMain::applyTakenRules(const FontRuleTakeOver::Move &move)
+{
+    {
+        const BusyPointer busy(m_windows);
+        for (const StyleRule &row : move.rows)
+            m_table.AddStyle(StyleRuleView(row));
+        m_doc.replaceAdditionalText(move.additionalText);
+    }
+    m_doc.markChanged();
 }
 
 void frmMain::showAbout()

@@ -2,6 +2,7 @@
 
 #include "documentwindow.h"
 #include "filecommands.h"
+#include "fontruletakeover.h"
 #include "frmspecimen.h"
 #include "frmwrite.h"
 #include "layers.h"
@@ -82,6 +83,11 @@ public:
     void modifyStyle();
     void removeStyle();
     void writeAdditionalText();
+    // Style > Take Font Rules from the Additional CSS: the dialog, then the move.
+    void takeFontRules();
+    // Appends the moved rules to the table and puts the rest of the additional text in
+    // place, as one change of the document.
+    void applyTakenRules(const FontRuleTakeOver::Move &move);
     void showAbout();
     void sortByColumn(int column);
 
@@ -185,6 +191,7 @@ private:
     QAction *m_mnuStyleModify = nullptr;
     QAction *m_mnuStyleRemove = nullptr;
     QAction *m_mnuStyleWrite = nullptr;
+    QAction *m_mnuStyleTake = nullptr;
     QAction *m_mnuViewSpecimen = nullptr;
     QAction *m_mnuViewPreview = nullptr;
     QAction *m_mnuHelpAbout = nullptr;
