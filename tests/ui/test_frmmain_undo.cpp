@@ -532,6 +532,50 @@ private slots:
         QCOMPARE(stack().count(), steps);
     }
 
+    // The warning marks stay with their rows as undo and redo put rows back among others.
+    void warningMarks_stayWithTheirRows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("remove undone") << u"remove"_s;
+        QTest::newRow("rows inserted among others") << u"take"_s;
+    }
+    void warningMarks_stayWithTheirRows()
+    {
+        QFETCH(QString, step);
+        m_windows->catalogue.installed = {u"Arial"_s};
+        openSavedDocument();
+        StyleRule missing = rule(u"m.x"_s);
+        missing.setField(Field::FontFamily, u"Nowhere"_s);
+        QVERIFY(m_table->AddStyle(StyleRuleView(missing)));
+        const StyleListModel *model = m_window->styleModel();
+        const auto marks = [model] {
+            QList<bool> result;
+            for (int row = 0; row < model->rowCount(); ++row)
+                result.append(!model->index(row, 0).data(Qt::DecorationRole).isNull());
+            return result;
+        };
+        QCOMPARE(marks(), (QList<bool>{false, false, false, true}));
+        if (step == u"remove") {
+            m_table->selectRow(1);
+            run(u"remove"_s);
+            QCOMPARE(marks(), (QList<bool>{false, false, true}));
+            action(u"mnuEditUndo"_s)->trigger();
+            QCOMPARE(marks(), (QList<bool>{false, false, false, true}));
+        } else {
+            StyleRule alsoMissing = rule(u"n.x"_s);
+            alsoMissing.setField(Field::FontFamily, u"Nowhere"_s);
+            QVERIFY(m_window->performEdit(
+                DocumentEdit::rulesTaken(m_doc->strAdditionalCSS, QString(),
+                                         {RowAt{1, alsoMissing}, RowAt{3, rule(u"o.x"_s)}}, 1, 1),
+                u"Take"_s));
+            QCOMPARE(marks(), (QList<bool>{false, true, false, false, false, true}));
+            action(u"mnuEditUndo"_s)->trigger();
+            QCOMPARE(marks(), (QList<bool>{false, false, false, true}));
+            action(u"mnuEditRedo"_s)->trigger();
+            QCOMPARE(marks(), (QList<bool>{false, true, false, false, false, true}));
+        }
+    }
+
     // The stack keeps the last thousand steps; the oldest go.
     void stack_keepsAThousandSteps()
     {
