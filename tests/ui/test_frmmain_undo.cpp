@@ -307,6 +307,29 @@ private slots:
         QCOMPARE(shown(), before);
     }
 
+    // A step that made the file UTF-8 to hold its text takes the file's encoding back with
+    // it, so that the document undone to its saved state is written as its file is.
+    void undo_takesBackTheSwitchToUtf8()
+    {
+        openSavedDocument();
+        // A file that only Windows-1252 or UTF-8 holds stays Windows-1252.
+        m_doc->encoding = FileEncoding::Windows1252;
+        m_doc->strAdditionalCSS = u"/* caf\u00e9 */\r\n"_s;
+        m_window->commands().Save();
+        QVERIFY(m_doc->blnFileSaved);
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+        m_windows->answers = {MsgAnswer::Yes};
+        answerEditor([](frmNewStyle &editor) { setText(editor, u"txtComment"_s, u"\u0101"_s); });
+        m_window->modifyStyle();
+        QCOMPARE(m_doc->encoding, FileEncoding::Utf8);
+        QCOMPARE(m_table->row(1).field(Field::Comment), u"\u0101");
+        action(u"mnuEditUndo"_s)->trigger();
+        QCOMPARE(m_doc->encoding, FileEncoding::Windows1252);
+        QVERIFY(m_doc->blnFileSaved);
+        action(u"mnuEditRedo"_s)->trigger();
+        QCOMPARE(m_doc->encoding, FileEncoding::Utf8);
+    }
+
     // The platform's keys reach the menu's entries from the main window.
     void keys_undoAndRedo()
     {
