@@ -50,6 +50,13 @@ DocumentHistory::DocumentHistory(DocumentState &doc, StyleTable &table, QObject 
     connect(&m_stack, &QUndoStack::indexChanged, this, &DocumentHistory::updateSavedFlag);
 }
 
+DocumentHistory::~DocumentHistory()
+{
+    // The stack empties itself as it goes and says so; the document and the window may be
+    // going too, and must not hear of it.
+    m_stack.disconnect();
+}
+
 void DocumentHistory::record(DocumentEdit edit, const QString &text)
 {
     // A push at the limit drops the oldest step, and index 1 becomes the bottom.

@@ -30,6 +30,7 @@ public:
     static constexpr int stepLimit = 1000;
 
     DocumentHistory(DocumentState &doc, StyleTable &table, QObject *parent = nullptr);
+    ~DocumentHistory() override;
 
     QUndoStack &stack() { return m_stack; }
     const QUndoStack &stack() const { return m_stack; }

@@ -462,6 +462,16 @@ private slots:
         QVERIFY(m_doc->blnFileSaved);
     }
 
+    // The window that goes takes its steps with it, and leaves the document as it was.
+    void closedWindow_leavesTheSavedFlag()
+    {
+        openSavedDocument();
+        run(u"modify"_s);
+        QVERIFY(!m_doc->blnFileSaved);
+        m_window.reset();
+        QVERIFY(!m_doc->blnFileSaved);
+    }
+
     // The menu names the step by the rule's selector, an "&" in it shown as itself.
     void menu_namesTheStep_data()
     {
