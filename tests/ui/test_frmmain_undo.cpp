@@ -659,7 +659,7 @@ private slots:
         QVERIFY(!first.isEmpty());
         const Shown start = shown();
         int made = 0;
-        for (int step = 0; step < 200; ++step) {
+        for (int step = 0; made < 200; ++step) {
             const int count = m_table->Count();
             const int at = count ? int(random.bounded(count)) : -1;
             const QString name = u"r%1.s%2"_s.arg(step).arg(random.bounded(1000));
