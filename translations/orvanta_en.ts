@@ -189,6 +189,10 @@ The file is NOT Orvanta-compatible file!</source>
 <context>
     <name>FontRuleTakeOver</name>
     <message>
+        <source>selector holds a comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>selector is a list of selectors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -210,10 +214,6 @@ The file is NOT Orvanta-compatible file!</source>
     </message>
     <message>
         <source>selector has an attribute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>selector holds a comment</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1096,7 +1096,51 @@ Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write Additional CSS Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>&amp;Take Font Rules from the Additional CSS...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take Font Rules</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -31,6 +31,12 @@ public:
     virtual bool confirmAdditionalText() = 0;
     // Drops them: the dialog shows the document's additional text again.
     virtual void discardAdditionalText() = 0;
+
+    // The file now holds the document as it stands: undoing or redoing back to here finds
+    // the document saved.
+    virtual void documentSaved() {}
+    // New or Open: the steps of the document before it cannot be undone.
+    virtual void documentReplaced() {}
 };
 
 } // namespace orvanta::commands

@@ -60,6 +60,7 @@ MsgAnswer FileCommands::ConfirmSave()
     if (SaveStyleSheet(m_table, m_doc, m_windows) != SaveAnswer::Saved)
         return MsgAnswer::Cancel;
     m_doc.markSaved();
+    m_window.documentSaved();
     return answer;
 }
 
@@ -90,6 +91,7 @@ void FileCommands::newDocument(const FileChoice &choice)
     EnableFileControls(m_doc.blnFileOpened);
     m_window.showFileTitle(m_doc.strFileTitle);
     m_table.Clear();
+    m_window.documentReplaced();
     // An open additional text dialog must not carry the old document's text into this one.
     m_doc.replaceAdditionalText(QString());
 }
@@ -140,6 +142,7 @@ void FileCommands::loadFile(const FileChoice &choice)
     m_doc.resetFileFormat();
     m_window.showFileTitle(QString());
     m_table.Clear();
+    m_window.documentReplaced();
 
     const orvanta::model::Outcome<LoadReport> loaded = [&] {
         const BusyPointer busy(m_windows);
@@ -232,8 +235,10 @@ void FileCommands::Save()
 {
     if (!m_doc.blnFileOpened)
         return;
-    if (saveWithBusyPointer())
+    if (saveWithBusyPointer()) {
         m_doc.markSaved();
+        m_window.documentSaved();
+    }
 }
 
 void FileCommands::SaveAs()
@@ -248,8 +253,10 @@ void FileCommands::SaveAs()
     // The chooser has asked about a file that stands there; what it holds is no concern.
     m_doc.onDisk = DiskIdentity{};
     m_window.showFileTitle(m_doc.strFileTitle);
-    if (saveWithBusyPointer())
+    if (saveWithBusyPointer()) {
         m_doc.markSaved();
+        m_window.documentSaved();
+    }
 }
 
 void FileCommands::Exit()

@@ -195,6 +195,76 @@ void StyleTable::SortByColumn(int column)
         emit selectionChanged(m_selected);
 }
 
+void StyleTable::insertRow(int position, StyleRule rule)
+{
+    Q_ASSERT(position >= 0 && position <= Count());
+    emit rowAboutToBeInserted(position);
+    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
+        if (it.value() >= position)
+            ++it.value();
+    }
+    m_index.insert(SelectorFolding::hash(rule.selector()), position);
+    m_rows.insert(position, std::move(rule));
+    if (m_selected >= position)
+        ++m_selected;
+    emit rowInserted(position);
+}
+
+void StyleTable::removeRow(int position)
+{
+    Q_ASSERT(position >= 0 && position < Count());
+    emit rowAboutToBeRemoved(position);
+    m_index.remove(SelectorFolding::hash(m_rows.at(position).selector()), position);
+    m_rows.removeAt(position);
+    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
+        if (it.value() > position)
+            --it.value();
+    }
+    const bool selectionGoes = m_selected == position;
+    if (selectionGoes)
+        m_selected = -1;
+    else if (m_selected > position)
+        --m_selected;
+    emit rowRemoved(position);
+    if (selectionGoes)
+        emit selectionChanged(-1);
+}
+
+void StyleTable::replaceRow(int position, StyleRule rule)
+{
+    Q_ASSERT(position >= 0 && position < Count());
+    m_index.remove(SelectorFolding::hash(m_rows.at(position).selector()), position);
+    m_index.insert(SelectorFolding::hash(rule.selector()), position);
+    m_rows[position] = std::move(rule);
+    emit rowChanged(position);
+}
+
+void StyleTable::reorder(const QList<int> &newPositions)
+{
+    const qsizetype n = m_rows.size();
+    Q_ASSERT(newPositions.size() == n);
+    emit aboutToReorder();
+    QList<StyleRule> moved(n);
+    for (qsizetype k = 0; k < n; ++k)
+        moved[newPositions[k]] = std::move(m_rows[k]);
+    m_rows = std::move(moved);
+    for (auto it = m_index.begin(); it != m_index.end(); ++it)
+        it.value() = newPositions[it.value()];
+    const int selected = m_selected >= 0 ? newPositions[m_selected] : -1;
+    const bool selectionMoved = selected != m_selected;
+    m_selected = selected;
+    emit reordered(newPositions);
+    if (selectionMoved)
+        emit selectionChanged(m_selected);
+}
+
+void StyleTable::restoreSortState(bool sorted, int key, int order)
+{
+    m_sorted = sorted;
+    m_sortKey = key;
+    m_sortOrder = order;
+}
+
 StyleTable::BulkAppend::BulkAppend(StyleTable &table) : m_table(table)
 {
     if (m_table.m_bulkAppends++ == 0)

@@ -62,6 +62,16 @@ public:
     int SortKey() const { return m_sortKey; }
     int SortOrder() const { return m_sortOrder; }
 
+    // The steps that undo and redo an edit: exact, with no check of the selectors and no
+    // normalisation. The selection follows its row, and is none when its row goes.
+    void insertRow(int position, orvanta::model::StyleRule rule);
+    void removeRow(int position);
+    void replaceRow(int position, orvanta::model::StyleRule rule);
+    // Moves the row at position k to newPositions[k], as a sort does.
+    void reorder(const QList<int> &newPositions);
+    // The sort state a sort leaves, for the next SortByColumn.
+    void restoreSortState(bool sorted, int key, int order);
+
     // While one lives, rows are appended without a notification each; listeners hear of
     // them as one reset when it ends. The reader appends a whole file this way.
     class BulkAppend
@@ -93,6 +103,8 @@ signals:
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended(int first, int last);
     void rowChanged(int index);
+    void rowAboutToBeInserted(int index);
+    void rowInserted(int index);
     void rowAboutToBeRemoved(int index);
     void rowRemoved(int index);
     // Clear replaces the whole table at once.

@@ -31,6 +31,8 @@ using namespace orvanta::cli;
 using orvanta::model::Field;
 using orvanta::model::StyleRule;
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const Message saveQuestion{QStringLiteral("Current file is NOT saved. Do you want to Save it?"),
@@ -510,6 +512,61 @@ private slots:
         QVERIFY(m_doc->blnFileOpened);
         QVERIFY(!m_doc->blnFileSaved);
         QCOMPARE(m_table->Count(), 1);
+    }
+
+    // The window's history hears of every write that makes the file hold the document (and
+    // of none that fails), and of every document that New or Open puts in its place.
+    void history_hearsOfWritesAndNewDocuments_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList saved{u"saved"_s};
+        QTest::newRow("save") << u"save"_s << u"file.css"_s << saved;
+        QTest::newRow("save to a folder") << u"save"_s << u"folder"_s << QStringList();
+        QTest::newRow("save as") << u"save as"_s << u"file.css"_s << saved;
+        QTest::newRow("save as into a missing folder")
+            << u"save as"_s << u"missing/file.css"_s << QStringList();
+        QTest::newRow("yes to the save question, then new")
+            << u"new"_s << u"file.css"_s << QStringList{u"saved"_s, u"replaced"_s};
+        QTest::newRow("yes to the save question, failing")
+            << u"new"_s << u"folder"_s << QStringList();
+        QTest::newRow("open a refused file")
+            << u"open"_s << u"file.css"_s << QStringList{u"saved"_s, u"replaced"_s};
+    }
+    void history_hearsOfWritesAndNewDocuments()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QStringList, calls);
+        makeChangedDocument(path(u"first.css"_s));
+        QVERIFY(QDir().mkpath(path(u"folder"_s)));
+        QCOMPARE(m_windows->historyCalls, QStringList{u"replaced"_s});
+        m_windows->historyCalls.clear();
+        if (command == u"save") {
+            m_doc->strFilePath = path(target);
+            m_windows->answers = {MsgAnswer::Ok};
+            m_commands->Save();
+        } else if (command == u"save as") {
+            m_windows->choices = {choiceOf(path(target))};
+            m_windows->answers = {MsgAnswer::Ok};
+            m_commands->SaveAs();
+        } else if (command == u"new") {
+            m_doc->strFilePath = path(target);
+            m_windows->answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+            m_windows->choices = {choiceOf(path(u"second.css"_s))};
+            m_commands->New();
+        } else {
+            writeBytes(path(u"refused.css"_s), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+            m_doc->strFilePath = path(target);
+            m_windows->answers = {MsgAnswer::Yes, MsgAnswer::Ok};
+            m_windows->choices = {choiceOf(path(u"refused.css"_s))};
+            m_commands->Open();
+            QVERIFY(!m_doc->blnFileOpened);
+        }
+        QCOMPARE(m_windows->historyCalls, calls);
+        m_windows->answers.clear();
+        m_windows->choices.clear();
     }
 
     void confirmSave_asksOnlyForAnOpenChangedDocument()

@@ -149,4 +149,9 @@ public:
         ++additionalTextDiscarded;
         unconfirmedAdditionalText = false;
     }
+
+    // What the window's edit history was told, in order: "saved" and "replaced".
+    QStringList historyCalls;
+    void documentSaved() override { historyCalls.append(QStringLiteral("saved")); }
+    void documentReplaced() override { historyCalls.append(QStringLiteral("replaced")); }
 };

@@ -479,7 +479,8 @@ private slots:
         QStringList titles;
         for (QAction *a : bar)
             titles.append(a->text());
-        QCOMPARE(titles, (QStringList{u"&File"_s, u"&Style"_s, u"&View"_s, u"&Help"_s}));
+        QCOMPARE(titles,
+                 (QStringList{u"&File"_s, u"&Edit"_s, u"&Style"_s, u"&View"_s, u"&Help"_s}));
         auto entries = [](QMenu *menu) {
             QStringList texts;
             for (QAction *a : menu->actions())
@@ -489,15 +490,17 @@ private slots:
         QCOMPARE(entries(bar[0]->menu()),
                  (QStringList{u"&New..."_s, u"&Open..."_s, u"-"_s, u"&Save"_s, u"Save &As..."_s,
                               u"-"_s, u"E&xit"_s}));
+        QCOMPARE(entries(bar[1]->menu()), (QStringList{u"&Undo"_s, u"&Redo"_s}));
         QCOMPARE(
-            entries(bar[1]->menu()),
+            entries(bar[2]->menu()),
             (QStringList{u"&Add new style..."_s, u"&Modify selected style..."_s,
                          u"&Remove selected style"_s, u"-"_s, u"&Write additional CSS info...."_s,
                          u"&Take Font Rules from the Additional CSS..."_s}));
-        QCOMPARE(entries(bar[2]->menu()), (QStringList{u"&Specimen"_s, u"Preview in &Browser"_s}));
-        QCOMPARE(entries(bar[3]->menu()), QStringList{u"&About..."_s});
+        QCOMPARE(entries(bar[3]->menu()), (QStringList{u"&Specimen"_s, u"Preview in &Browser"_s}));
+        QCOMPARE(entries(bar[4]->menu()), QStringList{u"&About..."_s});
+        // Only Undo and Redo have keys of their own.
         for (QAction *a :
-             bar[0]->menu()->actions() + bar[1]->menu()->actions() + bar[2]->menu()->actions()) {
+             bar[0]->menu()->actions() + bar[2]->menu()->actions() + bar[3]->menu()->actions()) {
             QVERIFY(a->shortcut().isEmpty());
             // The tool bar's images stay out of the menus.
             QVERIFY(a->icon().isNull() || !a->isIconVisibleInMenu());
@@ -509,7 +512,7 @@ private slots:
                 if (a->isSeparator())
                     plain.addSeparator();
                 else
-                    plain.addAction(a->text());
+                    plain.addAction(a->text())->setShortcut(a->shortcut());
             }
             QCOMPARE(title->menu()->sizeHint(), plain.sizeHint());
         }

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -258,15 +257,14 @@ private slots:
     {
         openNewDocument();
         QVERIFY(m_table->AddStyle(StyleRuleView(u"h1"_s, u"title"_s)));
-        m_doc->replaceAdditionalText(
-            u"body {margin:0}\r\np.note {font-style:italic} /* Notes */\r\n"
-            u".lead {color:#333}\r\nh1.title {color:red}\r\n"_s);
+        const QString before = u"body {margin:0}\r\np.note {font-style:italic} /* Notes */\r\n"
+                               u".lead {color:#333}\r\nh1.title {color:red}\r\n"_s;
+        m_doc->replaceAdditionalText(before);
         m_doc->markSaved();
         // An open additional text dialog shows the text that is left.
         m_window->writeAdditionalText();
         frmWrite *write = m_window->additionalTextDialog();
         QVERIFY(write && QTest::qWaitForWindowExposed(write));
-        QSignalSpy replaced(m_doc.get(), &DocumentState::additionalTextReplaced);
         whenDialogOpens([](frmTakeRules *dialog) {
             // .lead stays; nothing later sets color as specifically.
             setTicked(*dialog, 2, false);
@@ -278,8 +276,25 @@ private slots:
         QCOMPARE(m_table->row(1).field(Field::Comment), u"Notes"_s);
         QCOMPARE(m_doc->strAdditionalCSS,
                  u"body {margin:0}\r\n.lead {color:#333}\r\nh1.title {color:red}\r\n"_s);
-        QCOMPARE(replaced.count(), 1);
         QCOMPARE(write->body()->crlfText(), m_doc->strAdditionalCSS);
+        QVERIFY(!m_doc->blnFileSaved);
+
+        // The move is one step: Undo puts the rules back in the text and the document is
+        // as it was saved; Redo moves them again.
+        auto *undo = m_window->findChild<QAction *>(u"mnuEditUndo"_s);
+        auto *redo = m_window->findChild<QAction *>(u"mnuEditRedo"_s);
+        QVERIFY(undo && redo);
+        QCOMPARE(undo->text(), u"&Undo Take Font Rules"_s);
+        undo->trigger();
+        QCOMPARE(selectors(), QStringList{u"h1.title"_s});
+        QCOMPARE(m_doc->strAdditionalCSS, before);
+        QCOMPARE(write->body()->crlfText(), before);
+        QVERIFY(m_doc->blnFileSaved);
+        QVERIFY(!undo->isEnabled());
+        redo->trigger();
+        QCOMPARE(selectors(), (QStringList{u"h1.title"_s, u"p.note"_s}));
+        QCOMPARE(m_doc->strAdditionalCSS,
+                 u"body {margin:0}\r\n.lead {color:#333}\r\nh1.title {color:red}\r\n"_s);
         QVERIFY(!m_doc->blnFileSaved);
     }
 

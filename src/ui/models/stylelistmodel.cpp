@@ -34,6 +34,13 @@ StyleListModel::StyleListModel(StyleTable &table, const FontCatalogue *fonts, QO
             m_state[row] = Unchecked;
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     });
+    connect(&table, &StyleTable::rowAboutToBeInserted, this,
+            [this](int row) { beginInsertRows({}, row, row); });
+    connect(&table, &StyleTable::rowInserted, this, [this](int row) {
+        if (row <= m_state.size())
+            m_state.insert(row, Unchecked);
+        endInsertRows();
+    });
     connect(&table, &StyleTable::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows({}, row, row); });
     connect(&table, &StyleTable::rowRemoved, this, [this](int row) {

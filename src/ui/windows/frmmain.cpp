@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -236,7 +237,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_doc(doc), m_table(table), m_windows(windows), m_fonts(fonts),
-      m_commands(doc, table, windows, *this)
+      m_commands(doc, table, windows, *this), m_history(doc, table)
 {
     // The pictures live in this library; a program linking it statically must load them.
     ::loadIcons();
@@ -247,6 +248,7 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
 
     createControls();
     createMenus();
+    connect(&m_history, &DocumentHistory::stepApplied, this, &frmMain::showAppliedStep);
     createToolBar();
     fitCaptionFont(this, [this] { return captionsFit(); });
     placeControls();
@@ -416,6 +418,8 @@ void frmMain::createMenus()
     m_mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileSeparator2"));
     m_mnuFileExit = m_mnuFile->addAction(tr("E&xit"), this, [this] { m_commands.Exit(); });
 
+    createEditMenu();
+
     m_mnuStyle = menuBar()->addMenu(tr("&Style"));
     m_mnuStyle->setObjectName(QStringLiteral("mnuStyle"));
     m_mnuStyleAdd = m_mnuStyle->addAction(tr("&Add new style..."), this, &frmMain::addStyle);
@@ -449,7 +453,7 @@ void frmMain::createMenus()
 
     auto *menuStyle = new MenuStyle;
     menuStyle->setParent(menuBar());
-    for (QMenu *menu : {m_mnuFile, m_mnuStyle, m_mnuView, m_mnuHelp})
+    for (QMenu *menu : {m_mnuFile, m_mnuEdit, m_mnuStyle, m_mnuView, m_mnuHelp})
         menu->setStyle(menuStyle);
 }
 
@@ -462,6 +466,96 @@ void frmMain::createViewMenu()
     m_mnuViewPreview =
         m_mnuView->addAction(tr("Preview in &Browser"), this, &frmMain::previewInBrowser);
     m_mnuViewPreview->setObjectName(QStringLiteral("mnuViewPreview"));
+}
+
+namespace {
+
+// A step's name as a menu entry shows it: an "&" of a selector is no access key.
+QString menuText(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+void frmMain::createEditMenu()
+{
+    m_mnuEdit = menuBar()->addMenu(tr("&Edit"));
+    m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    QUndoStack &stack = m_history.stack();
+    m_mnuEditUndo = m_mnuEdit->addAction(tr("&Undo"), &stack, &QUndoStack::undo);
+    m_mnuEditUndo->setObjectName(QStringLiteral("mnuEditUndo"));
+    m_mnuEditUndo->setShortcut(QKeySequence::Undo);
+    m_mnuEditRedo = m_mnuEdit->addAction(tr("&Redo"), &stack, &QUndoStack::redo);
+    m_mnuEditRedo->setObjectName(QStringLiteral("mnuEditRedo"));
+    m_mnuEditRedo->setShortcut(QKeySequence::Redo);
+    const auto update = [this] {
+        const QUndoStack &steps = m_history.stack();
+        m_mnuEditUndo->setEnabled(steps.canUndo());
+        m_mnuEditUndo->setText(steps.canUndo() ? tr("&Undo %1").arg(menuText(steps.undoText()))
+                                               : tr("&Undo"));
+        m_mnuEditRedo->setEnabled(steps.canRedo());
+        m_mnuEditRedo->setText(steps.canRedo() ? tr("&Redo %1").arg(menuText(steps.redoText()))
+                                               : tr("&Redo"));
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, update);
+    connect(&stack, &QUndoStack::cleanChanged, this, update);
+    update();
+}
+
+SortState frmMain::sortState() const
+{
+    return SortState{m_table.Sorted(), m_table.SortKey(), m_table.SortOrder(),
+                     m_lstvwStyle->header()->isSortIndicatorShown()};
+}
+
+void frmMain::recordEdit(DocumentEdit edit, const QString &text, const SortState &sortBefore,
+                         const FileForm &formBefore)
+{
+    edit.setSortStates(sortBefore, sortState());
+    edit.setFileForms(formBefore, FileForm::of(m_doc));
+    m_history.record(std::move(edit), text);
+}
+
+bool frmMain::performEdit(DocumentEdit edit, const QString &text)
+{
+    if (!edit.appliesTo(m_table))
+        return false;
+    const SortState sortBefore = sortState();
+    edit.redo(m_table, m_doc);
+    for (const RowAt &row : edit.inserted())
+        checkSortIndicator(row.position - 1, row.position + 1);
+    edit.setSortStates(sortBefore, sortState());
+    showAppliedStep(edit, false);
+    m_history.record(std::move(edit), text);
+    return true;
+}
+
+void frmMain::showAppliedStep(const DocumentEdit &edit, bool undone)
+{
+    if (const std::optional<SortState> &state = undone ? edit.sortBefore() : edit.sortAfter()) {
+        QHeaderView *header = m_lstvwStyle->header();
+        header->setSortIndicator(state->key,
+                                 state->order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        header->setSortIndicatorShown(state->arrowShown);
+    }
+    // Typing that OK has not confirmed stays in the dialog; otherwise it shows the text the
+    // document now holds.
+    if (edit.changesAdditionalText() && m_write && m_write->isVisible() &&
+        !m_write->hasUnconfirmedEdits())
+        m_write->discardEdits();
+    showSelectedRow(m_table.selectedIndex());
+}
+
+void frmMain::documentSaved()
+{
+    m_history.markSaved();
+}
+
+void frmMain::documentReplaced()
+{
+    m_history.clear();
 }
 
 void frmMain::enableViewCommands(bool enabled)
@@ -657,10 +751,27 @@ void frmMain::modifyStyle()
 void frmMain::runEditor(qint32 editMode)
 {
     m_doc.intStyleEditMode = editMode;
+    const SortState sortBefore = sortState();
+    const FileForm formBefore = FileForm::of(m_doc);
+    const int selectedBefore = m_table.selectedIndex();
+    const int countBefore = m_table.Count();
+    // A copy shares the row's texts until the editor replaces it.
+    const std::optional<StyleRule> ruleBefore =
+        m_table.SelectedItem() ? std::optional<StyleRule>(*m_table.SelectedItem()) : std::nullopt;
     frmNewStyle editor(m_doc, m_table, m_windows, m_fonts, this);
     if (UserSettings *settings = m_commands.userSettings())
         editor.setUserSettings(*settings);
-    editor.exec();
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    if (editMode == 1 && m_table.Count() == countBefore + 1) {
+        const StyleRule &added = m_table.row(countBefore);
+        recordEdit(DocumentEdit::added(RowAt{countBefore, added}, selectedBefore),
+                   tr("Add %1").arg(added.selector()), sortBefore, formBefore);
+    } else if (editMode == 2 && ruleBefore && selectedBefore >= 0) {
+        const StyleRule &modified = m_table.row(selectedBefore);
+        recordEdit(DocumentEdit::modified(selectedBefore, *ruleBefore, modified),
+                   tr("Modify %1").arg(modified.selector()), sortBefore, formBefore);
+    }
 }
 
 void frmMain::removeStyle()
@@ -672,11 +783,16 @@ void frmMain::removeStyle()
                 MsgIcon::Question, MsgDefault::First, tr("Delete")});
     if (answer != MsgAnswer::Yes)
         return;
+    const SortState sortBefore = sortState();
+    RowAt removed{m_table.selectedIndex(), *m_table.SelectedItem()};
     {
         const BusyPointer busy(m_windows);
         m_table.RemoveSelected();
     }
     m_doc.markChanged();
+    const QString text = tr("Remove %1").arg(removed.rule.selector());
+    recordEdit(DocumentEdit::removed(std::move(removed), m_table.selectedIndex()), text, sortBefore,
+               FileForm::of(m_doc));
 }
 
 void frmMain::writeAdditionalText()
@@ -687,6 +803,13 @@ void frmMain::writeAdditionalText()
     }
     m_write = new frmWrite(m_doc, m_windows, this);
     m_write->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_write, &frmWrite::textConfirmed, this,
+            [this](const QString &before, const FileForm &formBefore) {
+                DocumentEdit edit =
+                    DocumentEdit::additionalTextConfirmed(before, m_doc.strAdditionalCSS);
+                edit.setFileForms(formBefore, FileForm::of(m_doc));
+                m_history.record(std::move(edit), tr("Write Additional CSS Information"));
+            });
     m_write->show();
     // Some window managers map a tool window without giving it the keyboard; the user asked
     // for the dialog, so it asks for the keyboard too, and typing reaches its OK at once.
@@ -710,13 +833,25 @@ void frmMain::takeFontRules()
 
 void frmMain::applyTakenRules(const FontRuleTakeOver::Move &move)
 {
-    {
-        const BusyPointer busy(m_windows);
-        for (const StyleRule &row : move.rows)
-            m_table.AddStyle(StyleRuleView(row));
-        m_doc.replaceAdditionalText(move.additionalText);
+    // The rows go in after the last one, in the order the rules stood, with their measures
+    // in the form the table keeps; the selection stays where it was.
+    QList<RowAt> inserted;
+    inserted.reserve(move.rows.size());
+    int position = m_table.Count();
+    for (StyleRule row : move.rows) {
+        for (const Field field :
+             {Field::FontSize, Field::LineHeight, Field::LetterSpacing, Field::WordSpacing}) {
+            if (const std::optional<QString> normalized =
+                    StyleTable::normalizedMeasure(row.field(field)))
+                row.setField(field, *normalized);
+        }
+        inserted.append(RowAt{position++, std::move(row)});
     }
-    m_doc.markChanged();
+    const int selected = m_table.selectedIndex();
+    const BusyPointer busy(m_windows);
+    performEdit(DocumentEdit::rulesTaken(m_doc.strAdditionalCSS, move.additionalText,
+                                         std::move(inserted), selected, selected),
+                tr("Take Font Rules"));
 }
 
 void frmMain::showAbout()
@@ -727,11 +862,29 @@ void frmMain::showAbout()
 
 void frmMain::sortByColumn(int column)
 {
+    const SortState before = sortState();
+    const int selectedBefore = m_table.selectedIndex();
+    std::optional<QList<int>> moves;
+    const QMetaObject::Connection sorting =
+        connect(&m_table, &StyleTable::reordered, this,
+                [&moves](const QList<int> &newPositions) { moves = newPositions; });
     m_table.SortByColumn(column);
+    disconnect(sorting);
     QHeaderView *header = m_lstvwStyle->header();
     header->setSortIndicator(m_table.SortKey(),
                              m_table.SortOrder() == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     header->setSortIndicatorShown(m_table.Sorted());
+    if (!moves)
+        return;
+    // Rows that stay where they stood need no record.
+    bool moved = false;
+    for (qsizetype k = 0; k < moves->size() && !moved; ++k)
+        moved = (*moves)[k] != k;
+    if (!moved)
+        moves->clear();
+    m_history.record(DocumentEdit::sorted(*std::move(moves), before, sortState(), selectedBefore,
+                                          m_table.selectedIndex()),
+                     tr("Sort by %1").arg(StyleListModel::headerText(column - 1)));
 }
 
 void frmMain::hideSortIndicator()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documenthistory.h"
 #include "documentwindow.h"
 #include "filecommands.h"
 #include "fontruletakeover.h"
@@ -77,6 +78,19 @@ public:
     bool hasUnconfirmedAdditionalText() const override;
     bool confirmAdditionalText() override;
     void discardAdditionalText() override;
+    void documentSaved() override;
+    void documentReplaced() override;
+
+    // The steps that Edit > Undo and Redo take back and make again.
+    DocumentHistory &history() { return m_history; }
+    QMenu *editMenu() const { return m_mnuEdit; }
+    // Makes the step, one that no command of this window makes (rules taken from the
+    // additional text, say), and records it under text for Undo. Its sort states are the
+    // list's before and after it; a step that may switch the file's form sets its forms
+    // itself. False, and nothing changes, when it does not apply to the table.
+    bool performEdit(DocumentEdit edit, const QString &text);
+    // The list's order as the table and the header's arrow show it.
+    SortState sortState() const;
 
     // The commands of the Style menu and the tool bar.
     void addStyle();
@@ -141,6 +155,13 @@ private:
     void setUpWriteButton();
     void createMenus();
     void createViewMenu();
+    void createEditMenu();
+    // Undo or redo has applied the step: the arrow and an open additional text dialog show
+    // what it restored.
+    void showAppliedStep(const DocumentEdit &edit, bool undone);
+    // Records a step that a command of this window has made, in the state before it.
+    void recordEdit(DocumentEdit edit, const QString &text, const SortState &sortBefore,
+                    const FileForm &formBefore);
     // Switches the View menu's commands and the specimen's list with the file controls.
     void enableViewCommands(bool enabled);
     void createToolBar();
@@ -162,6 +183,7 @@ private:
     WindowSystem &m_windows;
     const FontCatalogue &m_fonts;
     FileCommands m_commands;
+    DocumentHistory m_history;
     bool m_ending = false;
     QPointer<frmWrite> m_write;
     QPointer<frmSpecimen> m_specimen;
@@ -178,6 +200,7 @@ private:
     QPushButton *m_cmdWrite = nullptr;
 
     QMenu *m_mnuFile = nullptr;
+    QMenu *m_mnuEdit = nullptr;
     QMenu *m_mnuStyle = nullptr;
     QMenu *m_mnuView = nullptr;
     QMenu *m_mnuHelp = nullptr;
@@ -187,6 +210,8 @@ private:
     QAction *m_mnuFileSave = nullptr;
     QAction *m_mnuFileSaveAs = nullptr;
     QAction *m_mnuFileExit = nullptr;
+    QAction *m_mnuEditUndo = nullptr;
+    QAction *m_mnuEditRedo = nullptr;
     QAction *m_mnuStyleAdd = nullptr;
     QAction *m_mnuStyleModify = nullptr;
     QAction *m_mnuStyleRemove = nullptr;

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvanta::ui {
 
@@ -586,6 +587,7 @@ bool frmWrite::confirmEdits()
         m_txtBody->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    const FileForm formBefore = FileForm::of(m_doc);
     // A document that cannot store the text, and is not to change its encoding, keeps the
     // dialog open on the user's text.
     if (!ConfirmEncoding(m_doc, m_windows, QStringList{text})) {
@@ -594,8 +596,9 @@ bool frmWrite::confirmEdits()
         m_txtBody->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    m_doc.strAdditionalCSS = text;
+    QString before = std::exchange(m_doc.strAdditionalCSS, text);
     m_doc.markChanged();
+    emit textConfirmed(before, formBefore);
     QDialog::accept();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentedit.h"
 #include "layers.h"
 #include "windowlayout.h"
 
@@ -129,6 +130,11 @@ public:
     void discardEdits();
 
     void accept() override;
+
+signals:
+    // OK took the text into the document, which held before and was written in formBefore
+    // until then: one step to undo.
+    void textConfirmed(const QString &before, const orvanta::model::FileForm &formBefore);
 
 protected:
     void showEvent(QShowEvent *event) override;
