@@ -3,7 +3,9 @@
 #include "computedstyle.h"
 #include "csscolor.h"
 #include "cssdeclarations.h"
+#include "csstokens.h"
 #include "cssvalues.h"
+#include "elementdefaults.h"
 #include "layers.h"
 #include "ruledeclarations.h"
 
@@ -25,7 +27,8 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
-void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
+void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue,
+                  QStringView fallback, Result &result)
 {
     const QList<CssValues::FamilyEntry> entries = CssValues::fontFamilyEntries(value);
     result.fonts.reserve(entries.size());
@@ -47,7 +50,7 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
         result.fonts.append(std::move(font));
     }
     if (result.used.isEmpty())
-        result.used = catalogue.genericFace(u"serif");
+        result.used = catalogue.genericFace(fallback);
     const bool endsGeneric =
         !result.fonts.isEmpty() && result.fonts.last().status == FontEntry::Status::Generic;
     // An empty or dropped list is already a finding of its own.
@@ -56,6 +59,20 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
             Finding{QStringLiteral("font-family"), value,
                     Text::tr("None of these fonts is installed, and no generic family (such as "
                              "sans-serif) ends the list.")});
+}
+
+bool isCssWideKeyword(QStringView value)
+{
+    CssTokens::Tokens t;
+    return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
+           CssTokens::isCssWideKeyword(t[0]);
+}
+
+bool revertsToElement(QStringView value)
+{
+    CssTokens::Tokens t;
+    return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
+           (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
 }
 
 } // namespace
@@ -104,11 +121,12 @@ std::optional<Contrast> contrast(const ComputedStyle &style)
     return result;
 }
 
-Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
+Result check(QStringView element, const QList<CssDeclaration> &declarations,
+             const FontCatalogue &fonts)
 {
     Result result;
     const KeptDeclarations kept(declarations);
-    const ComputedStyle style = computeStyle(kept, fonts, FontList::Skip);
+    const ComputedStyle style = computeStyle(element, kept, fonts, FontList::Skip);
     result.fontSizePx = style.fontSizePx;
     const qsizetype size = kept.winner(u"font-size");
     for (qsizetype k = 0; k < declarations.size(); ++k) {
@@ -124,12 +142,19 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
                                  "10,000 px, its largest size.")});
     }
 
-    if (const std::optional<QStringView> family = kept.value(u"font-family")) {
-        resolveFonts(family->toString(), true, fonts, result);
+    // Where the rule's list gives no font, the element's own family does.
+    const QStringView fallback =
+        elementDefaults(element).monospace ? QStringView(u"monospace") : QStringView(u"serif");
+    const std::optional<QStringView> family = kept.value(u"font-family");
+    if (family && isCssWideKeyword(*family)) {
+        // No list of the rule's: the parent's or the initial family, or the element's own.
+        result.used = fonts.genericFace(revertsToElement(*family) ? fallback : u"serif");
+    } else if (family) {
+        resolveFonts(family->toString(), true, fonts, fallback, result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
-        resolveFonts(dropped->value, false, fonts, result);
+        resolveFonts(dropped->value, false, fonts, fallback, result);
     } else {
-        result.used = fonts.genericFace(u"serif");
+        result.used = fonts.genericFace(fallback);
     }
 
     const CssDeclaration *color = kept.last(u"color");
@@ -152,9 +177,14 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     return result;
 }
 
+Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
+{
+    return check(QStringView(), declarations, fonts);
+}
+
 Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts)
 {
-    return check(orvanta::model::ruleDeclarations(rule), fonts);
+    return check(rule.htmlTag(), orvanta::model::ruleDeclarations(rule), fonts);
 }
 
 } // namespace RuleCheck

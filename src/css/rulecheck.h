@@ -87,9 +87,13 @@ inline constexpr double largeTextPx = 24;
 inline constexpr double largeBoldTextPx = 18.66;
 inline constexpr double boldWeight = 700;
 
-// The rule whose declarations are given in file order, as Save writes them.
+// The rule whose declarations are given in file order, as Save writes them, for the element
+// of that name (the tag of the rule's selector).
+Result check(QStringView element, const QList<CssDeclaration> &declarations,
+             const FontCatalogue &fonts);
+// The same for an element with no defaults of its own, a div.
 Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts);
-// The same for a rule of the table: its declarations as Save writes them.
+// The same for a rule of the table: its declarations as Save writes them, for its tag.
 Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts);
 
 // The contrast of the computed text colour with the computed background colour, either of

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "layers.h"
@@ -450,6 +451,100 @@ private slots:
         QVERIFY(!result.contrast);
         for (const RuleCheck::Finding &f : result.findings)
             QVERIFY(!f.message.contains(u"contrast"_s));
+    }
+
+    // The check of a rule is for its element: the element's size, weight, colours and face
+    // under what the rule sets. #949494 on white is 3.03:1, AA for large text only.
+    void element_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QList<CssDeclaration>>("declarations");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QStringList>("assumed");
+        QTest::addColumn<QString>("used");
+        const QStringList bg{u"background-color"_s};
+        const CssDeclaration grey{u"color"_s, u"#949494"_s};
+        QTest::newRow("h1 is large") << u"h1"_s << QList<CssDeclaration>{grey} << 32.0 << 3.03
+                                     << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h3 is large in its bold") << u"h3"_s << QList<CssDeclaration>{grey} << 18.72
+                                                 << 3.03 << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h4 in bold is not") << u"h4"_s << QList<CssDeclaration>{grey} << 16.0 << 3.03
+                                           << false << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h3 without its bold is not")
+            << u"h3"_s << QList<CssDeclaration>{grey, {u"font-weight"_s, u"normal"_s}} << 18.72
+            << 3.03 << false << bg << u"DejaVu Serif"_s;
+        QTest::newRow("b at 14pt is large")
+            << u"b"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"14pt"_s}} << 14 * 4 / 3.0
+            << 3.03 << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("small at 24px is large")
+            << u"small"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"24px"_s}} << 24.0
+            << 3.03 << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h1 at 1em is not")
+            << u"h1"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"1em"_s}} << 16.0 << 3.03
+            << false << bg << u"DejaVu Serif"_s;
+        // #0000ee, the link colour: L = 0.0722 * 0.854993 = 0.061730, 1.05 / 0.111730 = 9.3976.
+        QTest::newRow("a link on white")
+            << u"a"_s << QList<CssDeclaration>{{u"background-color"_s, u"#fff"_s}} << 16.0 << 9.39
+            << false << QStringList() << u"DejaVu Serif"_s;
+        QTest::newRow("a link alone")
+            << u"a"_s << QList<CssDeclaration>{{u"font-family"_s, u"serif"_s}} << 16.0 << 9.39
+            << false << bg << u"DejaVu Serif"_s;
+        // Yellow: L = 0.2126 + 0.7152 = 0.9278; black on it 0.9778 / 0.05 = 19.556; #777777
+        // (L = 0.184475) on it 0.9778 / 0.234475 = 4.1701.
+        QTest::newRow("mark alone") << u"mark"_s << QList<CssDeclaration>{} << 16.0 << 19.55
+                                    << false << QStringList() << u"DejaVu Serif"_s;
+        QTest::newRow("mark in grey")
+            << u"mark"_s << QList<CssDeclaration>{{u"color"_s, u"#777777"_s}} << 16.0 << 4.17
+            << false << QStringList() << u"DejaVu Serif"_s;
+        QTest::newRow("code in monospace") << u"code"_s << QList<CssDeclaration>{grey} << 13.0
+                                           << 3.03 << false << bg << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code whose list is dropped")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"12"_s}} << 13.0 << 3.03
+            << false << bg << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code reverted")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"revert"_s}} << 13.0
+            << 3.03 << false << bg << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code inheriting the family")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"inherit"_s}} << 16.0
+            << 3.03 << false << bg << u"DejaVu Serif"_s;
+        QTest::newRow("code in a list of the rule's")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"Nowhere, serif"_s}}
+            << 16.0 << 3.03 << false << bg << u"DejaVu Serif"_s;
+    }
+    void element()
+    {
+        QFETCH(QString, element);
+        QFETCH(QList<CssDeclaration>, declarations);
+        QFETCH(double, px);
+        QFETCH(double, ratio);
+        QFETCH(bool, large);
+        QFETCH(QStringList, assumed);
+        QFETCH(QString, used);
+        const RuleCheck::Result result = RuleCheck::check(element, declarations, catalogue());
+        QVERIFY(result.fontSizePx);
+        QVERIFY2(std::abs(*result.fontSizePx - px) < 1e-9,
+                 qPrintable(QString::number(*result.fontSizePx)));
+        QVERIFY(result.contrast);
+        QCOMPARE(result.contrast->ratio, ratio);
+        QCOMPARE(result.contrast->large, large);
+        QCOMPARE(result.contrast->assumed, assumed);
+        QCOMPARE(result.used, used);
+        const bool aa = ratio >= (large ? 3 : 4.5);
+        const auto lowContrast = std::count_if(
+            result.findings.cbegin(), result.findings.cend(),
+            [](const RuleCheck::Finding &f) { return f.message.contains(u"contrast"_s); });
+        QCOMPARE(lowContrast, aa ? 0 : 1);
+    }
+
+    // A rule of the table is checked for its tag.
+    void element_ofTheRulesTag()
+    {
+        const RuleCheck::Result result = RuleCheck::check(
+            ruleOf(u"h1"_s, u"plain"_s, {{Field::FontFamily, u"DejaVu Sans"_s}}), catalogue());
+        QCOMPARE(result.fontSizePx, std::optional<double>(32));
+        QVERIFY(!result.contrast);
     }
 
     void truncatedRatio()
