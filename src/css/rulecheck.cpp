@@ -157,7 +157,11 @@ Result check(QStringView element, const QList<CssDeclaration> &declarations,
         result.used = fonts.genericFace(fallback);
     }
 
-    const CssDeclaration *color = kept.last(u"color");
+    // The colour that wins, which the contrast is of; a last one the browser drops only where
+    // none is kept.
+    const qsizetype winningColor = kept.winner(u"color");
+    const CssDeclaration *color =
+        winningColor >= 0 ? &declarations[winningColor] : kept.last(u"color");
     const CssDeclaration *background = kept.last(u"background-color");
     // A colour that a browser drops gives no contrast.
     if ((!color || kept.value(u"color")) && (!background || kept.value(u"background-color")))

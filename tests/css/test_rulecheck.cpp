@@ -547,6 +547,20 @@ private slots:
         QVERIFY(!result.contrast);
     }
 
+    // The finding of a low contrast quotes the colour that wins, not a later one a browser
+    // drops.
+    void contrast_findingQuotesTheWinningColour()
+    {
+        const RuleCheck::Result result = RuleCheck::check(
+            {{u"color"_s, u"#000"_s}, {u"color"_s, u"#aaaaaa"_s}, {u"color"_s, u"12px"_s}},
+            catalogue());
+        QVERIFY(result.contrast);
+        QCOMPARE(result.contrast->ratio, 2.32);
+        QCOMPARE(result.findings.size(), 2);
+        QCOMPARE(result.findings.last().property, u"color"_s);
+        QCOMPARE(result.findings.last().value, u"#aaaaaa"_s);
+    }
+
     void truncatedRatio()
     {
         QCOMPARE(RuleCheck::truncatedRatio(4.499), 4.49);
