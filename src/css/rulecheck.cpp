@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::css {
@@ -75,7 +76,45 @@ bool revertsToElement(QStringView value)
            (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
 }
 
+// A colour as Chromium keeps it: each channel and alpha in 8 bits, rounded half up.
+int eightBits(double value)
+{
+    return int(std::floor(std::clamp(value, 0.0, 1.0) * 255 + 0.5));
+}
+
+struct Painted
+{
+    int red;
+    int green;
+    int blue;
+};
+
+// What a page of 8 bits a channel shows where top is drawn over bottom: the top colour
+// premultiplied by its alpha and rounded, then the bottom's share added and rounded, as
+// Chromium's screenshots of stacked backgrounds show.
+Painted paintedOver(const CssColor4::Color &top, const Painted &bottom)
+{
+    const int alpha = eightBits(top.alpha);
+    const auto channel = [alpha](double value, int under) {
+        const int premultiplied = int(std::floor(eightBits(value) * alpha / 255.0 + 0.5));
+        return int(std::floor(premultiplied + under * (255 - alpha) / 255.0 + 0.5));
+    };
+    return Painted{channel(top.red, bottom.red), channel(top.green, bottom.green),
+                   channel(top.blue, bottom.blue)};
+}
+
+CssColor4::Color colourOf(const Painted &p)
+{
+    return CssColor4::Color{CssColor4::Color::Kind::Rgb, p.red / 255.0, p.green / 255.0,
+                            p.blue / 255.0, 1};
+}
+
 } // namespace
+
+CssColor4::Color paintedOver(const CssColor4::Color &top, const CssColor4::Color &bottom)
+{
+    return colourOf(paintedOver(top, paintedOver(bottom, Painted{255, 255, 255})));
+}
 
 double truncatedRatio(double ratio)
 {
@@ -108,9 +147,10 @@ std::optional<Contrast> contrast(const ComputedStyle &style)
         back = text;
     else
         back = style.backgroundColor.color;
-    const Color page = CssColor4::composite(back, white);
-    const Color ink = CssColor4::composite(text, page);
-    result.ratio = truncatedRatio(CssColor4::contrastRatio(ink, page));
+    // The colours as the browser paints them on its white page.
+    const Painted page = paintedOver(back, Painted{255, 255, 255});
+    const Painted ink = paintedOver(text, page);
+    result.ratio = truncatedRatio(CssColor4::contrastRatio(colourOf(ink), colourOf(page)));
     // An unknown size counts as normal text, whose threshold is the stricter one.
     const double sizePx =
         style.fontSizeTooLarge ? CssValues::largestFontSizePx : style.fontSizePx.value_or(0);

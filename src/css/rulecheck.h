@@ -99,8 +99,11 @@ Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts);
 // The contrast of the computed text colour with the computed background colour, either of
 // them possibly unset, for text of the computed size and weight; nothing when both are
 // unset or one is not known. A colour with alpha is drawn over what lies beneath it: the background
-// over the white page, the text over the background.
+// over the white page, the text over the background, both in 8 bits as the browser paints.
 std::optional<Contrast> contrast(const ComputedStyle &style);
+// What a browser's page shows where top is drawn over bottom, bottom over its white: each
+// colour kept in 8 bits a channel and alpha, as Chromium keeps them, and the result too.
+CssColor4::Color paintedOver(const CssColor4::Color &top, const CssColor4::Color &bottom);
 // A ratio cut to two decimals.
 double truncatedRatio(double ratio);
 

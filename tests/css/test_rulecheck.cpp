@@ -1,3 +1,4 @@
+#include "csscolor.h"
 #include "cssvalues.h"
 #include "rulecheck.h"
 #include "ruledeclarations.h"
@@ -383,11 +384,24 @@ private slots:
                                                << QString() << 4.54 << true << true << true << bg;
         QTest::newRow("large 4.47 fails AAA") << u"#777777"_s << QString() << u"x-large"_s
                                               << QString() << 4.47 << true << true << false << bg;
-        // Half-transparent black over white is 0.5 in each channel: L = 0.214041, and
-        // 1.05 / 0.264041 = 3.9767 -> 3.97.
+        // Half-transparent black over white, in 8 bits: alpha 128, white's share
+        // 255 * 127 / 255 = 127 in each channel: L = 0.212231, 1.05 / 0.262231 = 4.0041 -> 4.00.
         QTest::newRow("alpha text over the background")
-            << u"rgb(0 0 0 / 0.5)"_s << u"white"_s << QString() << QString() << 3.97 << false
+            << u"rgb(0 0 0 / 0.5)"_s << u"white"_s << QString() << QString() << 4.0 << false
             << false << false << none;
+        // Alpha 0.9 is 230 in 8 bits, which leaves 25 of white: 17.58 (from 0.9 itself, 25.5,
+        // it would be 17.49).
+        QTest::newRow("alpha in 8 bits") << u"rgba(0,0,0,0.9)"_s << u"#fff"_s << QString()
+                                         << QString() << 17.58 << false << true << true << none;
+        // hsl(221, 14%, 48%) is (105, 116, 140) in 8 bits: 4.47 against black (from its exact
+        // channels 4.48).
+        QTest::newRow("hsl channels in 8 bits")
+            << QString() << u"hsl(221, 14%, 48%)"_s << QString() << QString() << 4.47 << false
+            << false << false << fg;
+        // rgba(255, 0, 0, 0.3) over white: alpha 77, (255, 178, 178); exact it would be 178.5.
+        QTest::newRow("alpha background in 8 bits")
+            << u"black"_s << u"rgba(255, 0, 0, 0.3)"_s << QString() << QString() << 12.26 << false
+            << true << true << none;
         // A transparent background shows the white page.
         QTest::newRow("transparent background")
             << u"#767676"_s << u"transparent"_s << QString() << QString() << 4.54 << false << true
@@ -451,6 +465,39 @@ private slots:
         QVERIFY(!result.contrast);
         for (const RuleCheck::Finding &f : result.findings)
             QVERIFY(!f.message.contains(u"contrast"_s));
+    }
+
+    // What the page shows where one colour is drawn over another, as Chromium's screenshots
+    // of backgrounds over its white page have it, channel by channel.
+    void paintedOver_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("bottom");
+        QTest::addColumn<QList<int>>("rgb");
+        QTest::newRow("alpha 0.9 over white")
+            << u"rgba(0,0,0,0.9)"_s << u"white"_s << QList<int>{25, 25, 25};
+        QTest::newRow("alpha 0.5 over white")
+            << u"rgba(0,0,0,0.5)"_s << u"white"_s << QList<int>{127, 127, 127};
+        QTest::newRow("alpha 0.3 rounds half up to 77")
+            << u"rgba(255,0,0,0.3)"_s << u"white"_s << QList<int>{255, 178, 178};
+        QTest::newRow("each channel premultiplied")
+            << u"rgba(10,200,90,0.77)"_s << u"white"_s << QList<int>{67, 213, 128};
+        QTest::newRow("hsl") << u"hsl(221, 14%, 48%)"_s << u"white"_s << QList<int>{105, 116, 140};
+        QTest::newRow("over a translucent colour")
+            << u"rgba(200,100,0,0.5)"_s << u"rgba(0,0,0,0.5)"_s << QList<int>{163, 113, 63};
+    }
+    void paintedOver()
+    {
+        QFETCH(QString, top);
+        QFETCH(QString, bottom);
+        QFETCH(QList<int>, rgb);
+        const CssColor4::Color painted =
+            RuleCheck::paintedOver(*CssColor4::parse(top), *CssColor4::parse(bottom));
+        QCOMPARE(
+            (QList<int>{int(std::lround(painted.red * 255)), int(std::lround(painted.green * 255)),
+                        int(std::lround(painted.blue * 255))}),
+            rgb);
+        QCOMPARE(painted.alpha, 1.0);
     }
 
     // The check of a rule is for its element: the element's size, weight, colours and face
