@@ -29,7 +29,7 @@ struct ComputedStyle
     enum class FontStyle { Normal, Italic, Oblique };
     enum DecorationLine { NoLine = 0x0, Underline = 0x1, Overline = 0x2, LineThrough = 0x4 };
     enum class DecorationStyle { Solid, Double, Dotted, Dashed, Wavy };
-    enum class VerticalAlign { Baseline, Sub, Super };
+    enum class VerticalAlign { Baseline, Sub, Super, Middle };
 
     // A colour as the rule gives it.
     struct Paint

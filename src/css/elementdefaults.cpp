@@ -76,6 +76,15 @@ constexpr ElementDefaults link()
     return d;
 }
 
+// A cell of the table body that the sample stands in, which is middle.
+constexpr ElementDefaults cell(std::optional<int> weight = std::nullopt)
+{
+    ElementDefaults d;
+    d.weight = weight;
+    d.verticalAlign = VerticalAlign::Middle;
+    return d;
+}
+
 constexpr ElementDefaults marked()
 {
     ElementDefaults d;
@@ -99,7 +108,8 @@ constexpr NamedDefaults table[] = {
     {u"sup", shifted(VerticalAlign::Super)},
     {u"b", weighted(bolder)},
     {u"strong", weighted(bolder)},
-    {u"th", weighted(bold)},
+    {u"th", cell(bold)},
+    {u"td", cell()},
     {u"em", italic()},
     {u"i", italic()},
     {u"cite", italic()},

@@ -282,6 +282,9 @@ private slots:
         QTest::newRow("sub") << u"sub"_s << ComputedStyle::VerticalAlign::Sub;
         QTest::newRow("sup") << u"sup"_s << ComputedStyle::VerticalAlign::Super;
         QTest::newRow("small") << u"small"_s << ComputedStyle::VerticalAlign::Baseline;
+        // The sample's cells stand in a table body.
+        QTest::newRow("th") << u"th"_s << ComputedStyle::VerticalAlign::Middle;
+        QTest::newRow("td") << u"td"_s << ComputedStyle::VerticalAlign::Middle;
     }
     void verticalAlign()
     {
