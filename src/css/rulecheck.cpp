@@ -76,10 +76,12 @@ bool revertsToElement(QStringView value)
            (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
 }
 
-// A colour as Chromium keeps it: each channel and alpha in 8 bits, rounded half up.
+// A colour as Chromium keeps it: each channel and alpha in 8 bits, rounded half up. The
+// margin takes a channel computed just under a half, as hwb(200 10% 30%) gives 127.4999 for
+// 127.5, to the half, where the browser's own figure stands.
 int eightBits(double value)
 {
-    return int(std::floor(std::clamp(value, 0.0, 1.0) * 255 + 0.5));
+    return int(std::floor(std::clamp(value, 0.0, 1.0) * 255 + 0.5 + 1e-7));
 }
 
 struct Painted

@@ -483,6 +483,10 @@ private slots:
         QTest::newRow("each channel premultiplied")
             << u"rgba(10,200,90,0.77)"_s << u"white"_s << QList<int>{67, 213, 128};
         QTest::newRow("hsl") << u"hsl(221, 14%, 48%)"_s << u"white"_s << QList<int>{105, 116, 140};
+        // Green 127.5, which a calculation in doubles puts a hair under the half; Chromium
+        // computes 128.
+        QTest::newRow("hwb on the half")
+            << u"hwb(200 10% 30%)"_s << u"white"_s << QList<int>{26, 128, 179};
         QTest::newRow("over a translucent colour")
             << u"rgba(200,100,0,0.5)"_s << u"rgba(0,0,0,0.5)"_s << QList<int>{163, 113, 63};
     }
