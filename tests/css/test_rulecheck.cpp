@@ -245,7 +245,7 @@ private slots:
 
     // No font size is the browser default; a dropped one too; one the page decides is unknown.
     // As in a browser, of the declarations of a property that are kept the last one wins,
-    // and a dropped one changes nothing.
+    // the last important one over all others, and a dropped one changes nothing.
     void repeatedProperty_lastKeptWins_data()
     {
         QTest::addColumn<QString>("first");
@@ -254,6 +254,10 @@ private slots:
         QTest::newRow("both kept") << u"12px"_s << u"24px"_s << 24.0;
         QTest::newRow("last dropped") << u"12px"_s << u"24 px"_s << 12.0;
         QTest::newRow("first dropped") << u"12 px"_s << u"24px"_s << 24.0;
+        QTest::newRow("first important") << u"12px !important"_s << u"24px"_s << 12.0;
+        QTest::newRow("both important") << u"12px !important"_s << u"24px!IMPORTANT"_s << 24.0;
+        QTest::newRow("last important") << u"12px"_s << u"24px ! important"_s << 24.0;
+        QTest::newRow("important dropped") << u"12 px !important"_s << u"24px"_s << 24.0;
     }
     void repeatedProperty_lastKeptWins()
     {
