@@ -76,8 +76,8 @@ constexpr ElementDefaults link()
     return d;
 }
 
-// A cell of the table body that the sample stands in, which is middle.
-constexpr ElementDefaults cell(std::optional<int> weight = std::nullopt)
+// The row groups are middle, and their rows and cells take it from them.
+constexpr ElementDefaults middle(std::optional<int> weight = std::nullopt)
 {
     ElementDefaults d;
     d.weight = weight;
@@ -108,8 +108,12 @@ constexpr NamedDefaults table[] = {
     {u"sup", shifted(VerticalAlign::Super)},
     {u"b", weighted(bolder)},
     {u"strong", weighted(bolder)},
-    {u"th", cell(bold)},
-    {u"td", cell()},
+    {u"thead", middle()},
+    {u"tbody", middle()},
+    {u"tfoot", middle()},
+    {u"tr", middle()},
+    {u"th", middle(bold)},
+    {u"td", middle()},
     {u"em", italic()},
     {u"i", italic()},
     {u"cite", italic()},

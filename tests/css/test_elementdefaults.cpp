@@ -282,9 +282,10 @@ private slots:
         QTest::newRow("sub") << u"sub"_s << ComputedStyle::VerticalAlign::Sub;
         QTest::newRow("sup") << u"sup"_s << ComputedStyle::VerticalAlign::Super;
         QTest::newRow("small") << u"small"_s << ComputedStyle::VerticalAlign::Baseline;
-        // The sample's cells stand in a table body.
-        QTest::newRow("th") << u"th"_s << ComputedStyle::VerticalAlign::Middle;
-        QTest::newRow("td") << u"td"_s << ComputedStyle::VerticalAlign::Middle;
+        // The row groups are middle, and their rows and cells with them.
+        for (const char *e : {"thead", "tbody", "tfoot", "tr", "th", "td"})
+            QTest::newRow(e) << QString::fromLatin1(e) << ComputedStyle::VerticalAlign::Middle;
+        QTest::newRow("table") << u"table"_s << ComputedStyle::VerticalAlign::Baseline;
     }
     void verticalAlign()
     {
