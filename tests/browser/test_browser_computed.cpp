@@ -45,14 +45,18 @@ namespace {
 
 using Fields = std::initializer_list<std::pair<Field, QString>>;
 
-// The elements a sample can be whose defaults touch what a rule sets, and some whose
-// defaults do not.
+// Every element a sample can be, and no tag and "*" (a div).
 const char *const tags[] = {
-    "h1",  "h2",      "h3",     "h4",     "h5",      "h6",     "small",   "big",        "sub",
-    "sup", "b",       "strong", "th",     "td",      "em",     "i",       "cite",       "var",
-    "dfn", "address", "code",   "kbd",    "samp",    "pre",    "tt",      "a",          "ins",
-    "u",   "del",     "s",      "strike", "mark",    "div",    "p",       "span",       "abbr",
-    "q",   "li",      "dt",     "dd",     "caption", "legend", "summary", "figcaption", "label",
+    "address",    "article", "aside",   "blockquote", "center", "div",  "fieldset", "figure",
+    "footer",     "form",    "h1",      "h2",         "h3",     "h4",   "h5",       "h6",
+    "header",     "hgroup",  "main",    "nav",        "p",      "pre",  "search",   "section",
+    "a",          "abbr",    "acronym", "b",          "bdi",    "bdo",  "big",      "cite",
+    "code",       "data",    "del",     "dfn",        "em",     "font", "i",        "ins",
+    "kbd",        "label",   "mark",    "q",          "ruby",   "s",    "samp",     "small",
+    "span",       "strike",  "strong",  "sub",        "sup",    "time", "tt",       "u",
+    "var",        "ul",      "ol",      "menu",       "li",     "dl",   "dt",       "dd",
+    "table",      "caption", "thead",   "tbody",      "tfoot",  "tr",   "td",       "th",
+    "figcaption", "legend",  "details", "summary",    "",       "*",
 };
 
 // What every element gets: its defaults alone, and each property of the rule over them.
