@@ -702,6 +702,34 @@ private slots:
         QCOMPARE(empty.used, u"DejaVu Serif"_s);
     }
 
+    // A CSS-wide keyword names no font: the element takes its parent's family or the initial
+    // one, serif, and revert its own; nothing is missing.
+    void fontChain_cssWideKeyword_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("inherit") << u"p"_s << u"inherit"_s << u"DejaVu Serif"_s;
+        QTest::newRow("initial") << u"p"_s << u"initial"_s << u"DejaVu Serif"_s;
+        QTest::newRow("unset") << u"code"_s << u"unset"_s << u"DejaVu Serif"_s;
+        QTest::newRow("code inherit") << u"code"_s << u"INHERIT"_s << u"DejaVu Serif"_s;
+        QTest::newRow("code revert") << u"code"_s << u"revert"_s << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code revert-layer")
+            << u"code"_s << u"revert-layer !important"_s << u"DejaVu Sans Mono"_s;
+        QTest::newRow("p revert") << u"p"_s << u"revert"_s << u"DejaVu Serif"_s;
+    }
+    void fontChain_cssWideKeyword()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, value);
+        QFETCH(QString, used);
+        const RuleCheck::Result result =
+            RuleCheck::check(element, {{u"font-family"_s, value}}, catalogue());
+        QVERIFY(result.fonts.isEmpty());
+        QCOMPARE(result.used, used);
+        QCOMPARE(result.findings, QList<RuleCheck::Finding>());
+    }
+
     // A rule a browser takes whole, with its fonts and enough contrast, has no finding; every
     // kind of finding is reported once, in declaration order, contrast last.
     void findings_areExactlyTheDefinedOnes()
