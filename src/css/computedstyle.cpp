@@ -199,6 +199,9 @@ bool givesElementDefault(std::optional<QStringView> value)
 {
     if (!value)
         return true;
+    // Most values hold no such keyword: they are spared a second reading.
+    if (!value->contains(u"revert", Qt::CaseInsensitive))
+        return false;
     Tokens t;
     if (CssTokens::tokenize(CssValues::withoutImportant(*value), t) || t.size() != 1)
         return false;
