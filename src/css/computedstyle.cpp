@@ -199,8 +199,10 @@ bool givesElementDefault(std::optional<QStringView> value)
 {
     if (!value)
         return true;
-    // Most values hold no such keyword: they are spared a second reading.
-    if (!value->contains(u"revert", Qt::CaseInsensitive))
+    // Most values cannot begin with the keyword (or a comment or an escape before it): they
+    // are spared a second reading.
+    const QStringView v = value->trimmed();
+    if (v.isEmpty() || !(v[0] == u'r' || v[0] == u'R' || v[0] == u'/' || v[0] == u'\\'))
         return false;
     Tokens t;
     if (CssTokens::tokenize(CssValues::withoutImportant(*value), t) || t.size() != 1)

@@ -141,7 +141,8 @@ constexpr ElementDefaults none{};
 const ElementDefaults &elementDefaults(QStringView element)
 {
     for (const NamedDefaults &entry : table) {
-        if (entry.name.compare(element, Qt::CaseInsensitive) == 0)
+        if (entry.name.size() == element.size() &&
+            entry.name.compare(element, Qt::CaseInsensitive) == 0)
             return entry.defaults;
     }
     return none;

@@ -64,6 +64,11 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
 
 bool isCssWideKeyword(QStringView value)
 {
+    // The first letter of a keyword, or a comment or an escape before it: a font list begins
+    // otherwise and is read once only.
+    const QStringView v = value.trimmed();
+    if (v.isEmpty() || !QStringView(u"iIuUrR/\\").contains(v[0]))
+        return false;
     CssTokens::Tokens t;
     return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
            CssTokens::isCssWideKeyword(t[0]);
@@ -97,9 +102,10 @@ struct Painted
 Painted paintedOver(const CssColor4::Color &top, const Painted &bottom)
 {
     const int alpha = eightBits(top.alpha);
+    // x / 255 rounded half up is (2x + 255) / 510 in integers.
     const auto channel = [alpha](double value, int under) {
-        const int premultiplied = int(std::floor(eightBits(value) * alpha / 255.0 + 0.5));
-        return int(std::floor(premultiplied + under * (255 - alpha) / 255.0 + 0.5));
+        const int premultiplied = (2 * eightBits(value) * alpha + 255) / 510;
+        return (2 * (255 * premultiplied + under * (255 - alpha)) + 255) / 510;
     };
     return Painted{channel(top.red, bottom.red), channel(top.green, bottom.green),
                    channel(top.blue, bottom.blue)};
