@@ -3,6 +3,7 @@
 #include "cssdeclarations.h"
 #include "csstokens.h"
 #include "cssvalues.h"
+#include "elementdefaults.h"
 #include "layers.h"
 
 #include <algorithm>
@@ -129,6 +130,7 @@ void applyFamilies(const Tokens &t, const FontCatalogue &fonts, ComputedStyle &s
 
 void applyStyle(const Tokens &t, ComputedStyle &style)
 {
+    style.fontStyle = ComputedStyle::FontStyle::Normal;
     if (t.isEmpty())
         return;
     if (t[0].isIdent(u"italic"))
@@ -137,8 +139,14 @@ void applyStyle(const Tokens &t, ComputedStyle &style)
         style.fontStyle = ComputedStyle::FontStyle::Oblique;
 }
 
+// The shorthand sets every part of the decoration, the element's own line included: what
+// it leaves out is the initial value.
 void applyDecoration(const Tokens &t, double em, ComputedStyle &style)
 {
+    style.decorationLines = ComputedStyle::NoLine;
+    style.decorationStyle = ComputedStyle::DecorationStyle::Solid;
+    style.decorationColor.reset();
+    style.decorationThickness.reset();
     for (const Token &token : t) {
         if (token.isIdent(u"underline"))
             style.decorationLines |= ComputedStyle::Underline;
@@ -184,6 +192,66 @@ double spacingPx(const Tokens &t, double em)
     return lengthPx(t[0], em).value_or(0);
 }
 
+// revert and revert-layer give the element back its own default: the sheet's rules stand in
+// no layer of their own. The other CSS-wide keywords give the parent's value or the
+// initial one, which on the page are the browser's defaults.
+bool givesElementDefault(std::optional<QStringView> value)
+{
+    if (!value)
+        return true;
+    // Most values cannot begin with the keyword (or a comment or an escape before it): they
+    // are spared a second reading.
+    const QStringView v = value->trimmed();
+    if (v.isEmpty() || !(v[0] == u'r' || v[0] == u'R' || v[0] == u'/' || v[0] == u'\\'))
+        return false;
+    Tokens t;
+    if (CssTokens::tokenize(CssValues::withoutImportant(*value), t) || t.size() != 1)
+        return false;
+    return t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer");
+}
+
+// Chromium gives the keyword sizes of a monospace-only list from a table of its own, and
+// scales the sizes that follow from the default one by 13/16.
+constexpr QStringView sizeKeywords[] = {u"xx-small", u"x-small", u"small",    u"medium",
+                                        u"large",    u"x-large", u"xx-large", u"xxx-large"};
+constexpr double monospaceKeywordPx[] = {9, 10, 12, 13, 16, 20, 26, 39};
+
+std::optional<double> fontSizeOf(QStringView value, bool monospace)
+{
+    const std::optional<double> px = CssValues::fontSizePx(value);
+    Tokens t;
+    if (!monospace || !px || CssTokens::tokenize(CssValues::withoutImportant(value), t) ||
+        t.size() != 1)
+        return px;
+    const Token &s = t[0];
+    for (size_t k = 0; k < std::size(sizeKeywords); ++k) {
+        if (s.isIdent(sizeKeywords[k]))
+            return monospaceKeywordPx[k];
+    }
+    const bool fromDefault =
+        s.kind == Token::Kind::Percentage || CssTokens::isCssWideKeyword(s) ||
+        s.isIdent(u"larger") || s.isIdent(u"smaller") || s.isIdent(u"math") ||
+        (s.kind == Token::Kind::Dimension && s.text.compare(u"em", Qt::CaseInsensitive) == 0);
+    return fromDefault ? *px * defaultMonospaceSizePx / defaultFontSizePx : *px;
+}
+
+// Exactly the generic monospace, as Chromium tells a monospace-only list: "monospace,
+// monospace" and a quoted "monospace" are not.
+bool isMonospaceOnly(const Tokens &t)
+{
+    return t.size() == 1 && t[0].isIdent(u"monospace");
+}
+
+ComputedStyle::Paint defaultPaint(const std::optional<CssColor4::Color> &color)
+{
+    ComputedStyle::Paint paint;
+    if (color) {
+        paint.source = ComputedStyle::Paint::Source::Value;
+        paint.color = *color;
+    }
+    return paint;
+}
+
 } // namespace
 
 double ComputedStyle::drawnPixelSize() const
@@ -195,28 +263,46 @@ double ComputedStyle::drawnPixelSize() const
     return std::min(fontSizePx.value_or(16), CssValues::largestFontSizePx);
 }
 
-ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatalogue &fonts,
-                           FontList fontList)
+ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarations,
+                           const FontCatalogue &fonts, FontList fontList)
 {
-    const auto kept = [&declarations](QStringView property) {
-        return declarations.value(property);
+    const ElementDefaults &defaults = elementDefaults(element);
+    // The rule's value of a property; nothing where the element keeps its default.
+    const auto kept = [&declarations](QStringView property) -> std::optional<QStringView> {
+        const std::optional<QStringView> value = declarations.value(property);
+        return givesElementDefault(value) ? std::nullopt : value;
     };
     ComputedStyle style;
-    if (const auto family = kept(u"font-family"); family && fontList == FontList::Resolve)
-        applyFamilies(ownTokens(*family), fonts, style);
-    // The font size comes first: the other lengths in em are the element's own size.
+    bool monospace = defaults.monospace;
+    if (const auto family = kept(u"font-family")) {
+        const Tokens t = ownTokens(*family);
+        monospace = isMonospaceOnly(t);
+        if (fontList == FontList::Resolve)
+            applyFamilies(t, fonts, style);
+    } else if (defaults.monospace && fontList == FontList::Resolve) {
+        style.families = QStringList{QStringLiteral("monospace")};
+    }
+    // The font size comes first: the other lengths in em are the element's own size. An em
+    // of the font size itself is the parent's.
     if (const auto size = kept(u"font-size")) {
-        style.fontSizePx = CssValues::fontSizePx(*size);
+        style.fontSizePx = fontSizeOf(*size, monospace);
         if (style.fontSizePx && !std::isfinite(*style.fontSizePx)) {
             style.fontSizePx.reset();
             style.fontSizeTooLarge = true;
         }
+    } else {
+        style.fontSizePx =
+            defaults.fontSizeFactor * (monospace ? defaultMonospaceSizePx : defaultFontSizePx);
     }
     const double em = style.drawnPixelSize();
+    style.weight = defaults.weight.value_or(400);
     if (const auto weight = kept(u"font-weight"))
         style.weight = int(CssValues::fontWeight(*weight));
+    if (defaults.italic)
+        style.fontStyle = ComputedStyle::FontStyle::Italic;
     if (const auto fontStyle = kept(u"font-style"))
         applyStyle(ownTokens(*fontStyle), style);
+    style.decorationLines = defaults.decorationLines;
     if (const auto decoration = kept(u"text-decoration"))
         applyDecoration(ownTokens(*decoration), em, style);
     if (const auto lineHeight = kept(u"line-height"))
@@ -225,15 +311,31 @@ ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatal
         style.letterSpacing = spacingPx(ownTokens(*spacing), em);
     if (const auto spacing = kept(u"word-spacing"))
         style.wordSpacing = spacingPx(ownTokens(*spacing), em);
-    style.color = paintOf(kept(u"color"));
-    style.backgroundColor = paintOf(kept(u"background-color"));
+    const auto colour = kept(u"color");
+    style.color = colour ? paintOf(colour) : defaultPaint(defaults.color);
+    const auto background = kept(u"background-color");
+    style.backgroundColor =
+        background ? paintOf(background) : defaultPaint(defaults.backgroundColor);
+    style.verticalAlign = defaults.verticalAlign;
     return style;
+}
+
+ComputedStyle computeStyle(QStringView element, const QList<CssDeclaration> &declarations,
+                           const FontCatalogue &fonts, FontList fontList)
+{
+    return computeStyle(element, KeptDeclarations(declarations), fonts, fontList);
+}
+
+ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatalogue &fonts,
+                           FontList fontList)
+{
+    return computeStyle(QStringView(), declarations, fonts, fontList);
 }
 
 ComputedStyle computeStyle(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts,
                            FontList fontList)
 {
-    return computeStyle(KeptDeclarations(declarations), fonts, fontList);
+    return computeStyle(QStringView(), KeptDeclarations(declarations), fonts, fontList);
 }
 
 } // namespace orvanta::css

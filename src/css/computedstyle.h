@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -20,14 +21,15 @@ using namespace orvanta::model;
 
 // What a browser computes for the element of a rule from the rule's declarations, the
 // last kept declaration of a property winning; a property the rule leaves unset, or sets
-// to a value that only the page can give (a variable, a CSS-wide keyword), is the browser's
-// default. Every view of a rule reads this: the preview, the specimen, the PDF, the list's
-// marks and the check.
+// to a value that only the page can give (a variable), is the element's own default
+// (elementDefaults()), and revert gives that too. Every view of a rule reads this: the
+// preview, the specimen, the PDF, the list's marks and the check.
 struct ComputedStyle
 {
     enum class FontStyle { Normal, Italic, Oblique };
     enum DecorationLine { NoLine = 0x0, Underline = 0x1, Overline = 0x2, LineThrough = 0x4 };
     enum class DecorationStyle { Solid, Double, Dotted, Dashed, Wavy };
+    enum class VerticalAlign { Baseline, Sub, Super, Middle };
 
     // A colour as the rule gives it.
     struct Paint
@@ -63,6 +65,8 @@ struct ComputedStyle
     double wordSpacing = 0;
     Paint color;
     Paint backgroundColor;
+    // The element's own; no rule sets it.
+    VerticalAlign verticalAlign = VerticalAlign::Baseline;
 
     // The size the text is drawn at: the computed one, or the default where the page
     // decides it, never above the largest a browser draws.
@@ -75,6 +79,13 @@ struct ComputedStyle
 // it itself, missing ones too, and leaves it out here.
 enum class FontList { Resolve, Skip };
 
+// For the element of that name (the tag of the rule's selector, as the specimen page's
+// sample is that element): its defaults under what the rule sets.
+ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarations,
+                           const FontCatalogue &fonts, FontList fontList = FontList::Resolve);
+ComputedStyle computeStyle(QStringView element, const QList<CssDeclaration> &declarations,
+                           const FontCatalogue &fonts, FontList fontList = FontList::Resolve);
+// For an element with no defaults of its own, a div.
 ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatalogue &fonts,
                            FontList fontList = FontList::Resolve);
 ComputedStyle computeStyle(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts,

@@ -25,11 +25,18 @@ std::optional<QStringView> KeptDeclarations::value(QStringView property) const
 
 qsizetype KeptDeclarations::winner(QStringView property) const
 {
+    // An important declaration wins over every one that is not, wherever it stands.
+    qsizetype last = -1;
     for (qsizetype k = m_declarations.size() - 1; k >= 0; --k) {
-        if (m_declarations[k].property == property && !m_why[k])
+        if (m_declarations[k].property != property || m_why[k])
+            continue;
+        if (CssValues::withoutImportant(m_declarations[k].value).size() !=
+            m_declarations[k].value.size())
             return k;
+        if (last < 0)
+            last = k;
     }
-    return -1;
+    return last;
 }
 
 const CssDeclaration *KeptDeclarations::last(QStringView property) const

@@ -13,7 +13,8 @@ namespace orvanta::css {
 using namespace orvanta::model;
 
 // The declarations of one rule as a browser takes them: each is dropped or kept, and of
-// the kept declarations of a property the last one wins.
+// the kept declarations of a property the last one wins, the last important one over all
+// the others.
 class KeptDeclarations
 {
 public:
@@ -25,7 +26,7 @@ public:
     // "RuleCheck"; nullptr when it keeps it.
     const char *whyDropped(qsizetype k) const { return m_why[k]; }
     // The value that wins for the property: the last declaration of it that a browser
-    // keeps; nothing when there is none.
+    // keeps, or the last important one; nothing when there is none.
     std::optional<QStringView> value(QStringView property) const;
     // The index of that declaration; -1 when there is none.
     qsizetype winner(QStringView property) const;

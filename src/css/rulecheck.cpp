@@ -3,12 +3,15 @@
 #include "computedstyle.h"
 #include "csscolor.h"
 #include "cssdeclarations.h"
+#include "csstokens.h"
 #include "cssvalues.h"
+#include "elementdefaults.h"
 #include "layers.h"
 #include "ruledeclarations.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::css {
@@ -25,7 +28,8 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
-void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
+void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue,
+                  QStringView fallback, Result &result)
 {
     const QList<CssValues::FamilyEntry> entries = CssValues::fontFamilyEntries(value);
     result.fonts.reserve(entries.size());
@@ -47,7 +51,7 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
         result.fonts.append(std::move(font));
     }
     if (result.used.isEmpty())
-        result.used = catalogue.genericFace(u"serif");
+        result.used = catalogue.genericFace(fallback);
     const bool endsGeneric =
         !result.fonts.isEmpty() && result.fonts.last().status == FontEntry::Status::Generic;
     // An empty or dropped list is already a finding of its own.
@@ -58,7 +62,67 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
                              "sans-serif) ends the list.")});
 }
 
+bool isCssWideKeyword(QStringView value)
+{
+    // The first letter of a keyword, or a comment or an escape before it: a font list begins
+    // otherwise and is read once only.
+    const QStringView v = value.trimmed();
+    if (v.isEmpty() || !QStringView(u"iIuUrR/\\").contains(v[0]))
+        return false;
+    CssTokens::Tokens t;
+    return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
+           CssTokens::isCssWideKeyword(t[0]);
+}
+
+bool revertsToElement(QStringView value)
+{
+    CssTokens::Tokens t;
+    return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
+           (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
+}
+
+// A colour as Chromium keeps it: each channel and alpha in 8 bits, rounded half up. The
+// margin takes a channel computed just under a half, as hwb(200 10% 30%) gives 127.4999 for
+// 127.5, to the half, where the browser's own figure stands.
+int eightBits(double value)
+{
+    return int(std::floor(std::clamp(value, 0.0, 1.0) * 255 + 0.5 + 1e-7));
+}
+
+struct Painted
+{
+    int red;
+    int green;
+    int blue;
+};
+
+// What a page of 8 bits a channel shows where top is drawn over bottom: the top colour
+// premultiplied by its alpha and rounded, then the bottom's share added and rounded, as
+// Chromium's screenshots of stacked backgrounds show.
+Painted paintedOver(const CssColor4::Color &top, const Painted &bottom)
+{
+    const int alpha = eightBits(top.alpha);
+    // x / 255 rounded half up is (2x + 255) / 510 in integers.
+    const auto channel = [alpha](double value, int under) {
+        const int premultiplied = (2 * eightBits(value) * alpha + 255) / 510;
+        return (2 * (255 * premultiplied + under * (255 - alpha)) + 255) / 510;
+    };
+    return Painted{channel(top.red, bottom.red), channel(top.green, bottom.green),
+                   channel(top.blue, bottom.blue)};
+}
+
+CssColor4::Color colourOf(const Painted &p)
+{
+    return CssColor4::Color{CssColor4::Color::Kind::Rgb, p.red / 255.0, p.green / 255.0,
+                            p.blue / 255.0, 1};
+}
+
 } // namespace
+
+CssColor4::Color paintedOver(const CssColor4::Color &top, const CssColor4::Color &bottom)
+{
+    return colourOf(paintedOver(top, paintedOver(bottom, Painted{255, 255, 255})));
+}
 
 double truncatedRatio(double ratio)
 {
@@ -91,9 +155,10 @@ std::optional<Contrast> contrast(const ComputedStyle &style)
         back = text;
     else
         back = style.backgroundColor.color;
-    const Color page = CssColor4::composite(back, white);
-    const Color ink = CssColor4::composite(text, page);
-    result.ratio = truncatedRatio(CssColor4::contrastRatio(ink, page));
+    // The colours as the browser paints them on its white page.
+    const Painted page = paintedOver(back, Painted{255, 255, 255});
+    const Painted ink = paintedOver(text, page);
+    result.ratio = truncatedRatio(CssColor4::contrastRatio(colourOf(ink), colourOf(page)));
     // An unknown size counts as normal text, whose threshold is the stricter one.
     const double sizePx =
         style.fontSizeTooLarge ? CssValues::largestFontSizePx : style.fontSizePx.value_or(0);
@@ -104,11 +169,12 @@ std::optional<Contrast> contrast(const ComputedStyle &style)
     return result;
 }
 
-Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
+Result check(QStringView element, const QList<CssDeclaration> &declarations,
+             const FontCatalogue &fonts)
 {
     Result result;
     const KeptDeclarations kept(declarations);
-    const ComputedStyle style = computeStyle(kept, fonts, FontList::Skip);
+    const ComputedStyle style = computeStyle(element, kept, fonts, FontList::Skip);
     result.fontSizePx = style.fontSizePx;
     const qsizetype size = kept.winner(u"font-size");
     for (qsizetype k = 0; k < declarations.size(); ++k) {
@@ -124,15 +190,26 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
                                  "10,000 px, its largest size.")});
     }
 
-    if (const std::optional<QStringView> family = kept.value(u"font-family")) {
-        resolveFonts(family->toString(), true, fonts, result);
+    // Where the rule's list gives no font, the element's own family does.
+    const QStringView fallback =
+        elementDefaults(element).monospace ? QStringView(u"monospace") : QStringView(u"serif");
+    const std::optional<QStringView> family = kept.value(u"font-family");
+    if (family && isCssWideKeyword(*family)) {
+        // No list of the rule's: the parent's or the initial family, or the element's own.
+        result.used = fonts.genericFace(revertsToElement(*family) ? fallback : u"serif");
+    } else if (family) {
+        resolveFonts(family->toString(), true, fonts, fallback, result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
-        resolveFonts(dropped->value, false, fonts, result);
+        resolveFonts(dropped->value, false, fonts, fallback, result);
     } else {
-        result.used = fonts.genericFace(u"serif");
+        result.used = fonts.genericFace(fallback);
     }
 
-    const CssDeclaration *color = kept.last(u"color");
+    // The colour that wins, which the contrast is of; a last one the browser drops only where
+    // none is kept.
+    const qsizetype winningColor = kept.winner(u"color");
+    const CssDeclaration *color =
+        winningColor >= 0 ? &declarations[winningColor] : kept.last(u"color");
     const CssDeclaration *background = kept.last(u"background-color");
     // A colour that a browser drops gives no contrast.
     if ((!color || kept.value(u"color")) && (!background || kept.value(u"background-color")))
@@ -152,9 +229,14 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     return result;
 }
 
+Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts)
+{
+    return check(QStringView(), declarations, fonts);
+}
+
 Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts)
 {
-    return check(orvanta::model::ruleDeclarations(rule), fonts);
+    return check(rule.htmlTag(), orvanta::model::ruleDeclarations(rule), fonts);
 }
 
 } // namespace RuleCheck

@@ -87,16 +87,23 @@ inline constexpr double largeTextPx = 24;
 inline constexpr double largeBoldTextPx = 18.66;
 inline constexpr double boldWeight = 700;
 
-// The rule whose declarations are given in file order, as Save writes them.
+// The rule whose declarations are given in file order, as Save writes them, for the element
+// of that name (the tag of the rule's selector).
+Result check(QStringView element, const QList<CssDeclaration> &declarations,
+             const FontCatalogue &fonts);
+// The same for an element with no defaults of its own, a div.
 Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fonts);
-// The same for a rule of the table: its declarations as Save writes them.
+// The same for a rule of the table: its declarations as Save writes them, for its tag.
 Result check(const orvanta::model::StyleRule &rule, const FontCatalogue &fonts);
 
 // The contrast of the computed text colour with the computed background colour, either of
 // them possibly unset, for text of the computed size and weight; nothing when both are
 // unset or one is not known. A colour with alpha is drawn over what lies beneath it: the background
-// over the white page, the text over the background.
+// over the white page, the text over the background, both in 8 bits as the browser paints.
 std::optional<Contrast> contrast(const ComputedStyle &style);
+// What a browser's page shows where top is drawn over bottom, bottom over its white: each
+// colour kept in 8 bits a channel and alpha, as Chromium keeps them, and the result too.
+CssColor4::Color paintedOver(const CssColor4::Color &top, const CssColor4::Color &bottom);
 // A ratio cut to two decimals.
 double truncatedRatio(double ratio);
 

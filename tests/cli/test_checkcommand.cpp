@@ -361,6 +361,47 @@ private slots:
             QCOMPARE(findings[0][u"property"_s].toString(), u"font-size"_s);
     }
 
+    // The report is of each rule's element: the size of its tag, and its contrast verdict for
+    // that size. #949494 on white is 3.03:1, AA for large text only.
+    void json_theRulesElement_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<bool>("finding");
+        QTest::newRow("h1") << u"h1"_s << u"serif"_s << 32.0 << false;
+        QTest::newRow("h2") << u"h2"_s << u"serif"_s << 24.0 << false;
+        QTest::newRow("p") << u"p"_s << u"serif"_s << 16.0 << true;
+        QTest::newRow("small") << u"small"_s << u"serif"_s << 16 / 1.2 << true;
+        QTest::newRow("code in monospace") << u"code"_s << u"monospace"_s << 13.0 << true;
+        QTest::newRow("code in serif") << u"code"_s << u"serif"_s << 16.0 << true;
+    }
+    void json_theRulesElement()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, family);
+        QFETCH(double, px);
+        QFETCH(bool, finding);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"tags.css"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write((u"/**Begin Orvanta*****************************************/\n"
+                   "/**1.1**/\n"
+                   "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\n"_s +
+                   tag + u".plain {font-family:"_s + family +
+                   u";color:#949494;} \n"
+                   "/**End Orvanta*****************************************/\n"_s)
+                      .toUtf8());
+        out.close();
+        const Run r = run({file}, CheckFormat::Json);
+        QCOMPARE(r.status, finding ? 1 : 0);
+        const QJsonObject rule =
+            QJsonDocument::fromJson(r.out.toUtf8()).array()[0][u"rules"_s][0].toObject();
+        QVERIFY2(std::abs(rule[u"fontSizePx"_s].toDouble() - px) < 1e-9, qPrintable(r.out));
+        QCOMPARE(rule[u"findings"_s].toArray().size(), finding ? 1 : 0);
+    }
+
     void noFiles_isClean()
     {
         const Run text = run({}, CheckFormat::Text);

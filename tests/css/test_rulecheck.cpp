@@ -1,3 +1,4 @@
+#include "csscolor.h"
 #include "cssvalues.h"
 #include "rulecheck.h"
 #include "ruledeclarations.h"
@@ -7,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "layers.h"
@@ -243,7 +245,7 @@ private slots:
 
     // No font size is the browser default; a dropped one too; one the page decides is unknown.
     // As in a browser, of the declarations of a property that are kept the last one wins,
-    // and a dropped one changes nothing.
+    // the last important one over all others, and a dropped one changes nothing.
     void repeatedProperty_lastKeptWins_data()
     {
         QTest::addColumn<QString>("first");
@@ -252,6 +254,10 @@ private slots:
         QTest::newRow("both kept") << u"12px"_s << u"24px"_s << 24.0;
         QTest::newRow("last dropped") << u"12px"_s << u"24 px"_s << 12.0;
         QTest::newRow("first dropped") << u"12 px"_s << u"24px"_s << 24.0;
+        QTest::newRow("first important") << u"12px !important"_s << u"24px"_s << 12.0;
+        QTest::newRow("both important") << u"12px !important"_s << u"24px!IMPORTANT"_s << 24.0;
+        QTest::newRow("last important") << u"12px"_s << u"24px ! important"_s << 24.0;
+        QTest::newRow("important dropped") << u"12 px !important"_s << u"24px"_s << 24.0;
     }
     void repeatedProperty_lastKeptWins()
     {
@@ -382,11 +388,24 @@ private slots:
                                                << QString() << 4.54 << true << true << true << bg;
         QTest::newRow("large 4.47 fails AAA") << u"#777777"_s << QString() << u"x-large"_s
                                               << QString() << 4.47 << true << true << false << bg;
-        // Half-transparent black over white is 0.5 in each channel: L = 0.214041, and
-        // 1.05 / 0.264041 = 3.9767 -> 3.97.
+        // Half-transparent black over white, in 8 bits: alpha 128, white's share
+        // 255 * 127 / 255 = 127 in each channel: L = 0.212231, 1.05 / 0.262231 = 4.0041 -> 4.00.
         QTest::newRow("alpha text over the background")
-            << u"rgb(0 0 0 / 0.5)"_s << u"white"_s << QString() << QString() << 3.97 << false
+            << u"rgb(0 0 0 / 0.5)"_s << u"white"_s << QString() << QString() << 4.0 << false
             << false << false << none;
+        // Alpha 0.9 is 230 in 8 bits, which leaves 25 of white: 17.58 (from 0.9 itself, 25.5,
+        // it would be 17.49).
+        QTest::newRow("alpha in 8 bits") << u"rgba(0,0,0,0.9)"_s << u"#fff"_s << QString()
+                                         << QString() << 17.58 << false << true << true << none;
+        // hsl(221, 14%, 48%) is (105, 116, 140) in 8 bits: 4.47 against black (from its exact
+        // channels 4.48).
+        QTest::newRow("hsl channels in 8 bits")
+            << QString() << u"hsl(221, 14%, 48%)"_s << QString() << QString() << 4.47 << false
+            << false << false << fg;
+        // rgba(255, 0, 0, 0.3) over white: alpha 77, (255, 178, 178); exact it would be 178.5.
+        QTest::newRow("alpha background in 8 bits")
+            << u"black"_s << u"rgba(255, 0, 0, 0.3)"_s << QString() << QString() << 12.26 << false
+            << true << true << none;
         // A transparent background shows the white page.
         QTest::newRow("transparent background")
             << u"#767676"_s << u"transparent"_s << QString() << QString() << 4.54 << false << true
@@ -450,6 +469,151 @@ private slots:
         QVERIFY(!result.contrast);
         for (const RuleCheck::Finding &f : result.findings)
             QVERIFY(!f.message.contains(u"contrast"_s));
+    }
+
+    // What the page shows where one colour is drawn over another, as Chromium's screenshots
+    // of backgrounds over its white page have it, channel by channel.
+    void paintedOver_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("bottom");
+        QTest::addColumn<QList<int>>("rgb");
+        QTest::newRow("alpha 0.9 over white")
+            << u"rgba(0,0,0,0.9)"_s << u"white"_s << QList<int>{25, 25, 25};
+        QTest::newRow("alpha 0.5 over white")
+            << u"rgba(0,0,0,0.5)"_s << u"white"_s << QList<int>{127, 127, 127};
+        QTest::newRow("alpha 0.3 rounds half up to 77")
+            << u"rgba(255,0,0,0.3)"_s << u"white"_s << QList<int>{255, 178, 178};
+        QTest::newRow("each channel premultiplied")
+            << u"rgba(10,200,90,0.77)"_s << u"white"_s << QList<int>{67, 213, 128};
+        QTest::newRow("hsl") << u"hsl(221, 14%, 48%)"_s << u"white"_s << QList<int>{105, 116, 140};
+        // Green 127.5, which a calculation in doubles puts a hair under the half; Chromium
+        // computes 128.
+        QTest::newRow("hwb on the half")
+            << u"hwb(200 10% 30%)"_s << u"white"_s << QList<int>{26, 128, 179};
+        QTest::newRow("over a translucent colour")
+            << u"rgba(200,100,0,0.5)"_s << u"rgba(0,0,0,0.5)"_s << QList<int>{163, 113, 63};
+    }
+    void paintedOver()
+    {
+        QFETCH(QString, top);
+        QFETCH(QString, bottom);
+        QFETCH(QList<int>, rgb);
+        const CssColor4::Color painted =
+            RuleCheck::paintedOver(*CssColor4::parse(top), *CssColor4::parse(bottom));
+        QCOMPARE(
+            (QList<int>{int(std::lround(painted.red * 255)), int(std::lround(painted.green * 255)),
+                        int(std::lround(painted.blue * 255))}),
+            rgb);
+        QCOMPARE(painted.alpha, 1.0);
+    }
+
+    // The check of a rule is for its element: the element's size, weight, colours and face
+    // under what the rule sets. #949494 on white is 3.03:1, AA for large text only.
+    void element_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QList<CssDeclaration>>("declarations");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QStringList>("assumed");
+        QTest::addColumn<QString>("used");
+        const QStringList bg{u"background-color"_s};
+        const CssDeclaration grey{u"color"_s, u"#949494"_s};
+        QTest::newRow("h1 is large") << u"h1"_s << QList<CssDeclaration>{grey} << 32.0 << 3.03
+                                     << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h3 is large in its bold") << u"h3"_s << QList<CssDeclaration>{grey} << 18.72
+                                                 << 3.03 << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h4 in bold is not") << u"h4"_s << QList<CssDeclaration>{grey} << 16.0 << 3.03
+                                           << false << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h3 without its bold is not")
+            << u"h3"_s << QList<CssDeclaration>{grey, {u"font-weight"_s, u"normal"_s}} << 18.72
+            << 3.03 << false << bg << u"DejaVu Serif"_s;
+        QTest::newRow("b at 14pt is large")
+            << u"b"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"14pt"_s}} << 14 * 4 / 3.0
+            << 3.03 << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("small at 24px is large")
+            << u"small"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"24px"_s}} << 24.0
+            << 3.03 << true << bg << u"DejaVu Serif"_s;
+        QTest::newRow("h1 at 1em is not")
+            << u"h1"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"1em"_s}} << 16.0 << 3.03
+            << false << bg << u"DejaVu Serif"_s;
+        // #0000ee, the link colour: L = 0.0722 * 0.854993 = 0.061730, 1.05 / 0.111730 = 9.3976.
+        QTest::newRow("a link on white")
+            << u"a"_s << QList<CssDeclaration>{{u"background-color"_s, u"#fff"_s}} << 16.0 << 9.39
+            << false << QStringList() << u"DejaVu Serif"_s;
+        QTest::newRow("a link alone")
+            << u"a"_s << QList<CssDeclaration>{{u"font-family"_s, u"serif"_s}} << 16.0 << 9.39
+            << false << bg << u"DejaVu Serif"_s;
+        // Yellow: L = 0.2126 + 0.7152 = 0.9278; black on it 0.9778 / 0.05 = 19.556; #777777
+        // (L = 0.184475) on it 0.9778 / 0.234475 = 4.1701.
+        QTest::newRow("mark alone") << u"mark"_s << QList<CssDeclaration>{} << 16.0 << 19.55
+                                    << false << QStringList() << u"DejaVu Serif"_s;
+        QTest::newRow("mark in grey")
+            << u"mark"_s << QList<CssDeclaration>{{u"color"_s, u"#777777"_s}} << 16.0 << 4.17
+            << false << QStringList() << u"DejaVu Serif"_s;
+        QTest::newRow("code in monospace") << u"code"_s << QList<CssDeclaration>{grey} << 13.0
+                                           << 3.03 << false << bg << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code whose list is dropped")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"12"_s}} << 13.0 << 3.03
+            << false << bg << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code reverted")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"revert"_s}} << 13.0
+            << 3.03 << false << bg << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code inheriting the family")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"inherit"_s}} << 16.0
+            << 3.03 << false << bg << u"DejaVu Serif"_s;
+        QTest::newRow("code in a list of the rule's")
+            << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"Nowhere, serif"_s}}
+            << 16.0 << 3.03 << false << bg << u"DejaVu Serif"_s;
+    }
+    void element()
+    {
+        QFETCH(QString, element);
+        QFETCH(QList<CssDeclaration>, declarations);
+        QFETCH(double, px);
+        QFETCH(double, ratio);
+        QFETCH(bool, large);
+        QFETCH(QStringList, assumed);
+        QFETCH(QString, used);
+        const RuleCheck::Result result = RuleCheck::check(element, declarations, catalogue());
+        QVERIFY(result.fontSizePx);
+        QVERIFY2(std::abs(*result.fontSizePx - px) < 1e-9,
+                 qPrintable(QString::number(*result.fontSizePx)));
+        QVERIFY(result.contrast);
+        QCOMPARE(result.contrast->ratio, ratio);
+        QCOMPARE(result.contrast->large, large);
+        QCOMPARE(result.contrast->assumed, assumed);
+        QCOMPARE(result.used, used);
+        const bool aa = ratio >= (large ? 3 : 4.5);
+        const auto lowContrast = std::count_if(
+            result.findings.cbegin(), result.findings.cend(),
+            [](const RuleCheck::Finding &f) { return f.message.contains(u"contrast"_s); });
+        QCOMPARE(lowContrast, aa ? 0 : 1);
+    }
+
+    // A rule of the table is checked for its tag.
+    void element_ofTheRulesTag()
+    {
+        const RuleCheck::Result result = RuleCheck::check(
+            ruleOf(u"h1"_s, u"plain"_s, {{Field::FontFamily, u"DejaVu Sans"_s}}), catalogue());
+        QCOMPARE(result.fontSizePx, std::optional<double>(32));
+        QVERIFY(!result.contrast);
+    }
+
+    // The finding of a low contrast quotes the colour that wins, not a later one a browser
+    // drops.
+    void contrast_findingQuotesTheWinningColour()
+    {
+        const RuleCheck::Result result = RuleCheck::check(
+            {{u"color"_s, u"#000"_s}, {u"color"_s, u"#aaaaaa"_s}, {u"color"_s, u"12px"_s}},
+            catalogue());
+        QVERIFY(result.contrast);
+        QCOMPARE(result.contrast->ratio, 2.32);
+        QCOMPARE(result.findings.size(), 2);
+        QCOMPARE(result.findings.last().property, u"color"_s);
+        QCOMPARE(result.findings.last().value, u"#aaaaaa"_s);
     }
 
     void truncatedRatio()
@@ -536,6 +700,34 @@ private slots:
         QCOMPARE(empty.findings.size(), 1);
         QVERIFY(empty.fonts.isEmpty());
         QCOMPARE(empty.used, u"DejaVu Serif"_s);
+    }
+
+    // A CSS-wide keyword names no font: the element takes its parent's family or the initial
+    // one, serif, and revert its own; nothing is missing.
+    void fontChain_cssWideKeyword_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("inherit") << u"p"_s << u"inherit"_s << u"DejaVu Serif"_s;
+        QTest::newRow("initial") << u"p"_s << u"initial"_s << u"DejaVu Serif"_s;
+        QTest::newRow("unset") << u"code"_s << u"unset"_s << u"DejaVu Serif"_s;
+        QTest::newRow("code inherit") << u"code"_s << u"INHERIT"_s << u"DejaVu Serif"_s;
+        QTest::newRow("code revert") << u"code"_s << u"revert"_s << u"DejaVu Sans Mono"_s;
+        QTest::newRow("code revert-layer")
+            << u"code"_s << u"revert-layer !important"_s << u"DejaVu Sans Mono"_s;
+        QTest::newRow("p revert") << u"p"_s << u"revert"_s << u"DejaVu Serif"_s;
+    }
+    void fontChain_cssWideKeyword()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, value);
+        QFETCH(QString, used);
+        const RuleCheck::Result result =
+            RuleCheck::check(element, {{u"font-family"_s, value}}, catalogue());
+        QVERIFY(result.fonts.isEmpty());
+        QCOMPARE(result.used, used);
+        QCOMPARE(result.findings, QList<RuleCheck::Finding>());
     }
 
     // A rule a browser takes whole, with its fonts and enough contrast, has no finding; every

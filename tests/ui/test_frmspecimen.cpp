@@ -939,8 +939,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::newRow("bold") << u"18"_s << u"bold"_s << u""_s << u"27"_s
                               << u"24 px bold, line 1.5"_s;
-        QTest::newRow("italic, normal line") << u"10"_s << u""_s << u"italic"_s << u""_s
-                                             << u"13.33 px regular italic, line normal"_s;
+        // No weight of the rule's: the h2's own bold.
+        QTest::newRow("italic, normal line")
+            << u"10"_s << u""_s << u"italic"_s << u""_s << u"13.33 px bold italic, line normal"_s;
         QTest::newRow("light") << u"12"_s << u"300"_s << u""_s << u"12"_s
                                << u"16 px light, line 1"_s;
         QTest::newRow("a weight without a name") << u"12"_s << u"450"_s << u"oblique"_s << u"15"_s

@@ -253,6 +253,43 @@ private slots:
         QVERIFY(findings->toPlainText().startsWith(u"font-family \"Arial\": "_s));
         QCOMPARE(m_panel->sample()->sampleStyle().weight, 700);
     }
+
+    // The panel speaks of the rule's element: its size for the large-text verdict, its
+    // colours for the contrast, its face where the rule names none.
+    void element_data()
+    {
+        QTest::addColumn<orvanta::model::StyleRule>("rule");
+        QTest::addColumn<QString>("fonts");
+        QTest::addColumn<QString>("contrast");
+        QTest::newRow("h1")
+            << ruleOf(u"h1"_s, u"x"_s, {{Field::FontColor, u"#949494"_s}})
+            << u"No font set. Drawn in Scripted Serif."_s
+            << u"3.03:1   AA passes   AAA fails\nLarge text. Background assumed white."_s;
+        QTest::newRow("p") << ruleOf(u"p"_s, u"x"_s, {{Field::FontColor, u"#949494"_s}})
+                           << u"No font set. Drawn in Scripted Serif."_s
+                           << u"3.03:1   AA fails   AAA fails\nNormal text. Background assumed "
+                              "white."_s;
+        QTest::newRow("code") << ruleOf(u"code"_s, u"x"_s)
+                              << u"No font set. Drawn in Scripted Mono."_s
+                              << u"No colour set: black text on a white page."_s;
+        QTest::newRow("a") << ruleOf(u"a"_s, u"x"_s, {{Field::BGColor, u"#ffffff"_s}})
+                           << u"No font set. Drawn in Scripted Serif."_s
+                           << u"9.39:1   AA passes   AAA passes\nNormal text."_s;
+        QTest::newRow("mark") << ruleOf(u"mark"_s, u"x"_s)
+                              << u"No font set. Drawn in Scripted Serif."_s
+                              << u"19.55:1   AA passes   AAA passes\nNormal text."_s;
+    }
+    void element()
+    {
+        QFETCH(orvanta::model::StyleRule, rule);
+        QFETCH(QString, fonts);
+        QFETCH(QString, contrast);
+        m_fonts.generics = {{u"serif"_s, u"Scripted Serif"_s},
+                            {u"monospace"_s, u"Scripted Mono"_s}};
+        m_panel->setRule(rule);
+        QCOMPARE(child<QLabel>(u"lblFontChain"_s)->text(), fonts);
+        QCOMPARE(child<QLabel>(u"lblContrast"_s)->text(), contrast);
+    }
 };
 
 QTEST_MAIN(PreviewPanelTest)

@@ -309,6 +309,36 @@ private slots:
         QTest::newRow("a variable: the page decides")
             << rule({{Field::FontColor, str("var(--ink)")}, {Field::FontSize, str("var(--s)")}})
             << S();
+
+        // The element of the tag, under what the rule sets.
+        QTest::newRow("h1: 32 px bold")
+            << ruleOf(u"h1", u"x", {{Field::FontFamily, str("DejaVu Sans")}})
+            << styleWith([](S &s) {
+                   s.families = {str("DejaVu Sans")};
+                   s.pixelSize = 32;
+                   s.weight = 700;
+               });
+        QTest::newRow("h1 at the rule's size and weight")
+            << ruleOf(u"H1", u"x", {{Field::FontSize, str("12")}, {Field::FontWeight, str("300")}})
+            << styleWith([](S &s) {
+                   s.pixelSize = 16;
+                   s.weight = 300;
+               });
+        QTest::newRow("code: monospace at 13 px") << ruleOf(u"code", u"x") << styleWith([](S &s) {
+            s.families = {str("monospace")};
+            s.pixelSize = 13;
+        });
+        QTest::newRow("a: blue and underlined") << ruleOf(u"a", u"x") << styleWith([](S &s) {
+            s.decorationLines = S::Underline;
+            s.color = QColor(0, 0, 238);
+        });
+        QTest::newRow("mark: black on yellow")
+            << ruleOf(u"mark", u"x", {{Field::FontColor, str("#333")}}) << styleWith([](S &s) {
+                   s.color = QColor(0x33, 0x33, 0x33);
+                   s.backgroundColor = QColor(255, 255, 0);
+               });
+        QTest::newRow("em: italic")
+            << ruleOf(u"em", u"x") << styleWith([](S &s) { s.fontStyle = S::FontStyle::Italic; });
     }
 
     void sampleStyle()

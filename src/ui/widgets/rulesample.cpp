@@ -71,7 +71,8 @@ SampleStyle sampleStyle(const ComputedStyle &computed)
 
 SampleStyle ruleSampleStyle(const orvanta::model::StyleRuleView &view, const FontCatalogue &fonts)
 {
-    return sampleStyle(computeStyle(orvanta::model::ruleDeclarations(savedRule(view)), fonts));
+    return sampleStyle(
+        computeStyle(view.htmlTag(), orvanta::model::ruleDeclarations(savedRule(view)), fonts));
 }
 
 } // namespace orvanta::ui
