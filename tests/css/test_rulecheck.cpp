@@ -120,9 +120,9 @@ private slots:
               "red blue", "underline 2", "strike", "1px 2px"});
         rows("line-height", {"normal", "1.5", "0", "2pt", "14pt", "120%", "1.2em", "3"},
              {"-1", "-2pt", "-5%", "loose", "1.5 2", ""});
-        rows("letter-spacing", {"normal", "0", "2pt", "-1px", "0.1em", "-3pt"},
-             {"2", "-3", "10%", "wide", "1px 2px"});
-        rows("word-spacing", {"normal", "0", "2pt", "-0.5em"}, {"7", "50%", "tight"});
+        rows("letter-spacing", {"normal", "0", "2pt", "-1px", "0.1em", "-3pt", "10%", "-5%"},
+             {"2", "-3", "wide", "1px 2px"});
+        rows("word-spacing", {"normal", "0", "2pt", "-0.5em", "50%"}, {"7", "tight"});
         rows("color",
              {"#000080", "#fff", "red", "transparent", "currentcolor", "Canvas", "rgb(0 0 0 / 50%)",
               "hsl(120, 100%, 25%)", "oklch(0.5 0.1 30)", "inherit"},
@@ -275,7 +275,7 @@ private slots:
                  std::optional<double>(16));
         QCOMPARE(checkOne(u"font-size"_s, u"12"_s).fontSizePx, std::optional<double>(16));
         QVERIFY(!checkOne(u"font-size"_s, u"5vw"_s).fontSizePx);
-        QVERIFY(!checkOne(u"font-size"_s, u"calc(1em + 1px)"_s).fontSizePx);
+        QVERIFY(!checkOne(u"font-size"_s, u"calc(1vw + 1px)"_s).fontSizePx);
     }
 
     // A size a double cannot hold, or whose pixels overflow one, is no size and a finding;
