@@ -72,11 +72,11 @@ constexpr Unit units[] = {
 
 // The lengths that the element or the page gives.
 constexpr QStringView relativeLengths[] = {
-    u"em",    u"rem",   u"ex",    u"rex",   u"cap",   u"rcap",  u"ch",    u"rch",   u"ic",
-    u"ric",   u"lh",    u"rlh",   u"vw",    u"vh",    u"vi",    u"vb",    u"vmin",  u"vmax",
-    u"svw",   u"svh",   u"svi",   u"svb",   u"svmin", u"svmax", u"lvw",   u"lvh",   u"lvi",
-    u"lvb",   u"lvmin", u"lvmax", u"dvw",   u"dvh",   u"dvi",   u"dvb",   u"dvmin", u"dvmax",
-    u"cqw",   u"cqh",   u"cqi",   u"cqb",   u"cqmin", u"cqmax",
+    u"em",  u"rem",   u"ex",    u"rex", u"cap",   u"rcap",  u"ch",  u"rch",   u"ic",
+    u"ric", u"lh",    u"rlh",   u"vw",  u"vh",    u"vi",    u"vb",  u"vmin",  u"vmax",
+    u"svw", u"svh",   u"svi",   u"svb", u"svmin", u"svmax", u"lvw", u"lvh",   u"lvi",
+    u"lvb", u"lvmin", u"lvmax", u"dvw", u"dvh",   u"dvi",   u"dvb", u"dvmin", u"dvmax",
+    u"cqw", u"cqh",   u"cqi",   u"cqb", u"cqmin", u"cqmax",
 };
 
 Type single(Type::Base base)
@@ -153,7 +153,9 @@ public:
         }
         if (t.isEmpty())
             ranges.clear();
-        const auto argument = [&](qsizetype n) { return sum(t, ranges[n].first, ranges[n].second); };
+        const auto argument = [&](qsizetype n) {
+            return sum(t, ranges[n].first, ranges[n].second);
+        };
         const auto isNone = [&](qsizetype n) {
             return ranges[n].second - ranges[n].first == 1 && t[ranges[n].first].isIdent(u"none");
         };
@@ -180,9 +182,10 @@ public:
                 if (!a->type.isNumber() && !a->type.is(Type::Angle))
                     return fail(wrongArguments);
                 const double toRadians = a->type.isNumber() ? 1 : std::numbers::pi / 180;
-                double (*g)(double) = f.isFunction(u"sin")   ? static_cast<double (*)(double)>(std::sin)
-                                      : f.isFunction(u"cos") ? static_cast<double (*)(double)>(std::cos)
-                                                             : static_cast<double (*)(double)>(std::tan);
+                double (*g)(double) =
+                    f.isFunction(u"sin")   ? static_cast<double (*)(double)>(std::sin)
+                    : f.isFunction(u"cos") ? static_cast<double (*)(double)>(std::cos)
+                                           : static_cast<double (*)(double)>(std::tan);
                 return map(*a, Type(), [g, toRadians](double x) { return g(x * toRadians); });
             }
             if (!a->type.isNumber())
@@ -191,9 +194,10 @@ public:
                 return map(*a, Type(), [](double x) { return std::sqrt(x); });
             if (f.isFunction(u"exp"))
                 return map(*a, Type(), [](double x) { return std::exp(x); });
-            double (*g)(double) = f.isFunction(u"asin")   ? static_cast<double (*)(double)>(std::asin)
-                                  : f.isFunction(u"acos") ? static_cast<double (*)(double)>(std::acos)
-                                                          : static_cast<double (*)(double)>(std::atan);
+            double (*g)(double) = f.isFunction(u"asin") ? static_cast<double (*)(double)>(std::asin)
+                                  : f.isFunction(u"acos")
+                                      ? static_cast<double (*)(double)>(std::acos)
+                                      : static_cast<double (*)(double)>(std::atan);
             return map(*a, single(Type::Angle),
                        [g](double x) { return g(x) * 180 / std::numbers::pi; });
         }
@@ -209,8 +213,8 @@ public:
                 if (!result) {
                     result = *a;
                     if (f.isFunction(u"hypot"))
-                        result->value = result->value ? std::optional(std::abs(*result->value))
-                                                      : std::nullopt;
+                        result->value =
+                            result->value ? std::optional(std::abs(*result->value)) : std::nullopt;
                     continue;
                 }
                 if (!(a->type == result->type))
@@ -298,9 +302,10 @@ public:
                 if (step == 0 || std::isnan(x) || std::isnan(step))
                     return nan;
                 if (std::isinf(step))
-                    return std::isinf(x) ? nan : how == u"up" && x > 0 ? infinity
-                                             : how == u"down" && x < 0 ? -infinity
-                                                                       : std::copysign(0.0, x);
+                    return std::isinf(x)             ? nan
+                           : how == u"up" && x > 0   ? infinity
+                           : how == u"down" && x < 0 ? -infinity
+                                                     : std::copysign(0.0, x);
                 const double q = x / step;
                 double r = 0;
                 if (how == u"up")
@@ -342,10 +347,12 @@ public:
                     return std::atan2(y, x) * 180 / std::numbers::pi;
                 });
             } else if (f.isFunction(u"pow")) {
-                result.value = combine(a->value, b.value, [](double x, double y) { return std::pow(x, y); });
+                result.value =
+                    combine(a->value, b.value, [](double x, double y) { return std::pow(x, y); });
             } else if (log) {
-                result.value = combine(a->value, b.value,
-                                       [](double x, double base) { return std::log(x) / std::log(base); });
+                result.value = combine(a->value, b.value, [](double x, double base) {
+                    return std::log(x) / std::log(base);
+                });
             } else if (f.isFunction(u"rem")) {
                 result.value = combine(a->value, b.value, [](double x, double y) {
                     return std::isinf(y) && std::isfinite(x) ? x : std::fmod(x, y);
@@ -391,8 +398,7 @@ private:
         return std::nullopt;
     }
 
-    template<typename F>
-    static Value map(const Value &a, Type type, F f)
+    template <typename F> static Value map(const Value &a, Type type, F f)
     {
         return Value{type, a.value ? std::optional<double>(f(*a.value)) : std::nullopt};
     }
@@ -421,8 +427,9 @@ private:
             } else {
                 if (!(term->type == total->type))
                     return fail(mixedKinds);
-                total->value = combine(total->value, term->value,
-                                       [negate](double a, double b) { return negate ? a - b : a + b; });
+                total->value = combine(total->value, term->value, [negate](double a, double b) {
+                    return negate ? a - b : a + b;
+                });
             }
             if (sign)
                 negate = isDelim(t[k], u'-');
@@ -494,7 +501,8 @@ private:
             // A bracketed calculation.
             if (t.text == u"(" && t.whole.size() >= 2) {
                 Tokens inner;
-                if (const char *bad = CssTokens::tokenize(t.whole.sliced(1, t.whole.size() - 2), inner))
+                if (const char *bad =
+                        CssTokens::tokenize(t.whole.sliced(1, t.whole.size() - 2), inner))
                     return fail(bad);
                 return sum(inner, 0, inner.size());
             }

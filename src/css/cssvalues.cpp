@@ -481,13 +481,26 @@ std::optional<double> fontSizePx(QStringView value, const CssMath::Context &pare
     // Inherited from the parent; so is math outside formulas.
     if (isCssWideKeyword(s) || s.isIdent(u"math"))
         return parent.em;
+    // A size relative to the browser's default is never drawn below Chromium's smallest
+    // such size, 6 px; one of 0 stays 0, and a calculation of lengths is not raised.
+    const auto raised = [](double px) { return px > 0 && px < 6 ? 6.0 : px; };
     if (s.kind == Token::Kind::Percentage)
-        return parent.em * s.number / 100;
+        return raised(parent.em * s.number / 100);
     if (s.kind == Token::Kind::Number && s.number == 0)
         return 0;
     if (s.kind == Token::Kind::Dimension) {
-        if (const std::optional<double> px = CssMath::lengthUnitPx(s.text, parent))
-            return s.number * *px;
+        if (const std::optional<double> px = CssMath::lengthUnitPx(s.text, parent)) {
+            bool relative = false;
+            for (const QStringView unit : {u"em", u"ex", u"ch", u"cap", u"ic"})
+                relative = relative || s.text.compare(unit, Qt::CaseInsensitive) == 0;
+            return relative ? raised(s.number * *px) : s.number * *px;
+        }
+    }
+    if (isMathFunction(s)) {
+        // A calculation of percentages alone is one percentage to the browser.
+        const std::optional<CssMath::Value> share = CssMath::read(s, CssMath::Percentages::None);
+        if (share && share->value && share->type.is(CssMath::Type::Percent))
+            return raised(std::max(0.0, parent.em * *share->value / 100));
     }
     if (isMathFunction(s)) {
         CssMath::Context context = parent;
