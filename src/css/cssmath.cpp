@@ -447,8 +447,11 @@ private:
             return std::nullopt;
         for (qsizetype k = begin + 1; k < end; k += 2) {
             const bool times = isDelim(t[k], u'*');
+            // "1px +2px" reads as two values: the sign belongs to the number.
             if (!times && t[k].kind != Token::Kind::Slash)
-                return fail(incomplete);
+                return fail(t[k].whole.startsWith(u'+') || t[k].whole.startsWith(u'-')
+                                ? missingSpace
+                                : incomplete);
             if (k + 1 >= end)
                 return fail(incomplete);
             const std::optional<Value> factor = leaf(t[k + 1]);

@@ -41,9 +41,9 @@ QList<Row> fontSizeRows()
 {
     QList<Row> rows;
     const QStringList numbers{u"0"_s, u"12"_s, u"-3"_s, u"1.5"_s, u".5"_s, u"1e1"_s, u"+2"_s};
-    const QStringList units{u"px"_s, u"pt"_s, u"em"_s, u"rem"_s, u"ex"_s, u"ch"_s, u"cap"_s,
-                            u"ic"_s, u"%"_s,  u"q"_s,  u"mm"_s,  u"pc"_s, u"in"_s, u""_s,
-                            u"deg"_s, u"furlong"_s, u" px"_s};
+    const QStringList units{u"px"_s,  u"pt"_s, u"em"_s,  u"rem"_s,     u"ex"_s, u"ch"_s,
+                            u"cap"_s, u"ic"_s, u"%"_s,   u"q"_s,       u"mm"_s, u"pc"_s,
+                            u"in"_s,  u""_s,   u"deg"_s, u"furlong"_s, u" px"_s};
     for (const QString &n : numbers) {
         for (const QString &u : units)
             rows.append({u"font-size"_s, n + u, {}});
@@ -166,12 +166,29 @@ QList<Row> fontSizeRows()
 QList<Row> weightRows()
 {
     QList<Row> rows;
-    for (const QString &v :
-         {u"calc(2000)"_s, u"calc(-5)"_s, u"pow(2, 3)"_s, u"calc(1.5 * 100)"_s, u"calc(100 + 1px)"_s,
-          u"calc(sign(-1px) * 100 + 500)"_s, u"calc(100%)"_s, u"calc(infinity)"_s, u"calc(nan)"_s,
-          u"calc(700)"_s, u"min(900, 300)"_s, u"clamp(1, 5000, 800)"_s, u"calc(400 +100)"_s,
-          u"calc(1px / 1px * 600)"_s, u"round(456.7, 100)"_s, u"abs(-300)"_s, u"calc(300deg)"_s,
-          u"700"_s, u"1001"_s, u"0"_s, u"bold"_s, u"calc(bold)"_s, u"sqrt(250000)"_s})
+    for (const QString &v : {u"calc(2000)"_s,
+                             u"calc(-5)"_s,
+                             u"pow(2, 3)"_s,
+                             u"calc(1.5 * 100)"_s,
+                             u"calc(100 + 1px)"_s,
+                             u"calc(sign(-1px) * 100 + 500)"_s,
+                             u"calc(100%)"_s,
+                             u"calc(infinity)"_s,
+                             u"calc(nan)"_s,
+                             u"calc(700)"_s,
+                             u"min(900, 300)"_s,
+                             u"clamp(1, 5000, 800)"_s,
+                             u"calc(400 +100)"_s,
+                             u"calc(1px / 1px * 600)"_s,
+                             u"round(456.7, 100)"_s,
+                             u"abs(-300)"_s,
+                             u"calc(300deg)"_s,
+                             u"700"_s,
+                             u"1001"_s,
+                             u"0"_s,
+                             u"bold"_s,
+                             u"calc(bold)"_s,
+                             u"sqrt(250000)"_s})
         rows.append({u"font-weight"_s, v, {}});
     return rows;
 }
@@ -179,14 +196,42 @@ QList<Row> weightRows()
 QList<Row> lengthRows(const QString &property, bool number)
 {
     QList<Row> rows;
-    const QStringList values{
-        u"normal"_s, u"0"_s, u"2px"_s, u"-1px"_s, u"0.1em"_s, u"10%"_s, u"-5%"_s, u"2"_s,
-        u"1.5"_s, u"-1"_s, u"2 px"_s, u"1,5"_s, u"2pz"_s, u"1ex"_s, u"1ch"_s, u"1cap"_s,
-        u"1ic"_s, u"calc(2px)"_s, u"calc(1em + 2px)"_s, u"calc(10% + 1px)"_s, u"calc(1.5)"_s,
-        u"calc(150%)"_s, u"calc(-1)"_s, u"calc(-2px)"_s, u"calc(1 + 1px)"_s, u"calc(2 * 1.5)"_s,
-        u"min(1em, 12px)"_s, u"max(2px, 1ex)"_s, u"calc(1px+1px)"_s, u"calc(1deg)"_s,
-        u"clamp(1px, 1em, 3px)"_s, u"calc(2 * 1ch)"_s, u"var(--x)"_s, u"var(x)"_s,
-        u"attr(data-x)"_s, u"calc(infinity * 1px)"_s};
+    const QStringList values{u"normal"_s,
+                             u"0"_s,
+                             u"2px"_s,
+                             u"-1px"_s,
+                             u"0.1em"_s,
+                             u"10%"_s,
+                             u"-5%"_s,
+                             u"2"_s,
+                             u"1.5"_s,
+                             u"-1"_s,
+                             u"2 px"_s,
+                             u"1,5"_s,
+                             u"2pz"_s,
+                             u"1ex"_s,
+                             u"1ch"_s,
+                             u"1cap"_s,
+                             u"1ic"_s,
+                             u"calc(2px)"_s,
+                             u"calc(1em + 2px)"_s,
+                             u"calc(10% + 1px)"_s,
+                             u"calc(1.5)"_s,
+                             u"calc(150%)"_s,
+                             u"calc(-1)"_s,
+                             u"calc(-2px)"_s,
+                             u"calc(1 + 1px)"_s,
+                             u"calc(2 * 1.5)"_s,
+                             u"min(1em, 12px)"_s,
+                             u"max(2px, 1ex)"_s,
+                             u"calc(1px+1px)"_s,
+                             u"calc(1deg)"_s,
+                             u"clamp(1px, 1em, 3px)"_s,
+                             u"calc(2 * 1ch)"_s,
+                             u"var(--x)"_s,
+                             u"var(x)"_s,
+                             u"attr(data-x)"_s,
+                             u"calc(infinity * 1px)"_s};
     for (const QString &v : values) {
         if (!number || v != u"normal"_s)
             rows.append({property, v, {}});
