@@ -261,7 +261,9 @@ const char *checkDecoration(const Tokens &t)
     QStringList lines;
     for (qsizetype k = 0; k < t.size(); ++k) {
         const Token &token = t[k];
-        if (token.isIdent(u"none")) {
+        // none and the error lines stand for the whole line value, alone.
+        if (token.isIdent(u"none") || token.isIdent(u"spelling-error") ||
+            token.isIdent(u"grammar-error")) {
             if (none || line)
                 return badDecoration;
             none = true;

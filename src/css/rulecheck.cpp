@@ -3,6 +3,7 @@
 #include "computedstyle.h"
 #include "csscolor.h"
 #include "cssdeclarations.h"
+#include "csstokens.h"
 #include "cssvalues.h"
 #include "layers.h"
 #include "ruledeclarations.h"
@@ -124,7 +125,16 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
                                  "10,000 px, its largest size.")});
     }
 
-    if (const std::optional<QStringView> family = kept.value(u"font-family")) {
+    const auto inherited = [](QStringView value) {
+        CssTokens::Tokens t;
+        return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
+               CssTokens::isCssWideKeyword(t[0]);
+    };
+    if (const std::optional<QStringView> family = kept.value(u"font-family");
+        family && inherited(*family)) {
+        // inherit, initial and the like give the browser's default list, which names no font.
+        result.used = fonts.genericFace(u"serif");
+    } else if (family) {
         resolveFonts(family->toString(), true, fonts, result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
         resolveFonts(dropped->value, false, fonts, result);

@@ -106,13 +106,15 @@ private slots:
         QTest::newRow("sin of a length") << u"calc(sin(1px) * 1px)"_s << dropped;
         QTest::newRow("acos in degrees") << u"calc(acos(0) / 1deg * 1px)"_s << 90.0;
         QTest::newRow("atan2 of lengths") << u"calc(atan2(1px, 1px) / 1deg * 1px)"_s << 45.0;
-        QTest::newRow("atan2 of mixed kinds") << u"calc(atan2(1px, 1deg) / 1deg * 1px)"_s << dropped;
+        QTest::newRow("atan2 of mixed kinds")
+            << u"calc(atan2(1px, 1deg) / 1deg * 1px)"_s << dropped;
         QTest::newRow("progress") << u"calc(progress(5px, 0px, 10px) * 20px)"_s << 10.0;
         QTest::newRow("e") << u"calc(e * 1px)"_s << std::numbers::e;
         QTest::newRow("constants in any case") << u"calc(PI * 1px)"_s << std::numbers::pi;
         QTest::newRow("no negative constant but infinity") << u"calc(-pi * 1px)"_s << dropped;
         QTest::newRow("NaN is 0") << u"calc(NaN * 1px)"_s << 0.0;
-        QTest::newRow("division by 0") << u"calc(1px / 0)"_s << std::numeric_limits<double>::infinity();
+        QTest::newRow("division by 0")
+            << u"calc(1px / 0)"_s << std::numeric_limits<double>::infinity();
         QTest::newRow("an angle") << u"calc(1deg)"_s << 0.0;
         QTest::newRow("unknown unit") << u"calc(1furlong)"_s << dropped;
         QTest::newRow("unknown function") << u"calc(foo(1px))"_s << dropped;
@@ -122,8 +124,10 @@ private slots:
         QTest::newRow("square brackets") << u"calc([1px])"_s << dropped;
         QTest::newRow("empty") << u"calc()"_s << dropped;
         QTest::newRow("two arguments") << u"calc(1px, 2px)"_s << dropped;
-        QTest::newRow("page decides") << u"calc(10vw + 1px)"_s << std::numeric_limits<double>::infinity();
-        QTest::newRow("sibling count") << u"calc(sibling-count() * 2px)"_s << std::numeric_limits<double>::infinity();
+        QTest::newRow("page decides")
+            << u"calc(10vw + 1px)"_s << std::numeric_limits<double>::infinity();
+        QTest::newRow("sibling count")
+            << u"calc(sibling-count() * 2px)"_s << std::numeric_limits<double>::infinity();
     }
     // A length, or 0 for a calculation of another type; NaN for one that is dropped.
     void lengths()
@@ -169,21 +173,26 @@ private slots:
         QTest::newRow("weight of a length") << u"font-weight"_s << u"calc(100 + 1px)"_s << false;
         QTest::newRow("weight of a percentage") << u"font-weight"_s << u"calc(100%)"_s << false;
         QTest::newRow("weight of pow") << u"font-weight"_s << u"pow(2, 3)"_s << true;
-        QTest::newRow("oblique beyond 90deg clamped") << u"font-style"_s << u"oblique calc(100deg)"_s << true;
+        QTest::newRow("oblique beyond 90deg clamped")
+            << u"font-style"_s << u"oblique calc(100deg)"_s << true;
         QTest::newRow("oblique of a length") << u"font-style"_s << u"oblique calc(1px)"_s << false;
         QTest::newRow("line height number") << u"line-height"_s << u"calc(1.5)"_s << true;
         QTest::newRow("line height mixed") << u"line-height"_s << u"calc(1 + 1px)"_s << false;
         QTest::newRow("spacing percentage") << u"letter-spacing"_s << u"calc(1px + 10%)"_s << true;
         QTest::newRow("spacing number") << u"word-spacing"_s << u"calc(2)"_s << false;
         QTest::newRow("thickness") << u"text-decoration"_s << u"underline calc(1em / 4)"_s << true;
-        QTest::newRow("thickness of a number") << u"text-decoration"_s << u"underline calc(2)"_s << false;
+        QTest::newRow("thickness of a number")
+            << u"text-decoration"_s << u"underline calc(2)"_s << false;
         QTest::newRow("variable") << u"font-size"_s << u"var(--size)"_s << true;
         QTest::newRow("variable with fallback") << u"font-size"_s << u"var(--size, 12px)"_s << true;
         QTest::newRow("variable without --") << u"font-size"_s << u"var(size)"_s << false;
-        QTest::newRow("variable in a calculation without --") << u"font-size"_s << u"calc(var(x) * 1px)"_s << false;
-        QTest::newRow("variable name and value without comma") << u"font-size"_s << u"var(--a 1px)"_s << false;
+        QTest::newRow("variable in a calculation without --")
+            << u"font-size"_s << u"calc(var(x) * 1px)"_s << false;
+        QTest::newRow("variable name and value without comma")
+            << u"font-size"_s << u"var(--a 1px)"_s << false;
         QTest::newRow("attr") << u"font-size"_s << u"attr(data-size)"_s << true;
-        QTest::newRow("attr in a calculation") << u"font-weight"_s << u"calc(attr(w) * 1)"_s << true;
+        QTest::newRow("attr in a calculation")
+            << u"font-weight"_s << u"calc(attr(w) * 1)"_s << true;
     }
     void whyDropped()
     {
@@ -204,8 +213,10 @@ private slots:
         QTest::newRow("space before %") << u"line-height"_s << u"120 %"_s << u"12 px"_s;
         QTest::newRow("decimal comma") << u"letter-spacing"_s << u"1,5px"_s << u"1,5"_s;
         QTest::newRow("unknown unit") << u"font-size"_s << u"12pz"_s << u"unit"_s;
-        QTest::newRow("spaces around +") << u"font-size"_s << u"calc(1px+2px)"_s << u"space on both sides"_s;
-        QTest::newRow("wrong kind") << u"font-size"_s << u"calc(12)"_s << u"does not give a length"_s;
+        QTest::newRow("spaces around +")
+            << u"font-size"_s << u"calc(1px+2px)"_s << u"space on both sides"_s;
+        QTest::newRow("wrong kind")
+            << u"font-size"_s << u"calc(12)"_s << u"does not give a length"_s;
         QTest::newRow("variable name") << u"color"_s << u"var(x)"_s << u"two hyphens"_s;
     }
     void plainWords()
@@ -237,7 +248,8 @@ private slots:
         QTest::newRow("small percentage raised") << u"10%"_s << 6.0 << 6.0;
         QTest::newRow("small em raised") << u"0.25em"_s << 6.0 << 6.0;
         QTest::newRow("small rem kept") << u"0.25rem"_s << 4.0 << 4.0;
-        QTest::newRow("small calculation of a percentage raised") << u"calc(50% / 2)"_s << 6.0 << 6.0;
+        QTest::newRow("small calculation of a percentage raised")
+            << u"calc(50% / 2)"_s << 6.0 << 6.0;
         QTest::newRow("small calculation of em kept") << u"calc(0.25em)"_s << 4.0 << 4.0;
         QTest::newRow("0em stays 0") << u"0em"_s << 0.0 << 0.0;
     }
@@ -265,7 +277,8 @@ private slots:
         QCOMPARE(style.letterSpacing, 15.0);
         QCOMPARE(style.wordSpacing, 2.0);
         QCOMPARE(style.decorationThickness, std::optional(2.5));
-        QCOMPARE(computeStyle({{u"font-weight"_s, u"calc(2000)"_s}}, MeasuredCatalogue()).weight, 1000);
+        QCOMPARE(computeStyle({{u"font-weight"_s, u"calc(2000)"_s}}, MeasuredCatalogue()).weight,
+                 1000);
         QCOMPARE(computeStyle({{u"font-weight"_s, u"calc(nan)"_s}}, MeasuredCatalogue()).weight, 1);
         QCOMPARE(computeStyle({{u"line-height"_s, u"calc(-1)"_s}}, MeasuredCatalogue()).lineHeight,
                  std::optional(0.0));

@@ -115,9 +115,11 @@ private slots:
         rows("text-decoration",
              {"none", "underline", "underline overline", "line-through", "blink",
               "underline dotted", "wavy underline red", "underline #f00 2px", "underline 10%",
-              "overline from-font", "underline auto solid", "dashed", "rgb(0 0 0)"},
+              "overline from-font", "underline auto solid", "dashed", "rgb(0 0 0)",
+              "spelling-error", "wavy grammar-error red"},
              {"none underline", "underline underline", "underline red overline", "solid dashed",
-              "red blue", "underline 2", "strike", "1px 2px"});
+              "red blue", "underline 2", "strike", "1px 2px", "spelling-error underline",
+              "grammar-error spelling-error"});
         rows("line-height", {"normal", "1.5", "0", "2pt", "14pt", "120%", "1.2em", "3"},
              {"-1", "-2pt", "-5%", "loose", "1.5 2", ""});
         rows("letter-spacing", {"normal", "0", "2pt", "-1px", "0.1em", "-3pt", "10%", "-5%"},
@@ -504,6 +506,12 @@ private slots:
             << u"Arial, cursive"_s
             << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"cursive"_s, S::Generic, {}}}
             << u"DejaVu Serif"_s << false;
+        // A keyword of every property gives the default list, which names no font.
+        for (const char *keyword : {"inherit", "initial", "unset", "revert", "REVERT-LAYER"})
+            QTest::addRow("%s", keyword)
+                << QString::fromLatin1(keyword) << QList<FontEntry>() << u"DejaVu Serif"_s << false;
+        QTest::newRow("inherit !important")
+            << u"inherit !important"_s << QList<FontEntry>() << u"DejaVu Serif"_s << false;
     }
     void fontChain()
     {
