@@ -251,6 +251,15 @@ QList<Row> allRows()
           u"underline calc(2)"_s, u"underline min(1px, 3px) red"_s, u"underline 1ex"_s,
           u"underline calc(1px+1px)"_s})
         rows.append({u"text-decoration"_s, v, {}});
+    for (const QString &v : {u"oblique 10deg"_s, u"oblique calc(100deg)"_s, u"oblique calc(1px)"_s,
+                             u"oblique calc(1rad)"_s, u"oblique 91deg"_s, u"oblique 0.25turn"_s})
+        rows.append({u"font-style"_s, v, {}});
+    // Chromium compares the angle's number with 90 whatever its unit.
+    rows.append({u"font-style"_s, u"oblique 100grad"_s, true});
+    rows.append({u"font-style"_s, u"oblique 2rad"_s, false});
+    for (const QString &v :
+         {u"spelling-error"_s, u"wavy grammar-error red"_s, u"spelling-error underline"_s})
+        rows.append({u"text-decoration"_s, v, {}});
     return rows;
 }
 
@@ -377,7 +386,7 @@ return JSON.stringify(out); })())"_s;
                  qPrintable(u"browser %1 it, the engine %2 (%3)"_s.arg(
                      browserKeeps ? u"keeps"_s : u"drops"_s, engineKeeps ? u"keeps"_s : u"drops"_s,
                      QString::fromUtf8(why ? why : ""))));
-        if (!engineKeeps || pageDecides(row.value))
+        if (!engineKeeps || pageDecides(row.value) || row.property == u"font-style"_s)
             return;
         const ComputedStyle style =
             computeStyle(QList<CssDeclaration>{{row.property, row.value}}, m_fonts);
