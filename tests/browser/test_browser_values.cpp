@@ -239,6 +239,69 @@ QList<Row> lengthRows(const QString &property, bool number)
     return rows;
 }
 
+QStringList colourValues()
+{
+    return {
+        u"color(display-p3-linear 1 0 0)"_s,
+        u"color(display-p3 1 0 0)"_s,
+        u"color(srgb-linear 0.5 0.5 0.5)"_s,
+        u"color(xyz 0.2 0.3 0.4)"_s,
+        u"color(xyz-d50 0.2 0.3 0.4)"_s,
+        u"color(xyz-d65 0.2 0.3 0.4 / 50%)"_s,
+        u"color(rec2020 1 0 0)"_s,
+        u"color(a98-rgb 1 0 0)"_s,
+        u"color(prophoto-rgb 1 0 0)"_s,
+        u"color(srgb 1 0)"_s,
+        u"color(srgb 1 0 0 0)"_s,
+        u"color(srgb 100% 0% none)"_s,
+        u"color(foo 1 0 0)"_s,
+        u"color(srgb calc(0.5 + 0.5) 0 0)"_s,
+        u"contrast-color(red)"_s,
+        u"contrast-color(rgb(0 0 0))"_s,
+        u"contrast-color(red max)"_s,
+        u"contrast-color()"_s,
+        u"contrast-color(12px)"_s,
+        u"rgb(calc(255), 0, 0)"_s,
+        u"rgb(calc(255) 0 0)"_s,
+        u"rgb(calc(50%), 0%, 0%)"_s,
+        u"rgba(255, 0, 0, calc(0.5))"_s,
+        u"rgb(calc(255px), 0, 0)"_s,
+        u"hsl(calc(120deg), 100%, 50%)"_s,
+        u"hsl(calc(120), 100%, 50%)"_s,
+        u"hsl(120, calc(100%), 50%)"_s,
+        u"color-mix(in srgb, red, blue)"_s,
+        u"color-mix(in srgb, red 30%, blue)"_s,
+        u"color-mix(in oklch longer hue, red, blue)"_s,
+        u"color-mix(in srgb, red)"_s,
+        u"color-mix(red, blue)"_s,
+        u"color-mix(in foo, red, blue)"_s,
+        u"color-mix(in srgb, red 120%, blue)"_s,
+        u"color-mix(in srgb, red, 12px)"_s,
+        u"color-mix(in srgb longer hue, red, blue)"_s,
+        u"color-mix(in hsl, red, blue, green)"_s,
+        u"light-dark(red, blue)"_s,
+        u"light-dark(red)"_s,
+        u"light-dark(red, blue, green)"_s,
+        u"light-dark(red, 12px)"_s,
+        u"rgb(from red r g b)"_s,
+        u"rgb(from red r g b / alpha)"_s,
+        u"hsl(from red h s l)"_s,
+        u"oklch(from red l c h)"_s,
+        u"rgb(from red x g b)"_s,
+        u"rgb(from red calc(r / 2) g b)"_s,
+        u"color(from red srgb r g b)"_s,
+        u"rgb(255 0 0 / calc(50%))"_s,
+        u"rgb(none 0 0)"_s,
+        u"rgb(none, 0, 0)"_s,
+        u"hwb(120 10% 10%)"_s,
+        u"hwb(120, 10%, 10%)"_s,
+        u"lab(50 20 30)"_s,
+        u"oklab(0.5 0.1 0.1)"_s,
+        u"AccentColor"_s,
+        u"currentcolor"_s,
+    };
+}
+
 QList<Row> allRows()
 {
     QList<Row> rows = fontSizeRows();
@@ -254,6 +317,10 @@ QList<Row> allRows()
     for (const QString &v : {u"oblique 10deg"_s, u"oblique calc(100deg)"_s, u"oblique calc(1px)"_s,
                              u"oblique calc(1rad)"_s, u"oblique 91deg"_s, u"oblique 0.25turn"_s})
         rows.append({u"font-style"_s, v, {}});
+    for (const QString &v : colourValues())
+        rows.append({u"color"_s, v, {}});
+    // Chromium keeps a colour keyword of its own.
+    rows.append({u"color"_s, u"-webkit-link"_s, false});
     // Chromium compares the angle's number with 90 whatever its unit.
     rows.append({u"font-style"_s, u"oblique 100grad"_s, true});
     rows.append({u"font-style"_s, u"oblique 2rad"_s, false});
