@@ -380,6 +380,26 @@ Choose a folder that exists.</source>
         <source>var() takes the name of a custom property, which starts with two hyphens, as in var(--size).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The browser loses this declaration: the value before it is not complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backslash at the end escapes the &quot;;&quot; that ends the declaration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser also loses the declaration after it, %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser also loses every rule line after this one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser also loses the declarations after it, %1, and every rule line after this one.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SpecimenCommand</name>

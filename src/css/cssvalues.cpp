@@ -397,7 +397,51 @@ const char *checkSubstitutions(const Tokens &t, bool *found)
     return nullptr;
 }
 
+// Whether the text ends on a ";" that stands outside every bracket and string.
+bool endsOnSemicolon(const QString &text)
+{
+    using Kind = CssTokens::SheetToken::Kind;
+    CssTokens::SheetTokenizer tokens(text);
+    QVarLengthArray<Kind, 8> open;
+    CssTokens::SheetToken last;
+    while (!tokens.atEnd()) {
+        const CssTokens::SheetToken t = tokens.next();
+        switch (t.kind) {
+        case Kind::Function:
+        case Kind::OpenParen:
+            open.append(Kind::CloseParen);
+            break;
+        case Kind::OpenSquare:
+            open.append(Kind::CloseSquare);
+            break;
+        case Kind::OpenCurly:
+            open.append(Kind::CloseCurly);
+            break;
+        case Kind::CloseParen:
+        case Kind::CloseSquare:
+        case Kind::CloseCurly:
+            if (!open.isEmpty() && open.last() == t.kind)
+                open.removeLast();
+            break;
+        default:
+            break;
+        }
+        if (t.kind != Kind::Whitespace && t.kind != Kind::Comment)
+            last = t;
+    }
+    return open.isEmpty() && last.kind == Kind::Semicolon && last.end == text.size();
+}
+
 } // namespace
+
+Loss lossAfter(QStringView value)
+{
+    if (endsOnSemicolon(value + u";"))
+        return Loss::Nothing;
+    if (endsOnSemicolon(value + u";a:b;"))
+        return Loss::NextDeclaration;
+    return Loss::Rest;
+}
 
 bool holdsSubstitution(QStringView value)
 {
@@ -428,6 +472,9 @@ const char *whyDropped(QStringView property, QStringView value)
         return why;
     if (t.isEmpty())
         return emptyValue;
+    if (lossAfter(v) == Loss::NextDeclaration)
+        return QT_TRANSLATE_NOOP("RuleCheck", "The backslash at the end escapes the \";\" that "
+                                              "ends the declaration.");
     if (t.size() == 1 && isCssWideKeyword(t[0]))
         return nullptr;
     // A variable is put in place when the page is drawn: the browser keeps what holds one.

@@ -54,6 +54,12 @@ struct FamilyEntry
 // would drop it).
 QList<FamilyEntry> fontFamilyEntries(QStringView value);
 
+// What a browser loses after a value that Save writes into a rule line, "value;": a
+// trailing backslash escapes the ";", so that the next declaration joins the value; an
+// unclosed bracket or quote takes in the rest of the rule and every rule line after it.
+enum class Loss { Nothing, NextDeclaration, Rest };
+Loss lossAfter(QStringView value);
+
 // The value without a trailing "!important".
 QStringView withoutImportant(QStringView value);
 

@@ -7,8 +7,12 @@
 #include "chromiumoracle.h"
 #include "computedstyle.h"
 #include "cssdeclaration.h"
+#include "cssdeclarations.h"
 #include "cssvalues.h"
 #include "qtfontcatalogue.h"
+#include "ruledeclarations.h"
+#include "stylerules.h"
+#include "stylesheetformat.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -23,6 +27,7 @@
 using namespace orvanta::model;
 using namespace orvanta::css;
 using namespace orvanta::platform;
+using namespace orvanta::format;
 using namespace Qt::Literals::StringLiterals;
 using orvanta::model::test::ChromiumOracle;
 
@@ -436,6 +441,9 @@ return JSON.stringify(out); })())"_s;
             QTest::addRow("%s: %s", qPrintable(m_rows[k].property), qPrintable(m_rows[k].value))
                 << int(k);
     }
+    void incompleteValueLosesWhatFollows_data();
+    void incompleteValueLosesWhatFollows();
+
     void engineReadsAsTheBrowser()
     {
         QFETCH(int, index);
@@ -480,6 +488,68 @@ return JSON.stringify(out); })())"_s;
                  qPrintable(u"engine %1, browser %2"_s.arg(*engine).arg(browserComputed)));
     }
 };
+
+// An incomplete value in a rule line, as Save writes it among other lines: what the browser
+// still applies of the rule and of the lines after it is what the engine keeps.
+void BrowserValuesTest::incompleteValueLosesWhatFollows_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("complete") << int(Field::FontSize) << u"12px"_s;
+    QTest::newRow("open bracket") << int(Field::FontSize) << u"calc(12px"_s;
+    QTest::newRow("open square bracket") << int(Field::FontWeight) << u"[bold"_s;
+    QTest::newRow("open quote") << int(Field::FontSize) << u"'12px"_s;
+    QTest::newRow("trailing backslash") << int(Field::FontWeight) << u"bold\\"_s;
+    QTest::newRow("escaped backslash") << int(Field::FontWeight) << u"bold\\\\"_s;
+    QTest::newRow("closed") << int(Field::FontSize) << u"calc((12px))"_s;
+}
+
+void BrowserValuesTest::incompleteValueLosesWhatFollows()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    StyleRule first = ruleOf(u"p", u"a",
+                             {{Field::FontFamily, u"serif"_s},
+                              {Field::FontSize, u"14px"_s},
+                              {Field::FontWeight, u"bold"_s},
+                              {Field::LetterSpacing, u"3px"_s},
+                              {Field::FontColor, u"#ff0000"_s}});
+    StyleRuleView(first).setField(Field(field), value);
+    const QList<StyleRule> rules{first, ruleOf(u"p", u"b", {{Field::FontSize, u"20px"_s}}),
+                                 ruleOf(u"p", u"c", {{Field::FontSize, u"30px"_s}})};
+    QString sheet;
+    for (const StyleRule &rule : rules)
+        sheet += StyleSheetFormat::ruleLine(rule) + u'\n';
+    QVERIFY2(m_oracle.open(u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"_s +
+                           sheet +
+                           u"</style></head><body><p class=\"a\">x</p><p class=\"b\">x</p>"
+                           "<p class=\"c\">x</p></body></html>"_s),
+             qPrintable(m_oracle.error()));
+    // What each property is when the browser's default stands.
+    const QHash<QString, QString> defaults{{u"font-size"_s, u"16px"_s},
+                                           {u"font-weight"_s, u"400"_s},
+                                           {u"letter-spacing"_s, u"normal"_s},
+                                           {u"color"_s, u"rgb(0, 0, 0)"_s}};
+    const QList<orvanta::model::test::ElementReport> reports =
+        m_oracle.inspect(u"p"_s, defaults.keys());
+    QCOMPARE(reports.size(), 3);
+
+    const QList<CssDeclaration> declarations = ruleDeclarations(first);
+    const KeptDeclarations kept(declarations);
+    bool rest = false;
+    for (qsizetype k = 0; k < declarations.size(); ++k) {
+        const QString &property = declarations[k].property;
+        rest = rest || CssValues::lossAfter(declarations[k].value) == CssValues::Loss::Rest;
+        if (!defaults.contains(property))
+            continue;
+        const bool applied = reports[0].computed.value(property) != defaults.value(property);
+        QVERIFY2(applied == !kept.whyDropped(k),
+                 qPrintable(u"%1: the browser %2 it"_s.arg(
+                     property, applied ? u"applies"_s : u"does not apply"_s)));
+    }
+    QCOMPARE(reports[1].computed.value(u"font-size"_s), rest ? u"16px"_s : u"20px"_s);
+    QCOMPARE(reports[2].computed.value(u"font-size"_s), rest ? u"16px"_s : u"30px"_s);
+}
 
 int main(int argc, char **argv)
 {

@@ -1,3 +1,4 @@
+#include "cssdeclarations.h"
 #include "cssvalues.h"
 #include "rulecheck.h"
 #include "ruledeclarations.h"
@@ -140,11 +141,13 @@ private slots:
         QFETCH(bool, kept);
         const char *why = CssValues::whyDropped(property, value);
         QVERIFY2((why == nullptr) == kept, why ? why : "kept");
-        // The rule's check reports a dropped declaration as a finding with its value.
+        // The rule's check reports a dropped declaration as a finding with its value (and,
+        // for an incomplete one, what it takes in with it).
         const RuleCheck::Result result = checkOne(property, value);
-        const bool reported =
-            !result.findings.isEmpty() &&
-            result.findings.first() == RuleCheck::Finding{property, value, checkText(why)};
+        const bool reported = why && !result.findings.isEmpty() &&
+                              result.findings.first().property == property &&
+                              result.findings.first().value == value &&
+                              result.findings.first().message.startsWith(checkText(why));
         QCOMPARE(reported, !kept);
     }
 
@@ -166,8 +169,83 @@ private slots:
         QTest::newRow("negative line height")
             << u"line-height"_s << u"-2pt"_s << checkText("The value cannot be negative.");
         QTest::newRow("quote") << u"font-family"_s << u"'Arial"_s
-                               << checkText("A quote is not closed.");
+                               << checkText("A quote is not closed.") + u' ' +
+                                      checkText("The browser also loses every rule line after "
+                                                "this one.");
+        QTest::newRow("bracket") << u"font-size"_s << u"calc(12px"_s
+                                 << checkText("A bracket is not closed.") + u' ' +
+                                        checkText("The browser also loses every rule line after "
+                                                  "this one.");
+        QTest::newRow("trailing backslash, last")
+            << u"font-weight"_s << u"bold\\"_s
+            << checkText("The backslash at the end escapes the \";\" that ends the declaration.");
     }
+    // An incomplete value takes in what Save writes after it, as chromium reads the line.
+    void incompleteValueLosesWhatFollows_data()
+    {
+        QTest::addColumn<QList<CssDeclaration>>("declarations");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("kept");
+        const QString lost =
+            checkText("The browser loses this declaration: the value before it is not complete.");
+        const QString backslash =
+            checkText("The backslash at the end escapes the \";\" that ends the declaration.");
+        QTest::newRow("bracket in the middle")
+            << QList<CssDeclaration>{{u"font-weight"_s, u"bold"_s},
+                                     {u"font-size"_s, u"calc(12px"_s},
+                                     {u"letter-spacing"_s, u"1px"_s},
+                                     {u"color"_s, u"red"_s}}
+            << QStringList{checkText("A bracket is not closed.") + u' ' +
+                               checkText("The browser also loses the declarations after it, "
+                                         "%1, and every rule line after this one.")
+                                   .arg(u"letter-spacing, color"_s),
+                           lost, lost}
+            << QStringList{u"font-weight"_s};
+        QTest::newRow("quote")
+            << QList<CssDeclaration>{{u"font-family"_s, u"\"Arial"_s}, {u"font-size"_s, u"12px"_s}}
+            << QStringList{checkText("A quote is not closed.") + u' ' +
+                               checkText("The browser also loses the declarations after it, "
+                                         "%1, and every rule line after this one.")
+                                   .arg(u"font-size"_s),
+                           lost}
+            << QStringList();
+        QTest::newRow("trailing backslash takes the next one only")
+            << QList<CssDeclaration>{{u"font-weight"_s, u"bold\\"_s},
+                                     {u"color"_s, u"red"_s},
+                                     {u"font-size"_s, u"12px"_s}}
+            << QStringList{backslash + u' ' +
+                               checkText("The browser also loses the declaration after it, %1.")
+                                   .arg(u"color"_s),
+                           lost}
+            << QStringList{u"font-size"_s};
+        QTest::newRow("escaped backslash is complete")
+            << QList<CssDeclaration>{{u"font-family"_s, u"a\\\\"_s}, {u"font-size"_s, u"12px"_s}}
+            << QStringList() << QStringList{u"font-family"_s, u"font-size"_s};
+        QTest::newRow("closed brackets and quotes")
+            << QList<CssDeclaration>{{u"font-family"_s, u"\"a(\""_s},
+                                     {u"font-size"_s, u"calc((1px + 2px) * 4)"_s}}
+            << QStringList() << QStringList{u"font-family"_s, u"font-size"_s};
+    }
+    void incompleteValueLosesWhatFollows()
+    {
+        QFETCH(QList<CssDeclaration>, declarations);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, kept);
+        QStringList found;
+        for (const RuleCheck::Finding &f : RuleCheck::check(declarations, catalogue()).findings) {
+            if (f.property != u"font-family"_s || !f.message.startsWith(u"None of these"_s))
+                found.append(f.message);
+        }
+        QCOMPARE(found, messages);
+        const KeptDeclarations k(declarations);
+        QStringList keptProperties;
+        for (qsizetype j = 0; j < declarations.size(); ++j) {
+            if (!k.whyDropped(j))
+                keptProperties.append(declarations[j].property);
+        }
+        QCOMPARE(keptProperties, kept);
+    }
+
     void reasons()
     {
         QFETCH(QString, property);
