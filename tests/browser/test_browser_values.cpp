@@ -324,8 +324,12 @@ QList<Row> allRows()
         rows.append({u"font-style"_s, v, {}});
     for (const QString &v : colourValues())
         rows.append({u"color"_s, v, {}});
-    // Chromium keeps a colour keyword of its own.
+    // Chromium keeps keywords of its own.
     rows.append({u"color"_s, u"-webkit-link"_s, false});
+    rows.append({u"color"_s, u"-webkit-activelink"_s, false});
+    rows.append({u"font-size"_s, u"-webkit-xxx-large"_s, false});
+    // A family name to the specifications, a keyword to chromium: kept either way.
+    rows.append({u"font-family"_s, u"-webkit-body"_s, {}});
     // Chromium compares the angle's number with 90 whatever its unit.
     rows.append({u"font-style"_s, u"oblique 100grad"_s, true});
     rows.append({u"font-style"_s, u"oblique 2rad"_s, false});
@@ -461,7 +465,8 @@ return JSON.stringify(out); })())"_s;
                  qPrintable(u"browser %1 it, the engine %2 (%3)"_s.arg(
                      browserKeeps ? u"keeps"_s : u"drops"_s, engineKeeps ? u"keeps"_s : u"drops"_s,
                      QString::fromUtf8(why ? why : ""))));
-        if (!engineKeeps || pageDecides(row.value) || row.property == u"font-style"_s)
+        if (!engineKeeps || pageDecides(row.value) || row.property == u"font-style"_s ||
+            row.property == u"font-family"_s)
             return;
         const ComputedStyle style =
             computeStyle(QList<CssDeclaration>{{row.property, row.value}}, m_fonts);
