@@ -574,12 +574,14 @@ double fontWeight(QStringView value)
         return 700;
     if (w.isIdent(u"lighter"))
         return 100;
+    // Chromium holds a weight in quarters, cut down to one.
+    const auto quarters = [](double weight) { return std::floor(weight * 4) / 4; };
     if (w.kind == Token::Kind::Number && w.number >= 1 && w.number <= 1000)
-        return w.number;
+        return quarters(w.number);
     if (isMathFunction(w)) {
         const std::optional<CssMath::Value> weight = CssMath::read(w, CssMath::Percentages::None);
         if (weight && weight->value && weight->type.isNumber())
-            return std::clamp(*weight->value, 1.0, 1000.0);
+            return quarters(std::clamp(*weight->value, 1.0, 1000.0));
     }
     return 400;
 }

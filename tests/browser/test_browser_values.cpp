@@ -40,6 +40,8 @@ struct Row
     // The engine follows the specifications here, where chromium does not: whether they
     // keep the value.
     std::optional<bool> specificationKeeps;
+    // The same for the figure of a kept value.
+    std::optional<double> specificationFigure = std::nullopt;
 };
 
 QList<Row> fontSizeRows()
@@ -168,9 +170,31 @@ QList<Row> fontSizeRows()
     return rows;
 }
 
-QList<Row> weightRows()
+// Every number with every unit, and calculations of every pair of atoms.
+QList<Row> generatedRows(const QString &property, const QStringList &atoms)
 {
     QList<Row> rows;
+    const QStringList numbers{u"0"_s, u"12"_s, u"-3"_s, u"1.5"_s, u".5"_s, u"1e1"_s, u"+2"_s};
+    const QStringList units{u"px"_s,  u"pt"_s, u"em"_s,  u"rem"_s,     u"ex"_s, u"ch"_s,
+                            u"cap"_s, u"ic"_s, u"%"_s,   u"q"_s,       u"mm"_s, u"pc"_s,
+                            u"in"_s,  u""_s,   u"deg"_s, u"furlong"_s, u" px"_s};
+    for (const QString &n : numbers) {
+        for (const QString &u : units)
+            rows.append({property, n + u, {}});
+    }
+    for (const QString &a : atoms) {
+        for (const QString &b : atoms) {
+            for (const QString &op : {u" + "_s, u" - "_s, u" * "_s, u" / "_s})
+                rows.append({property, u"calc("_s + a + op + b + u")"_s, {}});
+        }
+    }
+    return rows;
+}
+
+QList<Row> weightRows()
+{
+    QList<Row> rows = generatedRows(
+        u"font-weight"_s, {u"100"_s, u"2"_s, u"50%"_s, u"1px"_s, u"0.5"_s, u"e"_s, u"1e3"_s});
     for (const QString &v : {u"calc(2000)"_s,
                              u"calc(-5)"_s,
                              u"pow(2, 3)"_s,
@@ -200,7 +224,8 @@ QList<Row> weightRows()
 
 QList<Row> lengthRows(const QString &property, bool number)
 {
-    QList<Row> rows;
+    QList<Row> rows = generatedRows(
+        property, {u"2px"_s, u"1em"_s, u"10%"_s, u"2"_s, u"1ex"_s, u"3deg"_s, u"-1px"_s});
     const QStringList values{u"normal"_s,
                              u"0"_s,
                              u"2px"_s,
@@ -307,6 +332,27 @@ QStringList colourValues()
     };
 }
 
+// Marks the generated rows where chromium departs from the specifications.
+void markDepartures(QList<Row> &rows)
+{
+    for (Row &row : rows) {
+        // Chromium cuts a line height's percentage to a whole one.
+        if (row.property == u"line-height"_s && row.value == u"1.5%"_s)
+            row.specificationFigure = 0.24;
+        if (row.property == u"line-height"_s && row.value == u".5%"_s)
+            row.specificationFigure = 0.08;
+        // Chromium resolves a percentage in a division of lengths its own way, and keeps it
+        // where the specifications give no number or length.
+        const bool percentDivision = row.value.contains(u"%"_s) && row.value.contains(u" / "_s);
+        if (row.property == u"line-height"_s && percentDivision &&
+            (row.value.contains(u"px"_s) || row.value.contains(u"em"_s) ||
+             row.value.contains(u"ex"_s) || row.value.contains(u"deg"_s)))
+            row.specificationKeeps = !row.value.contains(u"deg"_s);
+        if (row.property == u"font-weight"_s && percentDivision && row.value.contains(u"px"_s))
+            row.specificationKeeps = false;
+    }
+}
+
 QList<Row> allRows()
 {
     QList<Row> rows = fontSizeRows();
@@ -336,6 +382,7 @@ QList<Row> allRows()
     for (const QString &v :
          {u"spelling-error"_s, u"wavy grammar-error red"_s, u"spelling-error underline"_s})
         rows.append({u"text-decoration"_s, v, {}});
+    markDepartures(rows);
     return rows;
 }
 
@@ -361,7 +408,7 @@ std::optional<double> engineFigure(const Row &row, const ComputedStyle &style)
     if (row.property == u"font-size"_s)
         return style.fontSizeTooLarge ? CssValues::largestFontSizePx : style.fontSizePx;
     if (row.property == u"font-weight"_s)
-        return style.weight;
+        return CssValues::fontWeight(row.value);
     if (row.property == u"line-height"_s)
         return style.lineHeight;
     if (row.property == u"letter-spacing"_s)
@@ -459,6 +506,16 @@ return JSON.stringify(out); })())"_s;
         const bool engineKeeps = why == nullptr;
         if (row.specificationKeeps) {
             QCOMPARE(engineKeeps, *row.specificationKeeps);
+            return;
+        }
+        if (row.specificationFigure) {
+            QVERIFY(engineKeeps);
+            const ComputedStyle style =
+                computeStyle(QList<CssDeclaration>{{row.property, row.value}}, m_fonts);
+            const std::optional<double> figure = engineFigure(row, style);
+            QVERIFY(figure);
+            QVERIFY2(std::abs(*figure - *row.specificationFigure) < 1e-9,
+                     qPrintable(QString::number(*figure)));
             return;
         }
         QVERIFY2(engineKeeps == browserKeeps,

@@ -263,6 +263,26 @@ private slots:
         QCOMPARE(computeStyle(rule, ScriptedFontCatalogue()).fontSizePx, std::optional(unmeasured));
     }
 
+    // A weight as chromium holds it: in quarters, cut down, from 1 to 1000.
+    void weights_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("weight");
+        QTest::newRow("whole") << u"550"_s << 550.0;
+        QTest::newRow("cut to a quarter") << u"100.3"_s << 100.25;
+        QTest::newRow("calculated") << u"calc(100 * e)"_s << 271.75;
+        QTest::newRow("clamped above") << u"calc(2000)"_s << 1000.0;
+        QTest::newRow("clamped below") << u"calc(-5)"_s << 1.0;
+        QTest::newRow("NaN is 0, clamped") << u"calc(nan)"_s << 1.0;
+        QTest::newRow("page decides") << u"calc(sibling-index() * 100)"_s << 400.0;
+    }
+    void weights()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, weight);
+        QCOMPARE(CssValues::fontWeight(value), weight);
+    }
+
     // The other lengths take the measures of the rule's own face and its own size.
     void ownFaceLengths()
     {
