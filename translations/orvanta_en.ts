@@ -396,10 +396,6 @@ Choose a folder that exists.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>A spacing is normal or a length such as 1px; negative lengths are allowed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Not a CSS colour: use a colour name, #rgb, #rrggbb or a function such as rgb(), hsl() or oklch().</source>
         <translation type="unfinished"></translation>
     </message>
@@ -437,6 +433,90 @@ Choose a folder that exists.</source>
     </message>
     <message>
         <source>The contrast %1:1 of text and background is below the 4.5:1 that AA asks of text of this size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In a calculation, + and - need a space on both sides, as in calc(1em + 2px).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation is incomplete: a value or an operator is missing or extra.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation adds or compares values of different kinds, such as a length and a plain number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation holds a function that CSS does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation holds a unit that CSS does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A function of the calculation has the wrong number or kind of arguments.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation holds something that is no number, length or angle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A spacing is normal, a length such as 1px or a percentage; negative values are allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A space stands between the number and its unit: write 12px, not 12 px.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A decimal is written with a point: 1.5, not 1,5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The unit is not one CSS knows; a length takes a unit such as px, pt, em or rem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation does not give a length, as calc(1em + 2px) does.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation does not give a plain number, as calc(400 + 100) does.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation does not give an angle, as calc(10deg * 2) does.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calculation gives neither a number nor a length, as calc(1.2 * 1.5) or calc(1em + 4px) do.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>var() takes the name of a custom property, which starts with two hyphens, as in var(--size).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser loses this declaration: the value before it is not complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backslash at the end escapes the &quot;;&quot; that ends the declaration.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser also loses the declaration after it, %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser also loses every rule line after this one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser also loses the declarations after it, %1, and every rule line after this one.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -25,8 +25,7 @@ Tokens ownTokens(QStringView value)
 {
     const QStringView v = CssValues::withoutImportant(value);
     Tokens t;
-    if (v.contains(u"var(", Qt::CaseInsensitive) || v.contains(u"env(", Qt::CaseInsensitive) ||
-        CssTokens::tokenize(v, t))
+    if (CssValues::holdsSubstitution(v) || CssTokens::tokenize(v, t))
         return {};
     if (t.size() == 1 && CssTokens::isCssWideKeyword(t[0]))
         return {};
@@ -47,24 +46,38 @@ double laidOut(double px)
     return std::clamp(px, -CssValues::largestLengthPx, CssValues::largestLengthPx);
 }
 
-// A length in pixels for an element whose font size is em pixels, as a browser lays it out;
-// nothing for a value that the page decides or that is no length.
-std::optional<double> lengthPx(const Token &t, double em)
+// The sizes of the units for an element whose font size is em pixels in a face of these
+// measures.
+CssMath::Context unitsOf(double em, const FaceMetrics &face)
+{
+    CssMath::Context c;
+    c.em = em;
+    c.percent = em;
+    c.ex = face.xHeight * em;
+    c.ch = face.zeroAdvance * em;
+    c.cap = face.capHeight * em;
+    c.ic = face.ideographAdvance * em;
+    return c;
+}
+
+// A length in pixels for an element of these units, as a browser lays it out; nothing for a
+// value that the page decides or that is no length. A calculation takes percentages of
+// the em.
+std::optional<double> lengthPx(const Token &t, const CssMath::Context &units)
 {
     if (t.kind == Token::Kind::Number && t.number == 0)
         return 0;
+    if (CssTokens::isMathFunction(t)) {
+        const std::optional<CssMath::Value> v =
+            CssMath::read(t, CssMath::Percentages::Length, units);
+        if (!v || !v->value || !v->type.is(CssMath::Type::Length))
+            return std::nullopt;
+        return laidOut(browserNumber(*v->value));
+    }
     if (t.kind != Token::Kind::Dimension)
         return std::nullopt;
-    if (t.text.compare(u"em", Qt::CaseInsensitive) == 0)
-        return laidOut(browserNumber(t.number) * em);
-    // Without the face's measurements, CSS takes half an em for ex and ch.
-    if (t.text.compare(u"ex", Qt::CaseInsensitive) == 0 ||
-        t.text.compare(u"ch", Qt::CaseInsensitive) == 0)
-        return laidOut(browserNumber(t.number) * em / 2);
-    // The other units do not depend on the element: the font size's conversion applies
-    // (rem against the default 16 px), infinite only for a number a float cannot hold.
-    const std::optional<double> px = CssValues::fontSizePx(t.whole);
-    return px ? std::optional<double>(laidOut(*px)) : std::nullopt;
+    const std::optional<double> px = CssMath::lengthUnitPx(t.text, units);
+    return px ? std::optional<double>(laidOut(browserNumber(t.number) * *px)) : std::nullopt;
 }
 
 std::optional<CssColor4::Color> colourOf(QStringView value)
@@ -84,10 +97,8 @@ ComputedStyle::Paint paintOf(std::optional<QStringView> value)
     const QStringView v = CssValues::withoutImportant(*value);
     if (ownTokens(*value).isEmpty()) {
         // A CSS-wide keyword gives the default; a variable only the page can fill in.
-        paint.source =
-            v.contains(u"var(", Qt::CaseInsensitive) || v.contains(u"env(", Qt::CaseInsensitive)
-                ? ComputedStyle::Paint::Source::Unknown
-                : ComputedStyle::Paint::Source::Unset;
+        paint.source = CssValues::holdsSubstitution(v) ? ComputedStyle::Paint::Source::Unknown
+                                                       : ComputedStyle::Paint::Source::Unset;
         return paint;
     }
     const std::optional<CssColor4::Color> c = CssColor4::parse(v);
@@ -141,8 +152,9 @@ void applyStyle(const Tokens &t, ComputedStyle &style)
 
 // The shorthand sets every part of the decoration, the element's own line included: what
 // it leaves out is the initial value.
-void applyDecoration(const Tokens &t, double em, ComputedStyle &style)
+void applyDecoration(const Tokens &t, const CssMath::Context &units, ComputedStyle &style)
 {
+    const double em = units.em;
     style.decorationLines = ComputedStyle::NoLine;
     style.decorationStyle = ComputedStyle::DecorationStyle::Solid;
     style.decorationColor.reset();
@@ -166,30 +178,75 @@ void applyDecoration(const Tokens &t, double em, ComputedStyle &style)
             style.decorationStyle = ComputedStyle::DecorationStyle::Wavy;
         else if (token.kind == Token::Kind::Percentage)
             style.decorationThickness = laidOut(em * browserNumber(token.number) / 100);
-        else if (const std::optional<double> px = lengthPx(token, em))
+        else if (const std::optional<double> px = lengthPx(token, units))
             style.decorationThickness = *px;
         else if (const std::optional<CssColor4::Color> colour = colourOf(token.whole))
             style.decorationColor = *colour;
     }
 }
 
-void applyLineHeight(const Tokens &t, double em, ComputedStyle &style)
+void applyLineHeight(const Tokens &t, const CssMath::Context &units, ComputedStyle &style)
 {
     if (t.size() != 1)
         return;
-    if (t[0].kind == Token::Kind::Number)
+    const double em = units.em;
+    if (t[0].kind == Token::Kind::Number) {
         style.lineHeight = laidOut(browserNumber(t[0].number) * em);
-    else if (t[0].kind == Token::Kind::Percentage)
+    } else if (t[0].kind == Token::Kind::Percentage) {
         style.lineHeight = laidOut(browserNumber(t[0].number) * em / 100);
-    else if (const std::optional<double> px = lengthPx(t[0], em))
+    } else if (CssTokens::isMathFunction(t[0])) {
+        // A number is a multiple of the em; below 0 is clamped to it.
+        const std::optional<CssMath::Value> v =
+            CssMath::read(t[0], CssMath::Percentages::Length, units);
+        if (v && v->value && v->type.isNumber())
+            style.lineHeight = laidOut(browserNumber(std::max(0.0, *v->value)) * em);
+        else if (v && v->value && v->type.is(CssMath::Type::Length))
+            style.lineHeight = laidOut(browserNumber(std::max(0.0, *v->value)));
+    } else if (const std::optional<double> px = lengthPx(t[0], units)) {
         style.lineHeight = *px;
+    }
 }
 
-double spacingPx(const Tokens &t, double em)
+double spacingPx(const Tokens &t, const CssMath::Context &units)
 {
     if (t.size() != 1)
         return 0;
-    return lengthPx(t[0], em).value_or(0);
+    if (t[0].kind == Token::Kind::Percentage)
+        return laidOut(browserNumber(t[0].number) * units.em / 100);
+    return lengthPx(t[0], units).value_or(0);
+}
+
+// The face the element's text is drawn in: the first entry of the list that this machine
+// has, or the face of serif, the browsers' default.
+QString drawnFace(std::optional<QStringView> family, const FontCatalogue &fonts)
+{
+    if (family && !ownTokens(*family).isEmpty()) {
+        for (const CssValues::FamilyEntry &entry : CssValues::fontFamilyEntries(*family)) {
+            const QString face =
+                entry.generic ? fonts.genericFace(entry.name) : fonts.installedFamily(entry.name);
+            if (!face.isEmpty())
+                return face;
+        }
+    }
+    return fonts.genericFace(u"serif");
+}
+
+// Whether a value may hold a unit that the face's measures give (ex, ch, cap, ic): only
+// then are they looked up.
+bool mayNeedFace(std::optional<QStringView> value)
+{
+    if (!value)
+        return false;
+    for (const QStringView unit : {u"ex", u"ch", u"cap", u"ic"}) {
+        if (value->contains(unit, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+FaceMetrics metricsOf(const QString &face, const FontCatalogue &fonts)
+{
+    return face.isEmpty() ? FaceMetrics() : fonts.faceMetrics(face).value_or(FaceMetrics());
 }
 
 // revert and revert-layer give the element back its own default: the sheet's rules stand in
@@ -216,9 +273,9 @@ constexpr QStringView sizeKeywords[] = {u"xx-small", u"x-small", u"small",    u"
                                         u"large",    u"x-large", u"xx-large", u"xxx-large"};
 constexpr double monospaceKeywordPx[] = {9, 10, 12, 13, 16, 20, 26, 39};
 
-std::optional<double> fontSizeOf(QStringView value, bool monospace)
+std::optional<double> fontSizeOf(QStringView value, bool monospace, const CssMath::Context &units)
 {
-    const std::optional<double> px = CssValues::fontSizePx(value);
+    const std::optional<double> px = CssValues::fontSizePx(value, units);
     Tokens t;
     if (!monospace || !px || CssTokens::tokenize(CssValues::withoutImportant(value), t) ||
         t.size() != 1)
@@ -274,7 +331,8 @@ ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarat
     };
     ComputedStyle style;
     bool monospace = defaults.monospace;
-    if (const auto family = kept(u"font-family")) {
+    const auto family = kept(u"font-family");
+    if (family) {
         const Tokens t = ownTokens(*family);
         monospace = isMonospaceOnly(t);
         if (fontList == FontList::Resolve)
@@ -282,10 +340,12 @@ ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarat
     } else if (defaults.monospace && fontList == FontList::Resolve) {
         style.families = QStringList{QStringLiteral("monospace")};
     }
-    // The font size comes first: the other lengths in em are the element's own size. An em
-    // of the font size itself is the parent's.
+    // The font size comes first: the other lengths in em are the element's own size.
+    // The units of the font size are the parent's, which has the browser's default font.
     if (const auto size = kept(u"font-size")) {
-        style.fontSizePx = fontSizeOf(*size, monospace);
+        const FaceMetrics parent =
+            mayNeedFace(size) ? metricsOf(fonts.genericFace(u"serif"), fonts) : FaceMetrics();
+        style.fontSizePx = fontSizeOf(*size, monospace, unitsOf(16, parent));
         if (style.fontSizePx && !std::isfinite(*style.fontSizePx)) {
             style.fontSizePx.reset();
             style.fontSizeTooLarge = true;
@@ -296,6 +356,14 @@ ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarat
     }
     const double em = style.drawnPixelSize();
     style.weight = defaults.weight.value_or(400);
+    const bool needsFace =
+        mayNeedFace(kept(u"text-decoration")) || mayNeedFace(kept(u"line-height")) ||
+        mayNeedFace(kept(u"letter-spacing")) || mayNeedFace(kept(u"word-spacing"));
+    const QString face = !needsFace           ? QString()
+                         : family             ? drawnFace(family, fonts)
+                         : defaults.monospace ? fonts.genericFace(u"monospace")
+                                              : drawnFace(std::nullopt, fonts);
+    const CssMath::Context units = unitsOf(em, needsFace ? metricsOf(face, fonts) : FaceMetrics());
     if (const auto weight = kept(u"font-weight"))
         style.weight = int(CssValues::fontWeight(*weight));
     if (defaults.italic)
@@ -304,13 +372,13 @@ ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarat
         applyStyle(ownTokens(*fontStyle), style);
     style.decorationLines = defaults.decorationLines;
     if (const auto decoration = kept(u"text-decoration"))
-        applyDecoration(ownTokens(*decoration), em, style);
+        applyDecoration(ownTokens(*decoration), units, style);
     if (const auto lineHeight = kept(u"line-height"))
-        applyLineHeight(ownTokens(*lineHeight), em, style);
+        applyLineHeight(ownTokens(*lineHeight), units, style);
     if (const auto spacing = kept(u"letter-spacing"))
-        style.letterSpacing = spacingPx(ownTokens(*spacing), em);
+        style.letterSpacing = spacingPx(ownTokens(*spacing), units);
     if (const auto spacing = kept(u"word-spacing"))
-        style.wordSpacing = spacingPx(ownTokens(*spacing), em);
+        style.wordSpacing = spacingPx(ownTokens(*spacing), units);
     const auto colour = kept(u"color");
     style.color = colour ? paintOf(colour) : defaultPaint(defaults.color);
     const auto background = kept(u"background-color");

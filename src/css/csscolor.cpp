@@ -1,8 +1,10 @@
 #include "csscolor.h"
 
+#include "cssmath.h"
 #include "csstokens.h"
 #include "layers.h"
 
+#include <QList>
 #include <QtMath>
 
 #include <algorithm>
@@ -382,13 +384,165 @@ std::optional<Component> component(const Token &t)
         if (t.isIdent(u"none"))
             return Component{Component::Kind::None, 0};
         return std::nullopt;
-    case Token::Kind::Function:
-        if (isMathFunction(t))
-            return Component{Component::Kind::Unknown, 0};
-        return std::nullopt;
+    case Token::Kind::Function: {
+        if (!isMathFunction(t))
+            return std::nullopt;
+        // A calculation stands for the number, percentage or angle it computes.
+        const std::optional<CssMath::Value> v = CssMath::read(t, CssMath::Percentages::None);
+        if (!v)
+            return std::nullopt;
+        Component c{Component::Kind::Number, v->value.value_or(0)};
+        if (v->type.is(CssMath::Type::Percent))
+            c.kind = Component::Kind::Percentage;
+        else if (v->type.is(CssMath::Type::Angle))
+            c.kind = Component::Kind::Angle;
+        else if (!v->type.isNumber())
+            return std::nullopt;
+        if (!v->value)
+            c.kind = Component::Kind::Unknown;
+        return c;
+    }
     default:
         return std::nullopt;
     }
+}
+
+// The arguments of a function split at its commas, each as the text between them.
+QList<QStringView> commaSeparated(const Tokens &tokens)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype k = 0; k <= tokens.size(); ++k) {
+        if (k < tokens.size() && tokens[k].kind != Token::Kind::Comma)
+            continue;
+        if (k == start) {
+            parts.append(QStringView());
+        } else {
+            const QStringView first = tokens[start].whole;
+            const QStringView last = tokens[k - 1].whole;
+            parts.append(QStringView(first.data(), last.data() + last.size()));
+        }
+        start = k + 1;
+    }
+    return parts;
+}
+
+// color-mix([in <space> [<hue> hue]?,]? <colour> <percentage>?, <colour> <percentage>?),
+// with a percentage from 0% to 100% before or after its colour.
+bool validMix(const Tokens &tokens)
+{
+    QList<QStringView> parts = commaSeparated(tokens);
+    Tokens method;
+    if (!parts.isEmpty() && !CssTokens::tokenize(parts[0], method) && !method.isEmpty() &&
+        method[0].isIdent(u"in")) {
+        parts.removeFirst();
+    } else {
+        // Without a space, colours mix in oklab.
+        method.clear();
+        CssTokens::tokenize(u"in oklab", method);
+    }
+    if (parts.size() != 2 || method.size() < 2)
+        return false;
+    static constexpr QStringView rectangular[] = {
+        u"srgb",    u"srgb-linear",  u"display-p3", u"display-p3-linear",
+        u"a98-rgb", u"prophoto-rgb", u"rec2020",    u"lab",
+        u"oklab",   u"xyz",          u"xyz-d50",    u"xyz-d65"};
+    static constexpr QStringView polar[] = {u"hsl", u"hwb", u"lch", u"oklch"};
+    const auto among = [](const Token &t, auto &names) {
+        return std::any_of(std::begin(names), std::end(names),
+                           [&t](QStringView n) { return t.isIdent(n); });
+    };
+    if (method.size() == 2) {
+        if (!among(method[1], rectangular) && !among(method[1], polar))
+            return false;
+    } else {
+        static constexpr QStringView hues[] = {u"shorter", u"longer", u"increasing", u"decreasing"};
+        if (method.size() != 4 || !among(method[1], polar) || !among(method[2], hues) ||
+            !method[3].isIdent(u"hue"))
+            return false;
+    }
+    for (const QStringView part : std::as_const(parts)) {
+        Tokens t;
+        if (CssTokens::tokenize(part, t) || t.isEmpty() || t.size() > 2)
+            return false;
+        qsizetype colour = 0;
+        if (t.size() == 2) {
+            const qsizetype share = t[0].kind == Token::Kind::Percentage ? 0 : 1;
+            colour = 1 - share;
+            const std::optional<Component> c = component(t[share]);
+            if (!c ||
+                (c->kind != Component::Kind::Percentage && c->kind != Component::Kind::Unknown) ||
+                (c->kind == Component::Kind::Percentage && (c->value < 0 || c->value > 100)))
+                return false;
+        }
+        if (!parse(t[colour].whole))
+            return false;
+    }
+    return true;
+}
+
+// The channel keywords of a relative colour of each function.
+QStringView channelNames(const QString &function, const Tokens &tokens)
+{
+    if (function == u"rgb" || function == u"rgba")
+        return u"r g b";
+    if (function == u"hsl" || function == u"hsla")
+        return u"h s l";
+    if (function == u"hwb")
+        return u"h w b";
+    if (function == u"lab" || function == u"oklab")
+        return u"l a b";
+    if (function == u"lch" || function == u"oklch")
+        return u"l c h";
+    // color(from <colour> <space> ...): the space follows the colour.
+    if (function == u"color" && tokens.size() > 2)
+        return tokens[2].isIdent(u"xyz") || tokens[2].isIdent(u"xyz-d50") ||
+                       tokens[2].isIdent(u"xyz-d65")
+                   ? u"x y z"
+                   : u"r g b";
+    return {};
+}
+
+// rgb(from <colour> r g b / alpha) and the like: an origin colour, then channels that are
+// the origin's channel keywords, numbers, percentages, angles, none or calculations.
+bool validRelative(const QString &function, const Tokens &tokens)
+{
+    if (tokens.size() < 2 || !parse(tokens[1].whole))
+        return false;
+    const QStringView names = channelNames(function, tokens);
+    if (names.isEmpty())
+        return false;
+    qsizetype first = 2;
+    if (function == u"color") {
+        static constexpr QStringView spaces[] = {
+            u"srgb",         u"srgb-linear", u"display-p3", u"display-p3-linear", u"a98-rgb",
+            u"prophoto-rgb", u"rec2020",     u"xyz",        u"xyz-d50",           u"xyz-d65"};
+        if (tokens.size() < 3 || std::none_of(std::begin(spaces), std::end(spaces),
+                                              [&](QStringView n) { return tokens[2].isIdent(n); }))
+            return false;
+        first = 3;
+    }
+    const qsizetype count = tokens.size() - first;
+    if (count != 3 && !(count == 5 && tokens[first + 3].kind == Token::Kind::Slash))
+        return false;
+    for (qsizetype k = first; k < tokens.size(); ++k) {
+        const Token &t = tokens[k];
+        if (k == first + 3)
+            continue;
+        if (t.kind == Token::Kind::Ident) {
+            const bool channel =
+                !t.isIdent(u"alpha") && names.split(u' ').contains(t.name.toLower());
+            if (!channel && !t.isIdent(u"alpha") && !t.isIdent(u"none"))
+                return false;
+            continue;
+        }
+        // A calculation may name the channels, which only the origin gives.
+        if (isMathFunction(t))
+            continue;
+        if (!component(t))
+            return false;
+    }
+    return true;
 }
 
 // What a component may be, and what 100% of it is.
@@ -497,10 +651,28 @@ std::optional<Color> parseFunction(const Token &function)
         return std::nullopt;
     const QString name = function.text.toString().toLower();
     // Relative colours and mixes are valid, with a value that the page decides.
-    if (name == u"color-mix" || name == u"light-dark")
-        return tokens.isEmpty() ? std::nullopt : contextual();
+    if (name == u"color-mix")
+        return validMix(tokens) ? contextual() : std::nullopt;
+    if (name == u"light-dark") {
+        const QList<QStringView> parts = commaSeparated(tokens);
+        if (parts.size() != 2 || !parse(parts[0]) || !parse(parts[1]))
+            return std::nullopt;
+        return contextual();
+    }
     if (!tokens.isEmpty() && tokens[0].isIdent(u"from"))
-        return tokens.size() >= 2 ? contextual() : std::nullopt;
+        return validRelative(name, tokens) ? contextual() : std::nullopt;
+    // Black or white, whichever contrasts more with the colour.
+    if (name == u"contrast-color") {
+        if (tokens.size() != 1)
+            return std::nullopt;
+        const std::optional<Color> c = parse(tokens[0].whole);
+        if (!c || c->kind != Color::Kind::Rgb)
+            return c ? contextual() : std::nullopt;
+        const Color opaque = composite(*c, Color{Color::Kind::Rgb, 1, 1, 1, 1});
+        const Color white{Color::Kind::Rgb, 1, 1, 1, 1};
+        const Color black{Color::Kind::Rgb, 0, 0, 0, 1};
+        return contrastRatio(opaque, white) > contrastRatio(opaque, black) ? white : black;
+    }
 
     const int channel = Num | Pct | None;
     const int hue = Num | Angle | None;
@@ -583,6 +755,8 @@ std::optional<Color> parseFunction(const Token &function)
             result = fromLinear(v, alpha);
         } else if (space == u"display-p3") {
             result = fromXyzD65(times(p3ToXyz, decoded(srgbDecode)), alpha);
+        } else if (space == u"display-p3-linear") {
+            result = fromXyzD65(times(p3ToXyz, v), alpha);
         } else if (space == u"a98-rgb") {
             result =
                 fromXyzD65(times(a98ToXyz, decoded([](double c) {

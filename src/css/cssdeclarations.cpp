@@ -3,6 +3,8 @@
 #include "cssvalues.h"
 #include "layers.h"
 
+#include <QCoreApplication>
+
 namespace orvanta::css {
 
 using namespace orvanta::model;
@@ -11,8 +13,23 @@ KeptDeclarations::KeptDeclarations(const QList<CssDeclaration> &declarations)
     : m_declarations(declarations)
 {
     m_why.reserve(declarations.size());
-    for (const CssDeclaration &d : declarations)
+    // A value that is not complete takes in the declarations after it.
+    qsizetype lost = 0;
+    for (const CssDeclaration &d : declarations) {
+        if (lost > 0) {
+            m_why.append(QT_TRANSLATE_NOOP("RuleCheck",
+                                           "The browser loses this declaration: the value "
+                                           "before it is not complete."));
+            --lost;
+            continue;
+        }
         m_why.append(CssValues::whyDropped(d.property, d.value));
+        const CssValues::Loss loss = CssValues::lossAfter(d.value);
+        if (loss == CssValues::Loss::NextDeclaration)
+            lost = 1;
+        else if (loss == CssValues::Loss::Rest)
+            lost = declarations.size();
+    }
 }
 
 std::optional<QStringView> KeptDeclarations::value(QStringView property) const

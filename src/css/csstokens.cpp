@@ -552,9 +552,18 @@ bool isCssWideKeyword(const Token &t)
 
 bool isMathFunction(const Token &t)
 {
-    return t.isFunction(u"calc") || t.isFunction(u"min") || t.isFunction(u"max") ||
-           t.isFunction(u"clamp") || t.isFunction(u"round") || t.isFunction(u"mod") ||
-           t.isFunction(u"rem") || t.isFunction(u"abs") || t.isFunction(u"sign");
+    static constexpr QStringView names[] = {
+        u"calc",  u"min", u"max",  u"clamp", u"round", u"mod",      u"rem", u"sin",
+        u"cos",   u"tan", u"asin", u"acos",  u"atan",  u"atan2",    u"pow", u"sqrt",
+        u"hypot", u"log", u"exp",  u"abs",   u"sign",  u"progress",
+    };
+    if (t.kind != Token::Kind::Function)
+        return false;
+    for (const QStringView name : names) {
+        if (t.isFunction(name))
+            return true;
+    }
+    return false;
 }
 
 qsizetype atStatementEnd(QStringView s, qsizetype k, QString *name)

@@ -41,8 +41,27 @@ const char *const badDecoration = QT_TRANSLATE_NOOP(
                  "thickness.");
 const char *const badLineHeight =
     QT_TRANSLATE_NOOP("RuleCheck", "A line height is normal, a number, a length or a percentage.");
-const char *const badSpacing = QT_TRANSLATE_NOOP(
-    "RuleCheck", "A spacing is normal or a length such as 1px; negative lengths are allowed.");
+const char *const badSpacing =
+    QT_TRANSLATE_NOOP("RuleCheck", "A spacing is normal, a length such as 1px or a percentage; "
+                                   "negative values are allowed.");
+const char *const spaceBeforeUnit = QT_TRANSLATE_NOOP(
+    "RuleCheck", "A space stands between the number and its unit: write 12px, not 12 px.");
+const char *const decimalComma =
+    QT_TRANSLATE_NOOP("RuleCheck", "A decimal is written with a point: 1.5, not 1,5.");
+const char *const unknownUnit = QT_TRANSLATE_NOOP(
+    "RuleCheck", "The unit is not one CSS knows; a length takes a unit such as px, pt, em or rem.");
+const char *const notALength = QT_TRANSLATE_NOOP(
+    "RuleCheck", "The calculation does not give a length, as calc(1em + 2px) does.");
+const char *const notANumber = QT_TRANSLATE_NOOP(
+    "RuleCheck", "The calculation does not give a plain number, as calc(400 + 100) does.");
+const char *const notAnAngle = QT_TRANSLATE_NOOP(
+    "RuleCheck", "The calculation does not give an angle, as calc(10deg * 2) does.");
+const char *const notALineHeight = QT_TRANSLATE_NOOP(
+    "RuleCheck", "The calculation gives neither a number nor a length, as calc(1.2 * 1.5) or "
+                 "calc(1em + 4px) do.");
+const char *const badVariable = QT_TRANSLATE_NOOP(
+    "RuleCheck", "var() takes the name of a custom property, which starts with two hyphens, as "
+                 "in var(--size).");
 const char *const badColor =
     QT_TRANSLATE_NOOP("RuleCheck", "Not a CSS colour: use a colour name, #rgb, #rrggbb or a "
                                    "function such as rgb(), hsl() or oklch().");
@@ -96,15 +115,35 @@ bool isLength(const Token &t)
 
 // Why a single length-like token is refused: for lengths, percentages when allowed, and a
 // sign when negative values are not.
+// Why the math function t does not give a value of the type that is_ accepts.
+template <typename Accepts>
+const char *checkMath(const Token &t, CssMath::Percentages percentages, Accepts is_,
+                      const char *otherwise)
+{
+    const char *why = nullptr;
+    const std::optional<CssMath::Value> value = CssMath::read(t, percentages, {}, &why);
+    if (!value)
+        return why;
+    return is_(value->type) ? nullptr : otherwise;
+}
+
+const char *checkLengthMath(const Token &t, bool percentage)
+{
+    return checkMath(
+        t, percentage ? CssMath::Percentages::Length : CssMath::Percentages::None,
+        [](const CssMath::Type &type) { return type.is(CssMath::Type::Length); }, notALength);
+}
+
 const char *checkLength(const Token &t, bool percentage, bool negative, const char *otherwise)
 {
+    // A calculation out of range is clamped, not dropped.
     if (isMathFunction(t))
-        return nullptr;
+        return checkLengthMath(t, percentage);
     if (t.kind == Token::Kind::Number && t.number != 0)
         return unitless;
     const bool fits = isLength(t) || (percentage && t.kind == Token::Kind::Percentage);
     if (!fits)
-        return otherwise;
+        return t.kind == Token::Kind::Dimension && pxPerUnit(t.text) < 0 ? unknownUnit : otherwise;
     if (!negative && t.number < 0)
         return negativeSize;
     return nullptr;
@@ -114,8 +153,28 @@ constexpr QStringView absoluteSizes[] = {u"xx-small", u"x-small", u"small",    u
                                          u"large",    u"x-large", u"xx-large", u"xxx-large"};
 constexpr double absoluteSizePx[] = {9, 10, 13, 16, 18, 24, 32, 48};
 
+// The mistakes of a length that are easy to name: a space before the unit, a decimal comma.
+const char *plainMistake(const Tokens &t)
+{
+    if (t.size() == 2 && t[0].kind == Token::Kind::Number && t[1].kind == Token::Kind::Ident &&
+        pxPerUnit(t[1].name) >= 0)
+        return spaceBeforeUnit;
+    if (t.size() == 2 && t[0].kind == Token::Kind::Number && t[1].kind == Token::Kind::Delim &&
+        t[1].text == u"%")
+        return spaceBeforeUnit;
+    if (t.size() == 3 && t[0].kind == Token::Kind::Number && t[0].integer &&
+        t[1].kind == Token::Kind::Comma &&
+        (t[2].kind == Token::Kind::Number || t[2].kind == Token::Kind::Dimension ||
+         t[2].kind == Token::Kind::Percentage) &&
+        t[2].number >= 0 && !t[2].whole.startsWith(u'+'))
+        return decimalComma;
+    return nullptr;
+}
+
 const char *checkFontSize(const Tokens &t)
 {
+    if (const char *why = plainMistake(t))
+        return why;
     if (t.size() != 1)
         return badSize;
     for (const QStringView keyword : absoluteSizes) {
@@ -132,9 +191,12 @@ const char *checkFontWeight(const Tokens &t)
     if (t.size() != 1)
         return badWeight;
     const Token &w = t[0];
-    if (w.isIdent(u"normal") || w.isIdent(u"bold") || w.isIdent(u"bolder") ||
-        w.isIdent(u"lighter") || isMathFunction(w))
+    if (w.isIdent(u"normal") || w.isIdent(u"bold") || w.isIdent(u"bolder") || w.isIdent(u"lighter"))
         return nullptr;
+    if (isMathFunction(w))
+        return checkMath(
+            w, CssMath::Percentages::None,
+            [](const CssMath::Type &type) { return type.isNumber(); }, notANumber);
     if (w.kind == Token::Kind::Number && w.number >= 1 && w.number <= 1000)
         return nullptr;
     return badWeight;
@@ -163,7 +225,10 @@ const char *checkFontStyle(const Tokens &t)
         return nullptr;
     if (t.size() == 2 && t[0].isIdent(u"oblique")) {
         if (isMathFunction(t[1]))
-            return nullptr;
+            return checkMath(
+                t[1], CssMath::Percentages::None,
+                [](const CssMath::Type &type) { return type.is(CssMath::Type::Angle); },
+                notAnAngle);
         const std::optional<double> angle = angleDegrees(t[1]);
         if (angle && *angle >= -90 && *angle <= 90)
             return nullptr;
@@ -196,7 +261,9 @@ const char *checkDecoration(const Tokens &t)
     QStringList lines;
     for (qsizetype k = 0; k < t.size(); ++k) {
         const Token &token = t[k];
-        if (token.isIdent(u"none")) {
+        // none and the error lines stand for the whole line value, alone.
+        if (token.isIdent(u"none") || token.isIdent(u"spelling-error") ||
+            token.isIdent(u"grammar-error")) {
             if (none || line)
                 return badDecoration;
             none = true;
@@ -215,6 +282,10 @@ const char *checkDecoration(const Tokens &t)
                    token.kind == Token::Kind::Percentage || isMathFunction(token)) {
             if (thickness)
                 return badDecoration;
+            if (isMathFunction(token)) {
+                if (const char *why = checkLengthMath(token, true))
+                    return why;
+            }
             thickness = true;
         } else if (CssColor4::parse(token.whole)) {
             if (color)
@@ -231,10 +302,19 @@ const char *checkDecoration(const Tokens &t)
 
 const char *checkLineHeight(const Tokens &t)
 {
+    if (const char *why = plainMistake(t))
+        return why;
     if (t.size() != 1)
         return badLineHeight;
-    if (t[0].isIdent(u"normal") || isMathFunction(t[0]))
+    if (t[0].isIdent(u"normal"))
         return nullptr;
+    if (isMathFunction(t[0]))
+        return checkMath(
+            t[0], CssMath::Percentages::Length,
+            [](const CssMath::Type &type) {
+                return type.isNumber() || type.is(CssMath::Type::Length);
+            },
+            notALineHeight);
     if (t[0].kind == Token::Kind::Number)
         return t[0].number < 0 ? negativeSize : nullptr;
     return checkLength(t[0], true, false, badLineHeight);
@@ -242,11 +322,13 @@ const char *checkLineHeight(const Tokens &t)
 
 const char *checkSpacing(const Tokens &t)
 {
+    if (const char *why = plainMistake(t))
+        return why;
     if (t.size() != 1)
         return badSpacing;
     if (t[0].isIdent(u"normal"))
         return nullptr;
-    return checkLength(t[0], false, true, badSpacing);
+    return checkLength(t[0], true, true, badSpacing);
 }
 
 const char *checkColor(QStringView value)
@@ -284,7 +366,92 @@ const char *checkFontFamily(const Tokens &t)
     }
 }
 
+// Looks through t and the functions and brackets in it for var(), env() and attr(): *found
+// says whether one stands there; the result is why a var() in it is wrong.
+const char *checkSubstitutions(const Tokens &t, bool *found)
+{
+    for (const Token &token : t) {
+        QStringView inside;
+        if (token.kind == Token::Kind::Function)
+            inside = token.arguments;
+        else if (token.kind == Token::Kind::Delim && token.whole.size() >= 2 &&
+                 (token.text == u"(" || token.text == u"[" || token.text == u"{"))
+            inside = token.whole.sliced(1, token.whole.size() - 2);
+        else
+            continue;
+        Tokens arguments;
+        if (CssTokens::tokenize(inside, arguments))
+            continue;
+        if (token.isFunction(u"var")) {
+            *found = true;
+            if (arguments.isEmpty() || arguments[0].kind != Token::Kind::Ident ||
+                !arguments[0].name.startsWith(u"--") ||
+                (arguments.size() > 1 && arguments[1].kind != Token::Kind::Comma))
+                return badVariable;
+        } else if (token.isFunction(u"env") || token.isFunction(u"attr")) {
+            *found = true;
+        }
+        if (const char *why = checkSubstitutions(arguments, found))
+            return why;
+    }
+    return nullptr;
+}
+
+// Whether the text ends on a ";" that stands outside every bracket and string.
+bool endsOnSemicolon(const QString &text)
+{
+    using Kind = CssTokens::SheetToken::Kind;
+    CssTokens::SheetTokenizer tokens(text);
+    QVarLengthArray<Kind, 8> open;
+    CssTokens::SheetToken last;
+    while (!tokens.atEnd()) {
+        const CssTokens::SheetToken t = tokens.next();
+        switch (t.kind) {
+        case Kind::Function:
+        case Kind::OpenParen:
+            open.append(Kind::CloseParen);
+            break;
+        case Kind::OpenSquare:
+            open.append(Kind::CloseSquare);
+            break;
+        case Kind::OpenCurly:
+            open.append(Kind::CloseCurly);
+            break;
+        case Kind::CloseParen:
+        case Kind::CloseSquare:
+        case Kind::CloseCurly:
+            if (!open.isEmpty() && open.last() == t.kind)
+                open.removeLast();
+            break;
+        default:
+            break;
+        }
+        if (t.kind != Kind::Whitespace && t.kind != Kind::Comment)
+            last = t;
+    }
+    return open.isEmpty() && last.kind == Kind::Semicolon && last.end == text.size();
+}
+
 } // namespace
+
+Loss lossAfter(QStringView value)
+{
+    if (endsOnSemicolon(value + u";"))
+        return Loss::Nothing;
+    if (endsOnSemicolon(value + u";a:b;"))
+        return Loss::NextDeclaration;
+    return Loss::Rest;
+}
+
+bool holdsSubstitution(QStringView value)
+{
+    Tokens t;
+    bool found = false;
+    if (CssTokens::tokenize(withoutImportant(value), t))
+        return false;
+    checkSubstitutions(t, &found);
+    return found;
+}
 
 QStringView withoutImportant(QStringView value)
 {
@@ -305,10 +472,16 @@ const char *whyDropped(QStringView property, QStringView value)
         return why;
     if (t.isEmpty())
         return emptyValue;
+    if (lossAfter(v) == Loss::NextDeclaration)
+        return QT_TRANSLATE_NOOP("RuleCheck", "The backslash at the end escapes the \";\" that "
+                                              "ends the declaration.");
     if (t.size() == 1 && isCssWideKeyword(t[0]))
         return nullptr;
     // A variable is put in place when the page is drawn: the browser keeps what holds one.
-    if (v.contains(u"var(", Qt::CaseInsensitive) || v.contains(u"env(", Qt::CaseInsensitive))
+    bool substituted = false;
+    if (const char *why = checkSubstitutions(t, &substituted))
+        return why;
+    if (substituted)
         return nullptr;
     // A ";" in a value ends the declaration in the file, whatever the rest is.
     for (const Token &token : t) {
@@ -337,6 +510,11 @@ const char *whyDropped(QStringView property, QStringView value)
 
 std::optional<double> fontSizePx(QStringView value)
 {
+    return fontSizePx(value, CssMath::Context());
+}
+
+std::optional<double> fontSizePx(QStringView value, const CssMath::Context &parent)
+{
     Tokens t;
     if (CssTokens::tokenize(withoutImportant(value), t) || t.size() != 1)
         return std::nullopt;
@@ -346,20 +524,42 @@ std::optional<double> fontSizePx(QStringView value)
             return absoluteSizePx[k];
     }
     if (s.isIdent(u"larger"))
-        return 16 * 1.2;
+        return parent.em * 1.2;
     if (s.isIdent(u"smaller"))
-        return 16 / 1.2;
-    // Inherited from the parent, whose size is the default; so is math outside formulas.
+        return parent.em / 1.2;
+    // Inherited from the parent; so is math outside formulas.
     if (isCssWideKeyword(s) || s.isIdent(u"math"))
-        return 16;
+        return parent.em;
+    // A size relative to the browser's default is never drawn below Chromium's smallest
+    // such size, 6 px; one of 0 stays 0, and a calculation of lengths is not raised.
+    const auto raised = [](double px) { return px > 0 && px < 6 ? 6.0 : px; };
     if (s.kind == Token::Kind::Percentage)
-        return 16 * s.number / 100;
+        return raised(parent.em * s.number / 100);
     if (s.kind == Token::Kind::Number && s.number == 0)
         return 0;
     if (s.kind == Token::Kind::Dimension) {
-        const double px = pxPerUnit(s.text);
-        if (px > 0)
-            return s.number * px;
+        if (const std::optional<double> px = CssMath::lengthUnitPx(s.text, parent)) {
+            bool relative = false;
+            for (const QStringView unit : {u"em", u"ex", u"ch", u"cap", u"ic"})
+                relative = relative || s.text.compare(unit, Qt::CaseInsensitive) == 0;
+            return relative ? raised(s.number * *px) : s.number * *px;
+        }
+    }
+    if (isMathFunction(s)) {
+        // A calculation of percentages alone is one percentage to the browser.
+        const std::optional<CssMath::Value> share = CssMath::read(s, CssMath::Percentages::None);
+        if (share && share->value && share->type.is(CssMath::Type::Percent))
+            return raised(std::max(0.0, parent.em * *share->value / 100));
+    }
+    if (isMathFunction(s)) {
+        CssMath::Context context = parent;
+        context.percent = parent.em;
+        const std::optional<CssMath::Value> size =
+            CssMath::read(s, CssMath::Percentages::Length, context);
+        if (!size || !size->value || !size->type.is(CssMath::Type::Length))
+            return std::nullopt;
+        // A calculation below 0 is clamped to it.
+        return std::max(0.0, *size->value);
     }
     return std::nullopt;
 }
@@ -374,8 +574,15 @@ double fontWeight(QStringView value)
         return 700;
     if (w.isIdent(u"lighter"))
         return 100;
+    // Chromium holds a weight in quarters, cut down to one.
+    const auto quarters = [](double weight) { return std::floor(weight * 4) / 4; };
     if (w.kind == Token::Kind::Number && w.number >= 1 && w.number <= 1000)
-        return w.number;
+        return quarters(w.number);
+    if (isMathFunction(w)) {
+        const std::optional<CssMath::Value> weight = CssMath::read(w, CssMath::Percentages::None);
+        if (weight && weight->value && weight->type.isNumber())
+            return quarters(std::clamp(*weight->value, 1.0, 1000.0));
+    }
     return 400;
 }
 

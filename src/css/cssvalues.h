@@ -1,4 +1,5 @@
 #pragma once
+#include "cssmath.h"
 #include "layers.h"
 
 #include <QList>
@@ -31,6 +32,12 @@ inline constexpr double largestLengthPx = 2147483647.0 / 64;
 // variable, a calculation). Infinite for a number beyond a double's range (1e999px) and for
 // a size whose pixels overflow one.
 std::optional<double> fontSizePx(QStringView value);
+// The same against a parent whose font size and face give the units: em, %, ex, ch, cap and
+// ic are the parent's.
+std::optional<double> fontSizePx(QStringView value, const CssMath::Context &parent);
+// Whether the value holds a function that the page fills in when it is drawn (var(), env(),
+// attr()): a browser keeps such a value when it reads it.
+bool holdsSubstitution(QStringView value);
 // The weight, 1 to 1000, that a kept font-weight value gives against the default 400.
 double fontWeight(QStringView value);
 
@@ -46,6 +53,12 @@ struct FamilyEntry
 // The entries of a font-family value, read as leniently as can be (also when a browser
 // would drop it).
 QList<FamilyEntry> fontFamilyEntries(QStringView value);
+
+// What a browser loses after a value that Save writes into a rule line, "value;": a
+// trailing backslash escapes the ";", so that the next declaration joins the value; an
+// unclosed bracket or quote takes in the rest of the rule and every rule line after it.
+enum class Loss { Nothing, NextDeclaration, Rest };
+Loss lossAfter(QStringView value);
 
 // The value without a trailing "!important".
 QStringView withoutImportant(QStringView value);

@@ -5,9 +5,25 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 namespace orvanta::css {
 
 using namespace orvanta::model;
+
+// The measures of a face that the units ex, ch, cap and ic stand for, each as a share of
+// the em.
+struct FaceMetrics
+{
+    double xHeight = 0.5;
+    // The advance of "0".
+    double zeroAdvance = 0.5;
+    double capHeight = 1;
+    // The advance of the ideograph "水".
+    double ideographAdvance = 1;
+
+    bool operator==(const FaceMetrics &) const = default;
+};
 
 // The screen fonts of this machine as a browser on it would find them: which families are
 // installed, and which face the platform uses for each generic family of CSS.
@@ -25,6 +41,13 @@ public:
     // The face the platform uses for a generic family, named by its CSS keyword in lower
     // case ("serif", "monospace", ...); empty when the platform gives none.
     virtual QString genericFace(QStringView generic) const = 0;
+    // The measures of an installed face, by the platform's spelling of its family; nothing
+    // when they are not known, where CSS takes half an em for ex and ch and an em for cap
+    // and ic.
+    virtual std::optional<FaceMetrics> faceMetrics(QStringView /*face*/) const
+    {
+        return std::nullopt;
+    }
 
     // The generic family keywords of CSS, in lower case.
     static const QStringList &genericFamilies();

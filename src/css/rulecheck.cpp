@@ -117,6 +117,28 @@ CssColor4::Color colourOf(const Painted &p)
                             p.blue / 255.0, 1};
 }
 
+// What the browser loses after the k-th declaration of the rule, whose value is not
+// complete: the declarations after it, and for an open bracket or quote every rule line
+// after this one.
+QString lossMessage(const QList<CssDeclaration> &declarations, qsizetype k, CssValues::Loss loss)
+{
+    QStringList after;
+    for (qsizetype j = k + 1; j < declarations.size(); ++j) {
+        after.append(declarations[j].property);
+        if (loss == CssValues::Loss::NextDeclaration)
+            break;
+    }
+    if (loss == CssValues::Loss::NextDeclaration)
+        return after.isEmpty() ? QString()
+                               : Text::tr("The browser also loses the declaration after it, %1.")
+                                     .arg(after.first());
+    if (after.isEmpty())
+        return Text::tr("The browser also loses every rule line after this one.");
+    return Text::tr("The browser also loses the declarations after it, %1, and every rule line "
+                    "after this one.")
+        .arg(after.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 CssColor4::Color paintedOver(const CssColor4::Color &top, const CssColor4::Color &bottom)
@@ -177,10 +199,22 @@ Result check(QStringView element, const QList<CssDeclaration> &declarations,
     const ComputedStyle style = computeStyle(element, kept, fonts, FontList::Skip);
     result.fontSizePx = style.fontSizePx;
     const qsizetype size = kept.winner(u"font-size");
+    // The declarations still to be lost into an incomplete value before them.
+    qsizetype lost = 0;
     for (qsizetype k = 0; k < declarations.size(); ++k) {
         const CssDeclaration &d = declarations[k];
+        // An incomplete value is dropped; what it takes in with it is said with it.
+        QString loss;
+        if (lost > 0) {
+            --lost;
+        } else if (const CssValues::Loss taken = CssValues::lossAfter(d.value);
+                   taken != CssValues::Loss::Nothing) {
+            loss = lossMessage(declarations, k, taken);
+            lost = taken == CssValues::Loss::NextDeclaration ? 1 : declarations.size();
+        }
         if (const char *why = kept.whyDropped(k))
-            result.findings.append(Finding{d.property, d.value, Text::tr(why)});
+            result.findings.append(Finding{
+                d.property, d.value, loss.isEmpty() ? Text::tr(why) : Text::tr(why) + u' ' + loss});
         else if (k == size && style.fontSizeTooLarge)
             // The browser keeps it and draws at its largest size, but no figure can say how
             // large.

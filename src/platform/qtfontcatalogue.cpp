@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 
 namespace orvanta::platform {
 
@@ -53,6 +54,39 @@ QString QtFontCatalogue::genericFace(QStringView generic) const
     }
     m_generics.insert(keyword, face);
     return face;
+}
+
+std::optional<FaceMetrics> QtFontCatalogue::faceMetrics(QStringView face) const
+{
+    const QString name = face.toString();
+    if (const auto known = m_metrics.constFind(name); known != m_metrics.constEnd())
+        return *known;
+    // Read at a large size without hinting, where the figures are the design's.
+    constexpr double size = 1000;
+    QFont font(name);
+    font.setPixelSize(int(size));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont raw = QRawFont::fromFont(font);
+    std::optional<FaceMetrics> metrics;
+    if (raw.isValid() && withoutFoundry(QFontInfo(font).family())
+                                 .compare(withoutFoundry(name), Qt::CaseInsensitive) == 0) {
+        FaceMetrics m;
+        if (raw.xHeight() > 0)
+            m.xHeight = raw.xHeight() / size;
+        if (raw.capHeight() > 0)
+            m.capHeight = raw.capHeight() / size;
+        const auto advance = [&raw](char32_t c, double fallback) {
+            const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            if (glyphs.size() != 1 || glyphs[0] == 0)
+                return fallback;
+            return raw.advancesForGlyphIndexes(glyphs).value(0).x() / size;
+        };
+        m.zeroAdvance = advance(U'0', m.zeroAdvance);
+        m.ideographAdvance = advance(U'\u6c34', m.ideographAdvance);
+        metrics = m;
+    }
+    m_metrics.insert(name, metrics);
+    return metrics;
 }
 
 QFont::StyleHint QtFontCatalogue::styleHint(GenericKind kind)

@@ -26,6 +26,7 @@ public:
     QString installedFamily(QStringView name) const override;
     QStringList screenFamilies() const override;
     QString genericFace(QStringView generic) const override;
+    std::optional<FaceMetrics> faceMetrics(QStringView face) const override;
 
     // A family name without the " [foundry]" that Qt adds where two foundries give a
     // family: the name a style sheet writes, since a browser drops a font-family that holds
@@ -44,6 +45,8 @@ private:
     mutable QHash<QString, QString> m_families;
     // Generic keyword -> face.
     mutable QHash<QString, QString> m_generics;
+    // Face -> its measures, read at the first question.
+    mutable QHash<QString, std::optional<FaceMetrics>> m_metrics;
 };
 
 } // namespace orvanta::platform

@@ -78,6 +78,15 @@ private slots:
         row("color(rec2020 0 0 0)", 0, 0, 0);
         row("color(xyz 0.9505 1 1.089)", 255, 255, 255);
         row("color(xyz-d50 0.9642 1 0.8251)", 255, 255, 255);
+        row("color(display-p3-linear 1 1 1)", 255, 255, 255);
+        row("color(display-p3-linear 0.21586 0.21586 0.21586)", 128, 128, 128);
+        row("rgb(calc(255) 0 0)", 255, 0, 0);
+        row("rgb(calc(255), 0, 0)", 255, 0, 0);
+        row("rgb(calc(50% * 2), 0%, 0%)", 255, 0, 0);
+        row("rgba(0, 0, 255, calc(0.25 * 2))", 0, 0, 255, 0.5);
+        row("hsl(calc(60deg * 2), 100%, 50%)", 0, 255, 0);
+        row("contrast-color(red)", 0, 0, 0);
+        row("contrast-color(navy)", 255, 255, 255);
     }
     void valid()
     {
@@ -110,8 +119,21 @@ private slots:
         QTest::newRow("system colour") << QStringLiteral("CanvasText") << Color::Kind::Contextual;
         QTest::newRow("deprecated system colour")
             << QStringLiteral("ButtonShadow") << Color::Kind::Contextual;
-        QTest::newRow("calculated channel")
-            << QStringLiteral("rgb(calc(255) 0 0)") << Color::Kind::Contextual;
+        QTest::newRow("channel the page decides")
+            << QStringLiteral("rgb(calc(255 * sibling-index()) 0 0)") << Color::Kind::Contextual;
+        QTest::newRow("mix without a space")
+            << QStringLiteral("color-mix(red, blue)") << Color::Kind::Contextual;
+        QTest::newRow("mix with a hue method")
+            << QStringLiteral("color-mix(in oklch longer hue, red 30%, blue)")
+            << Color::Kind::Contextual;
+        QTest::newRow("light or dark")
+            << QStringLiteral("light-dark(red, blue)") << Color::Kind::Contextual;
+        QTest::newRow("relative colour with its alpha")
+            << QStringLiteral("rgb(from red r g b / alpha)") << Color::Kind::Contextual;
+        QTest::newRow("relative colour of a calculation")
+            << QStringLiteral("hsl(from red calc(h + 10) s l)") << Color::Kind::Contextual;
+        QTest::newRow("relative colour in a space")
+            << QStringLiteral("color(from red xyz x y z)") << Color::Kind::Contextual;
         QTest::newRow("relative colour")
             << QStringLiteral("rgb(from red r g b)") << Color::Kind::Contextual;
         QTest::newRow("mix") << QStringLiteral("color-mix(in srgb, red, blue)")
@@ -160,7 +182,31 @@ private slots:
                                   "color(1 0 0)",
                                   "colour(1 0 0)",
                                   "rgb(255 0 0",
-                                  "'red'"}) {
+                                  "'red'",
+                                  "rgb(calc(255px), 0, 0)",
+                                  "rgb(calc(255), 0%, 0%)",
+                                  "hsl(calc(1px), 100%, 50%)",
+                                  "contrast-color()",
+                                  "contrast-color(red max)",
+                                  "contrast-color(12px)",
+                                  "color-mix(in srgb, red)",
+                                  "color-mix(in srgb, red, blue, green)",
+                                  "color-mix(in foo, red, blue)",
+                                  "color-mix(in srgb longer hue, red, blue)",
+                                  "color-mix(in hsl longest hue, red, blue)",
+                                  "color-mix(in srgb, red 120%, blue)",
+                                  "color-mix(in srgb, red -1%, blue)",
+                                  "color-mix(in srgb, red, 12px)",
+                                  "color-mix(in srgb red, blue)",
+                                  "light-dark(red)",
+                                  "light-dark(red, blue, green)",
+                                  "light-dark(red, 12px)",
+                                  "rgb(from red x g b)",
+                                  "rgb(from red r g)",
+                                  "rgb(from nothing r g b)",
+                                  "hsl(from red r g b)",
+                                  "color(from red r g b)",
+                                  "color(from red xyz r g b)"}) {
             QTest::newRow(*value ? value : "empty") << QString::fromUtf8(value);
         }
     }

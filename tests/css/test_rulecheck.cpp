@@ -1,4 +1,5 @@
 #include "csscolor.h"
+#include "cssdeclarations.h"
 #include "cssvalues.h"
 #include "rulecheck.h"
 #include "ruledeclarations.h"
@@ -117,14 +118,16 @@ private slots:
         rows("text-decoration",
              {"none", "underline", "underline overline", "line-through", "blink",
               "underline dotted", "wavy underline red", "underline #f00 2px", "underline 10%",
-              "overline from-font", "underline auto solid", "dashed", "rgb(0 0 0)"},
+              "overline from-font", "underline auto solid", "dashed", "rgb(0 0 0)",
+              "spelling-error", "wavy grammar-error red"},
              {"none underline", "underline underline", "underline red overline", "solid dashed",
-              "red blue", "underline 2", "strike", "1px 2px"});
+              "red blue", "underline 2", "strike", "1px 2px", "spelling-error underline",
+              "grammar-error spelling-error"});
         rows("line-height", {"normal", "1.5", "0", "2pt", "14pt", "120%", "1.2em", "3"},
              {"-1", "-2pt", "-5%", "loose", "1.5 2", ""});
-        rows("letter-spacing", {"normal", "0", "2pt", "-1px", "0.1em", "-3pt"},
-             {"2", "-3", "10%", "wide", "1px 2px"});
-        rows("word-spacing", {"normal", "0", "2pt", "-0.5em"}, {"7", "50%", "tight"});
+        rows("letter-spacing", {"normal", "0", "2pt", "-1px", "0.1em", "-3pt", "10%", "-5%"},
+             {"2", "-3", "wide", "1px 2px"});
+        rows("word-spacing", {"normal", "0", "2pt", "-0.5em", "50%"}, {"7", "tight"});
         rows("color",
              {"#000080", "#fff", "red", "transparent", "currentcolor", "Canvas", "rgb(0 0 0 / 50%)",
               "hsl(120, 100%, 25%)", "oklch(0.5 0.1 30)", "inherit"},
@@ -140,11 +143,13 @@ private slots:
         QFETCH(bool, kept);
         const char *why = CssValues::whyDropped(property, value);
         QVERIFY2((why == nullptr) == kept, why ? why : "kept");
-        // The rule's check reports a dropped declaration as a finding with its value.
+        // The rule's check reports a dropped declaration as a finding with its value (and,
+        // for an incomplete one, what it takes in with it).
         const RuleCheck::Result result = checkOne(property, value);
-        const bool reported =
-            !result.findings.isEmpty() &&
-            result.findings.first() == RuleCheck::Finding{property, value, checkText(why)};
+        const bool reported = why && !result.findings.isEmpty() &&
+                              result.findings.first().property == property &&
+                              result.findings.first().value == value &&
+                              result.findings.first().message.startsWith(checkText(why));
         QCOMPARE(reported, !kept);
     }
 
@@ -166,8 +171,83 @@ private slots:
         QTest::newRow("negative line height")
             << u"line-height"_s << u"-2pt"_s << checkText("The value cannot be negative.");
         QTest::newRow("quote") << u"font-family"_s << u"'Arial"_s
-                               << checkText("A quote is not closed.");
+                               << checkText("A quote is not closed.") + u' ' +
+                                      checkText("The browser also loses every rule line after "
+                                                "this one.");
+        QTest::newRow("bracket") << u"font-size"_s << u"calc(12px"_s
+                                 << checkText("A bracket is not closed.") + u' ' +
+                                        checkText("The browser also loses every rule line after "
+                                                  "this one.");
+        QTest::newRow("trailing backslash, last")
+            << u"font-weight"_s << u"bold\\"_s
+            << checkText("The backslash at the end escapes the \";\" that ends the declaration.");
     }
+    // An incomplete value takes in what Save writes after it, as chromium reads the line.
+    void incompleteValueLosesWhatFollows_data()
+    {
+        QTest::addColumn<QList<CssDeclaration>>("declarations");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("kept");
+        const QString lost =
+            checkText("The browser loses this declaration: the value before it is not complete.");
+        const QString backslash =
+            checkText("The backslash at the end escapes the \";\" that ends the declaration.");
+        QTest::newRow("bracket in the middle")
+            << QList<CssDeclaration>{{u"font-weight"_s, u"bold"_s},
+                                     {u"font-size"_s, u"calc(12px"_s},
+                                     {u"letter-spacing"_s, u"1px"_s},
+                                     {u"color"_s, u"red"_s}}
+            << QStringList{checkText("A bracket is not closed.") + u' ' +
+                               checkText("The browser also loses the declarations after it, "
+                                         "%1, and every rule line after this one.")
+                                   .arg(u"letter-spacing, color"_s),
+                           lost, lost}
+            << QStringList{u"font-weight"_s};
+        QTest::newRow("quote")
+            << QList<CssDeclaration>{{u"font-family"_s, u"\"Arial"_s}, {u"font-size"_s, u"12px"_s}}
+            << QStringList{checkText("A quote is not closed.") + u' ' +
+                               checkText("The browser also loses the declarations after it, "
+                                         "%1, and every rule line after this one.")
+                                   .arg(u"font-size"_s),
+                           lost}
+            << QStringList();
+        QTest::newRow("trailing backslash takes the next one only")
+            << QList<CssDeclaration>{{u"font-weight"_s, u"bold\\"_s},
+                                     {u"color"_s, u"red"_s},
+                                     {u"font-size"_s, u"12px"_s}}
+            << QStringList{backslash + u' ' +
+                               checkText("The browser also loses the declaration after it, %1.")
+                                   .arg(u"color"_s),
+                           lost}
+            << QStringList{u"font-size"_s};
+        QTest::newRow("escaped backslash is complete")
+            << QList<CssDeclaration>{{u"font-family"_s, u"a\\\\"_s}, {u"font-size"_s, u"12px"_s}}
+            << QStringList() << QStringList{u"font-family"_s, u"font-size"_s};
+        QTest::newRow("closed brackets and quotes")
+            << QList<CssDeclaration>{{u"font-family"_s, u"\"a(\""_s},
+                                     {u"font-size"_s, u"calc((1px + 2px) * 4)"_s}}
+            << QStringList() << QStringList{u"font-family"_s, u"font-size"_s};
+    }
+    void incompleteValueLosesWhatFollows()
+    {
+        QFETCH(QList<CssDeclaration>, declarations);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, kept);
+        QStringList found;
+        for (const RuleCheck::Finding &f : RuleCheck::check(declarations, catalogue()).findings) {
+            if (f.property != u"font-family"_s || !f.message.startsWith(u"None of these"_s))
+                found.append(f.message);
+        }
+        QCOMPARE(found, messages);
+        const KeptDeclarations k(declarations);
+        QStringList keptProperties;
+        for (qsizetype j = 0; j < declarations.size(); ++j) {
+            if (!k.whyDropped(j))
+                keptProperties.append(declarations[j].property);
+        }
+        QCOMPARE(keptProperties, kept);
+    }
+
     void reasons()
     {
         QFETCH(QString, property);
@@ -281,7 +361,7 @@ private slots:
                  std::optional<double>(16));
         QCOMPARE(checkOne(u"font-size"_s, u"12"_s).fontSizePx, std::optional<double>(16));
         QVERIFY(!checkOne(u"font-size"_s, u"5vw"_s).fontSizePx);
-        QVERIFY(!checkOne(u"font-size"_s, u"calc(1em + 1px)"_s).fontSizePx);
+        QVERIFY(!checkOne(u"font-size"_s, u"calc(1vw + 1px)"_s).fontSizePx);
     }
 
     // A size a double cannot hold, or whose pixels overflow one, is no size and a finding;
@@ -668,6 +748,12 @@ private slots:
             << u"Arial, cursive"_s
             << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"cursive"_s, S::Generic, {}}}
             << u"DejaVu Serif"_s << false;
+        // A keyword of every property gives the default list, which names no font.
+        for (const char *keyword : {"inherit", "initial", "unset", "revert", "REVERT-LAYER"})
+            QTest::addRow("%s", keyword)
+                << QString::fromLatin1(keyword) << QList<FontEntry>() << u"DejaVu Serif"_s << false;
+        QTest::newRow("inherit !important")
+            << u"inherit !important"_s << QList<FontEntry>() << u"DejaVu Serif"_s << false;
     }
     void fontChain()
     {

@@ -232,7 +232,8 @@ private slots:
                });
         QTest::newRow("word spacing 1rem") << rule({{Field::WordSpacing, str("1rem")}})
                                            << styleWith([](S &s) { s.wordSpacing = 16; });
-        QTest::newRow("word spacing 5%: dropped") << rule({{Field::WordSpacing, str("5%")}}) << S();
+        QTest::newRow("word spacing 5% of the em") << rule({{Field::WordSpacing, str("5%")}})
+                                                   << styleWith([](S &s) { s.wordSpacing = 0.8; });
 
         // Beyond what a browser draws: the font size at the browser's largest, 10,000 px, and
         // the lengths at the longest its layout holds (2^25 px less 1/64), either way; a
