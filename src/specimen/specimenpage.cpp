@@ -369,8 +369,10 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     // The entries go in groups that a browser lays out only when they come near the view
     // (content-visibility in the page's style): a page of tens of thousands of rules would
     // otherwise take seconds to lay out before its first screen shows. Every group stands
-    // for the height its entries usually take until it has been laid out once. No white
-    // space between the page's own elements: it would only add nodes.
+    // for the height its entries usually take until it has been laid out once. The first
+    // group is always laid out: the first screen is there at once, whatever a script of the
+    // browser asks of it before the first frame. No white space between the page's own
+    // elements: it would only add nodes.
     constexpr qsizetype entriesPerGroup = 64;
     // The sheet's name as an address, then escaped for the attribute.
     const QString href = QString::fromLatin1(QUrl::toPercentEncoding(options.styleSheetName));

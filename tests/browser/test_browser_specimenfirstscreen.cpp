@@ -51,8 +51,11 @@ const QString probe = uR"((() => {
   });
   const entries = document.querySelectorAll('orvanta-entry');
   const last = entries[entries.length - 1];
+  // The first group is laid out before the first frame, whatever comes of the view.
+  const firstGroup = getComputedStyle(document.querySelector('orvanta-group'));
   return JSON.stringify({firstScreen: firstScreen, samples: samples,
-    lastShown: last.checkVisibility({contentVisibilityAuto: true})});
+    lastShown: last.checkVisibility({contentVisibilityAuto: true}),
+    firstGroup: firstGroup.getPropertyValue('content-visibility')});
 })())"_s;
 
 // The page laid out whole: its own style with the entries' contents never skipped.
@@ -152,6 +155,7 @@ private slots:
         // The whole copy shows its last entry; the page skips it once it lies far below.
         QVERIFY(laidOut.value(u"lastShown").toBool());
         QCOMPARE(skipping.value(u"lastShown").toBool(), lastShown);
+        QCOMPARE(skipping.value(u"firstGroup").toString(), u"visible"_s);
     }
 };
 
