@@ -34,10 +34,8 @@ const Result &Memo::check(const orvanta::model::StyleRule &rule)
     }
     if (const auto found = m_results.constFind(m_key); found != m_results.constEnd())
         return *found;
-    if (m_results.size() >= capacity) {
-        m_last = RuleCheck::check(rule, m_fonts);
-        return m_last;
-    }
+    if (m_results.size() >= capacity)
+        m_results.clear();
     return *m_results.insert(m_key, RuleCheck::check(rule, m_fonts));
 }
 

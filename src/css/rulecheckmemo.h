@@ -29,15 +29,14 @@ public:
     // check(rule, fonts) of the catalogue given; valid until the next call.
     const Result &check(const orvanta::model::StyleRule &rule);
 
-    // The results it holds at most: a sheet whose rules all differ would otherwise keep
-    // one result per rule for nothing.
-    static constexpr qsizetype capacity = 4096;
+    // The results it holds at most; a full memo starts again empty. A sheet whose rules all
+    // differ would otherwise keep one result per rule for nothing, a memory of its size.
+    static constexpr qsizetype capacity = 256;
 
 private:
     const FontCatalogue &m_fonts;
     QHash<QString, Result> m_results;
     QString m_key;
-    Result m_last;
 };
 
 } // namespace RuleCheck

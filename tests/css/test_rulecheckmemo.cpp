@@ -89,7 +89,7 @@ private slots:
             many.append(ruleOf(u"p", QString(u"n"_s + QString::number(k)),
                                {{Field::FontSize, QString::number(k % 3000)},
                                 {Field::FontFamily, k % 2 ? u"serif"_s : u"DejaVu Sans"_s}}));
-        // Past its capacity the memo still checks every new rule.
+        // Past its capacity the memo starts again, and still gives every rule its own.
         many.append(ruleOf(u"p", u"last", {{Field::FontFamily, u"Nowhere"_s}}));
         many.append(many.first());
         QTest::newRow("more rules than it keeps") << many;
