@@ -5,8 +5,12 @@
 //            measurement, output written to a file;
 // baseline:  the stylesheet-roundtrip tool run on the same file as a process, its output
 //            written to a file.
-// Each figure is the fastest of R runs (5 unless given). Target: at most 3 times the
-// baseline.
+// process:   orvanta --check on the same file as a process, against the round-trip tool,
+//            and on a file of one rule, against orvanta --version: what a user waits for,
+//            the start with its fonts included.
+// Each figure is the fastest of R runs (5 unless given). Targets: in the process at most
+// 1.2 times the baseline (3 times in it), the check of one rule at most 1.2 times the
+// version.
 #include "benchsheet.h"
 #include "checkcommand.h"
 #include "qtfontcatalogue.h"
@@ -115,6 +119,29 @@ int main(int argc, char *argv[])
             fail("stylesheet-roundtrip failed");
     });
 
+    // Whole processes, output to a file as a script would take it.
+    const auto processMs = [&](const QString &program, const QStringList &arguments) {
+        return fastestMs(runs, [&] {
+            QProcess process;
+            process.setStandardOutputFile(outPath);
+            process.start(program, arguments);
+            if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+                process.exitCode() > 1)
+                fail("a process of the measurement failed");
+        });
+    };
+    const QString onePath = dir.filePath(QStringLiteral("one.css"));
+    {
+        QFile file(onePath);
+        const QByteArray bytes = makeStyleSheet(1);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            fail("cannot write the generated file");
+    }
+    const QString program = QStringLiteral(ORVANTA_PROGRAM);
+    const double checkProcess = processMs(program, {QStringLiteral("--check"), path});
+    const double oneRule = processMs(program, {QStringLiteral("--check"), onePath});
+    const double version = processMs(program, {QStringLiteral("--version")});
+
     QTextStream out(stdout);
     out << QStringLiteral("rules: %1, fastest of %2 runs; text output %3 bytes, JSON %4 bytes, "
                           "status %5\n\n")
@@ -134,5 +161,18 @@ int main(int argc, char *argv[])
     };
     row("check, text", text);
     row("check, JSON", json);
+    const auto processRow = [&](const char *name, double ms, const char *baselineName,
+                                double baselineMs) {
+        const double ratio = ms / baselineMs;
+        out << QStringLiteral("%1 %2 ms  %3 %4 ms  ratio %5  <= 1.2  %6\n")
+                   .arg(QString::fromLatin1(name), -22)
+                   .arg(ms, 9, 'f', 1)
+                   .arg(QString::fromLatin1(baselineName))
+                   .arg(baselineMs, 8, 'f', 1)
+                   .arg(ratio, 5, 'f', 2)
+                   .arg(ratio <= 1.2 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    };
+    processRow("process: --check", checkProcess, "roundtrip", roundTrip);
+    processRow("process: one rule", oneRule, "--version", version);
     return 0;
 }

@@ -4,9 +4,15 @@
 //          file's bytes, decoding them and splitting the text into lines;
 // write:   WriteStyleSheet of the table read, against writing as many bytes with QFile,
 //          and with QSaveFile (the same safe replace, flush to disk included);
-// scaling: reading 32,768 rules against reading 4,096.
+// scaling: reading 32,768 rules against reading 4,096;
+// round trip: LoadStyleSheet and WriteStyleSheet of the file, against a durable copy of
+//          its bytes (read, written and flushed to disk with fdatasync, as dd
+//          conv=fdatasync copies), and against the floor Qt sets for Open and Save: readAll,
+//          the UTF-8 decode, the split into lines, and the text encoded again and written
+//          with QSaveFile.
 // Each figure is the fastest of R runs (11 unless given). Targets: read and write at most
-// 3 times their baselines, reading 8 times the rules at most 10 times the time.
+// 3 times their baselines, reading 8 times the rules at most 10 times the time, the round
+// trip at most 5 times the durable copy and 1.1 times Qt's floor.
 #include "benchsheet.h"
 #include "documentstate.h"
 #include "stylesheet.h"
@@ -26,6 +32,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "layers.h"
 
@@ -141,7 +150,7 @@ QString row(const QString &name, double ms, double baselineMs, double target)
         .arg(ms, 10, 'f', 2)
         .arg(baselineMs, 12, 'f', 2)
         .arg(ratio, 7, 'f', 2)
-        .arg(target, 0, 'f', 0)
+        .arg(target, 0, 'g', 3)
         .arg(ratio <= target ? QStringLiteral("met") : QStringLiteral("MISSED"));
 }
 
@@ -220,6 +229,54 @@ int main(int argc, char *argv[])
                 fail("QSaveFile write failed");
         });
 
+    // The round trip against a durable copy of the bytes and against Qt's floor.
+    const QString tripPath = dir.filePath(QStringLiteral("trip.css"));
+    const double roundTrip = fastestMs(
+        runs, [] {},
+        [&] {
+            StyleTable table;
+            DocumentState doc;
+            if (!LoadStyleSheet(path, table, doc))
+                fail("LoadStyleSheet failed");
+            doc.strFilePath = tripPath;
+            if (!WriteStyleSheet(table, doc))
+                fail("WriteStyleSheet failed");
+        });
+    if (readBytes(tripPath) != generated)
+        fail("the round trip changed the file");
+    const QString copyPath = dir.filePath(QStringLiteral("copy.css"));
+    const double durableCopy = fastestMs(
+        runs, [] {},
+        [&] {
+            const QByteArray bytes = readBytes(path);
+            const int fd = ::open(QFile::encodeName(copyPath).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
+                ::fdatasync(fd) != 0)
+                fail("the durable copy failed");
+            ::close(fd);
+        });
+    const double qtFloor = fastestMs(
+        runs, [] {},
+        [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                fail("cannot open the generated file");
+            const QString text = TextCodec::decodeFile(file.readAll());
+            const QStringList lines = splitLines(text);
+            QString joined;
+            joined.reserve(text.size());
+            for (const QString &line : lines) {
+                joined += line;
+                joined += u"\r\n";
+            }
+            const QByteArray bytes = joined.toUtf8();
+            QSaveFile save(safePath);
+            if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() ||
+                !save.commit())
+                fail("the floor's QSaveFile write failed");
+        });
+
     // Scaling of the read with the number of rules.
     const QString smallPath = dir.filePath(QStringLiteral("rules-4096.css"));
     const QString largePath = dir.filePath(QStringLiteral("rules-32768.css"));
@@ -242,5 +299,7 @@ int main(int argc, char *argv[])
     out << row(QStringLiteral("write vs QFile write"), write, writePlain, 3);
     out << row(QStringLiteral("write vs QSaveFile write+commit"), write, writeSafe, 3);
     out << row(QStringLiteral("read 32768 rules vs 4096 rules"), readLarge, readSmall, 10);
+    out << row(QStringLiteral("round trip vs durable copy"), roundTrip, durableCopy, 5);
+    out << row(QStringLiteral("round trip vs Qt floor"), roundTrip, qtFloor, 1.1);
     return 0;
 }

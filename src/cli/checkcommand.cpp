@@ -4,6 +4,7 @@
 #include "layers.h"
 #include "qtfontcatalogue.h"
 #include "rulecheck.h"
+#include "rulecheckmemo.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
@@ -327,6 +328,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
     JsonWriter json(out);
     if (format == CheckFormat::Json)
         json.beginArray();
+    RuleCheck::Memo memo(fonts);
     for (const QString &file : files) {
         StyleTable table;
         DocumentState doc;
@@ -348,7 +350,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         for (int k = 0; k < table.Count(); ++k) {
             const orvanta::model::StyleRule &rule = table.row(k);
             const int line = loaded->ruleLines->value(k);
-            const RuleCheck::Result result = RuleCheck::check(rule, fonts);
+            const RuleCheck::Result &result = memo.check(rule);
             found = found || !result.findings.isEmpty();
             if (format == CheckFormat::Json) {
                 writeRule(json, rule.selector(), line, result);

@@ -366,6 +366,14 @@ QString pageTitle(const DocumentState &doc)
 
 QString pageHtml(const StyleTable &table, const PageOptions &options)
 {
+    // The entries go in groups that a browser lays out only when they come near the view
+    // (content-visibility in the page's style): a page of tens of thousands of rules would
+    // otherwise take seconds to lay out before its first screen shows. Every group stands
+    // for the height its entries usually take until it has been laid out once. The first
+    // group is always laid out: the first screen is there at once, whatever a script of the
+    // browser asks of it before the first frame. No white space between the page's own
+    // elements: it would only add nodes.
+    constexpr qsizetype entriesPerGroup = 64;
     // The sheet's name as an address, then escaped for the attribute.
     const QString href = QString::fromLatin1(QUrl::toPercentEncoding(options.styleSheetName));
     const QLatin1StringView charset =
@@ -384,11 +392,14 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
         page += u"<orvanta-label><orvanta-empty>"_s +
                 escaped(Text::tr("The style sheet has no rules.")) +
                 u"</orvanta-empty></orvanta-label>\n"_s;
+    qsizetype entries = 0;
     for (const orvanta::model::StyleRule &rule : table.rows()) {
+        if (entries % entriesPerGroup == 0)
+            page += entries == 0 ? u"<orvanta-group>"_s : u"</orvanta-group>\n<orvanta-group>"_s;
+        ++entries;
         const QStringView selector = rule.selector();
-        page += u"<orvanta-entry>\n<orvanta-sample>"_s +
-                sampleMarkup(selector, options.sampleText) +
-                u"</orvanta-sample>\n<orvanta-label><orvanta-selector>"_s + escaped(selector) +
+        page += u"<orvanta-entry><orvanta-sample>"_s + sampleMarkup(selector, options.sampleText) +
+                u"</orvanta-sample><orvanta-label><orvanta-selector>"_s + escaped(selector) +
                 u"</orvanta-selector>"_s;
         const QStringView comment = rule.field(orvanta::model::Field::Comment);
         if (!comment.trimmed().isEmpty())
@@ -396,8 +407,10 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
         const QString note = noteText(sampleFor(selector));
         if (!note.isEmpty())
             page += u"<orvanta-note>"_s + escaped(note) + u"</orvanta-note>"_s;
-        page += u"</orvanta-label>\n</orvanta-entry>\n"_s;
+        page += u"</orvanta-label></orvanta-entry>"_s;
     }
+    if (entries > 0)
+        page += u"</orvanta-group>\n"_s;
     page += u"</orvanta-specimen>\n</body>\n</html>\n"_s;
     return page;
 }

@@ -482,6 +482,16 @@ bool ChromiumOracle::callAll(const QList<Command> &commands, QList<QJsonObject> 
 // would only pile up.
 void ChromiumOracle::keepEvent(const QJsonObject &message)
 {
+    const QString method = message.value(u"method").toString();
+    if (method == u"Tracing.dataCollected") {
+        for (const QJsonValue event : message.value(u"params").toObject().value(u"value").toArray())
+            m_traceEvents.append(event);
+        return;
+    }
+    if (method == u"Tracing.tracingComplete") {
+        m_traceComplete = true;
+        return;
+    }
     if (!m_session.isEmpty() && message.value(u"sessionId").toString() == m_session &&
         message.value(u"method").toString().startsWith(u"Page."))
         m_events.append(message);
@@ -519,7 +529,16 @@ bool ChromiumOracle::open(const QString &html)
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.flush())
         return fail(u"cannot write "_s + path);
     file.close();
-    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return openFile(path);
+}
+
+bool ChromiumOracle::openFile(const QString &path)
+{
+    m_error.clear();
+    if (!isRunning())
+        return fail(u"chromium is not running; call start() first"_s);
+    const QString url =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
 
     // Events of an earlier page must not pass for this one's.
     m_events.clear();
@@ -546,6 +565,35 @@ bool ChromiumOracle::open(const QString &html)
         return false;
     if (loaded.toString() != url)
         return fail(u"chromium shows %1 instead of %2"_s.arg(loaded.toString(), url));
+    return true;
+}
+
+bool ChromiumOracle::startTracing(const QStringList &categories)
+{
+    m_error.clear();
+    m_traceEvents = QJsonArray();
+    m_traceComplete = false;
+    const QJsonObject config{{u"includedCategories"_s, QJsonArray::fromStringList(categories)}};
+    return call(u"Tracing.start"_s,
+                {{u"traceConfig"_s, config}, {u"transferMode"_s, u"ReportEvents"_s}}, nullptr,
+                false);
+}
+
+bool ChromiumOracle::stopTracing(QJsonArray *events)
+{
+    m_error.clear();
+    if (!call(u"Tracing.end"_s, {}, nullptr, false))
+        return false;
+    // The events arrive after the answer, the last of them before Tracing.tracingComplete.
+    const QDeadlineTimer deadline(m_timeout);
+    while (!m_traceComplete) {
+        QJsonObject message;
+        if (!readMessage(&message, deadline, u"Tracing.tracingComplete"_s))
+            return false;
+        keepEvent(message);
+    }
+    *events = m_traceEvents;
+    m_traceEvents = QJsonArray();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -67,6 +68,14 @@ public:
 
     // Loads a document and returns once it has loaded and its fonts are ready.
     bool open(const QString &html);
+    // Loads a page that is already a file, with the files beside it that it links, as open()
+    // does.
+    bool openFile(const QString &path);
+
+    // Records the browser's trace of the categories from now until stopTracing(), which
+    // gives the trace's events.
+    bool startTracing(const QStringList &categories);
+    bool stopTracing(QJsonArray *events);
 
     // Every element of the open document that the selector matches, in document order,
     // with the computed properties asked for and the faces its text is drawn in. An empty
@@ -107,6 +116,8 @@ private:
     int m_fromBrowser = -1;
     QByteArray m_buffer;
     QList<QJsonObject> m_events;
+    QJsonArray m_traceEvents;
+    bool m_traceComplete = false;
     int m_nextId = 1;
     int m_pages = 0;
     QString m_session;

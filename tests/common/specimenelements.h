@@ -17,6 +17,7 @@ inline const QSet<QString> &specimenPageElements()
         QStringLiteral("body"),
         QStringLiteral("orvanta-specimen"),
         QStringLiteral("orvanta-heading"),
+        QStringLiteral("orvanta-group"),
         QStringLiteral("orvanta-entry"),
         QStringLiteral("orvanta-sample"),
         QStringLiteral("orvanta-label"),

@@ -308,6 +308,54 @@ private slots:
                  (QStringList{u"p.b"_s, u"li.a"_s, u"h1.c"_s}));
     }
 
+    // The entries stand in groups that a browser lays out only near the view: every entry
+    // in one group, in the list's order, and no group without entries.
+    void page_groupsTheEntries_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<QList<int>>("groups");
+
+        QTest::newRow("none") << 0 << QList<int>{};
+        QTest::newRow("one") << 1 << QList<int>{1};
+        QTest::newRow("one group full") << 64 << QList<int>{64};
+        QTest::newRow("one more") << 65 << QList<int>{64, 1};
+        QTest::newRow("several") << 200 << QList<int>{64, 64, 64, 8};
+    }
+
+    void page_groupsTheEntries()
+    {
+        QFETCH(int, rules);
+        QFETCH(QList<int>, groups);
+
+        StyleTable table;
+        QStringList selectors;
+        for (int k = 0; k < rules; ++k) {
+            const QString name = u"r"_s + QString::number(k);
+            QVERIFY(table.AddStyle(ruleOf(u"p"_s, name)));
+            selectors.append(u"p.r"_s + QString::number(k));
+        }
+        SpecimenPage::PageOptions options;
+        options.styleSheetName = u"s.css"_s;
+        const QString page = SpecimenPage::pageHtml(table, options);
+        QCOMPARE(dataSelectors(page), selectors);
+        QList<int> found;
+        static const QRegularExpression group(u"<orvanta-group>(.*?)</orvanta-group>"_s,
+                                              QRegularExpression::DotMatchesEverythingOption);
+        qsizetype end = 0;
+        for (const QRegularExpressionMatch &m : group.globalMatch(page)) {
+            QVERIFY(!m.captured(1).contains(u"<orvanta-group>"));
+            found.append(int(m.captured(1).count(u"<orvanta-entry>")));
+            QCOMPARE(m.captured(1).count(u"<orvanta-entry>"),
+                     m.captured(1).count(u"</orvanta-entry>"));
+            end = m.capturedEnd();
+        }
+        QCOMPARE(found, groups);
+        QCOMPARE(page.count(u"<orvanta-group>"), groups.size());
+        QCOMPARE(page.count(u"</orvanta-group>"), groups.size());
+        // No entry outside a group.
+        QVERIFY(!page.sliced(end).contains(u"<orvanta-entry>"));
+    }
+
     // A sheet without a mark or @charset is read in the page's encoding.
     void page_declaresTheSheetsEncoding()
     {

@@ -44,42 +44,55 @@ void writeTo(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// The text with its escapes, the runs between two escaped characters appended whole.
 void appendEscaped(QString &out, QStringView text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    qsizetype run = 0;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        QStringView escape;
+        switch (text[k].unicode()) {
         case u'\\':
-            out += u"\\\\";
+            escape = u"\\\\";
             break;
         case u'\t':
-            out += u"\\t";
+            escape = u"\\t";
             break;
         case u'\r':
-            out += u"\\r";
+            escape = u"\\r";
             break;
         case u'\n':
-            out += u"\\n";
+            escape = u"\\n";
             break;
         default:
-            out += c;
-            break;
+            continue;
         }
+        out += text.sliced(run, k - run);
+        out += escape;
+        run = k + 1;
     }
+    out += text.sliced(run);
 }
 
 void printRows(const StyleTable &table)
 {
+    // The rows in blocks of about a megabyte: each written at once, none held whole.
+    constexpr qsizetype block = 1 << 19;
+    QString lines;
+    lines.reserve(block + 4096);
     for (const orvanta::model::StyleRule &rule : table.rows()) {
         // The selector, then the fields in their order, as the list shows them.
-        QString line;
-        appendEscaped(line, rule.selector());
+        appendEscaped(lines, rule.selector());
         for (const orvanta::model::Field field : orvanta::model::allFields) {
-            line += u'\t';
-            appendEscaped(line, rule.field(field));
+            lines += u'\t';
+            appendEscaped(lines, rule.field(field));
         }
-        line += u'\n';
-        writeTo(stdout, line);
+        lines += u'\n';
+        if (lines.size() >= block) {
+            writeTo(stdout, lines);
+            lines.clear();
+        }
     }
+    writeTo(stdout, lines);
 }
 
 int roundTrip(const QString &in, const std::optional<QString> &out)
