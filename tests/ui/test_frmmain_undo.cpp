@@ -344,6 +344,23 @@ private slots:
         QCOMPARE(shown(), after);
     }
 
+    // The same keys work in the specimen, which shows the same table.
+    void keys_undoAndRedoInTheSpecimen()
+    {
+        openSavedDocument();
+        const Shown before = shown();
+        run(u"remove"_s);
+        const Shown after = shown();
+        QWidget *specimen = m_window->specimenWindow();
+        specimen->activateWindow();
+        QApplication::setActiveWindow(specimen);
+        QTRY_VERIFY(specimen->isActiveWindow());
+        QTest::keySequence(specimen, QKeySequence::Undo);
+        QCOMPARE(shown(), before);
+        QTest::keySequence(specimen, QKeySequence::Redo);
+        QCOMPARE(shown(), after);
+    }
+
     // An undone sort gives the header click its turn back: the next click sorts the way
     // the undone one did.
     void undoneSort_givesTheNextClickItsOrder()

@@ -597,6 +597,10 @@ void frmMain::showSpecimen()
     m_specimen->setAttribute(Qt::WA_DeleteOnClose);
     m_specimen->setWindowIcon(windowIcon());
     m_specimen->setListEnabled(m_lstvwStyle->isEnabled());
+    // Undo and Redo reach the document from the specimen too: its list is a view of the same
+    // table.
+    m_specimen->addAction(m_mnuEditUndo);
+    m_specimen->addAction(m_mnuEditRedo);
     connect(m_specimen, &frmSpecimen::modifyRequested, this, &frmMain::modifyStyle);
     m_specimen->show();
     m_specimen->activateWindow();
