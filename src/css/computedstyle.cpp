@@ -3,6 +3,7 @@
 #include "cssdeclarations.h"
 #include "csstokens.h"
 #include "cssvalues.h"
+#include "drawnfaces.h"
 #include "layers.h"
 
 #include <algorithm>
@@ -99,32 +100,25 @@ ComputedStyle::Paint paintOf(std::optional<QStringView> value)
     return paint;
 }
 
-// The list is one a browser keeps: each entry between commas is a quoted name, a generic
-// keyword alone, or a sequence of identifiers that names a family.
-void applyFamilies(const Tokens &t, const FontCatalogue &fonts, ComputedStyle &style)
+// The faces a browser draws the list with, in its order, the first being the one it draws
+// the text in; its default face when none of the list has one. A face named like a generic
+// keyword is quoted, as it is a family of that name.
+void applyFamilies(QStringView value, const FontCatalogue &fonts, ComputedStyle &style)
 {
-    qsizetype k = 0;
-    while (k < t.size()) {
-        bool quoted = false;
-        QString name;
-        if (t[k].kind == Token::Kind::String) {
-            quoted = true;
-            name = t[k].name;
-            ++k;
-        } else {
-            for (; k < t.size() && t[k].kind == Token::Kind::Ident; ++k)
-                name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + t[k].name;
-        }
-        ++k; // the comma
-        if (!quoted && FontCatalogue::isGenericFamily(name)) {
-            style.families << name.toLower();
-            continue;
-        }
-        const QString installed = fonts.installedFamily(name);
-        if (installed.isEmpty())
-            continue;
-        style.families << (quoted ? QString(u'"' + installed + u'"') : installed);
-    }
+    // A CSS-wide keyword or a variable: the default.
+    const QList<CssValues::FamilyEntry> entries =
+        ownTokens(value).isEmpty() ? QList<CssValues::FamilyEntry>()
+                                   : CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
+    const DrawnFaces drawn = drawnFaces(entries, fonts);
+    const auto add = [&style](const QString &face) {
+        const QString family =
+            FontCatalogue::isGenericFamily(face) ? QString(u'"' + face + u'"') : face;
+        if (!face.isEmpty() && !style.families.contains(family))
+            style.families << family;
+    };
+    for (const DrawnEntry &entry : drawn.entries)
+        add(entry.face);
+    add(drawn.face);
 }
 
 void applyStyle(const Tokens &t, ComputedStyle &style)
@@ -202,8 +196,8 @@ ComputedStyle computeStyle(const KeptDeclarations &declarations, const FontCatal
         return declarations.value(property);
     };
     ComputedStyle style;
-    if (const auto family = kept(u"font-family"); family && fontList == FontList::Resolve)
-        applyFamilies(ownTokens(*family), fonts, style);
+    if (fontList == FontList::Resolve)
+        applyFamilies(kept(u"font-family").value_or(QStringView()), fonts, style);
     // The font size comes first: the other lengths in em are the element's own size.
     if (const auto size = kept(u"font-size")) {
         style.fontSizePx = CssValues::fontSizePx(*size);

@@ -4,6 +4,7 @@
 #include "csscolor.h"
 #include "cssdeclarations.h"
 #include "cssvalues.h"
+#include "drawnfaces.h"
 #include "layers.h"
 #include "ruledeclarations.h"
 
@@ -25,37 +26,50 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
+FontEntry::Status statusOf(DrawnEntry::How how)
+{
+    switch (how) {
+    case DrawnEntry::How::Installed:
+        return FontEntry::Status::Installed;
+    case DrawnEntry::How::LookAlike:
+        return FontEntry::Status::LookAlike;
+    case DrawnEntry::How::Alias:
+        return FontEntry::Status::Alias;
+    case DrawnEntry::How::Generic:
+        return FontEntry::Status::Generic;
+    case DrawnEntry::How::NoFace:
+        return FontEntry::Status::NoFace;
+    case DrawnEntry::How::Missing:
+        break;
+    }
+    return FontEntry::Status::Missing;
+}
+
 void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
 {
-    const QList<CssValues::FamilyEntry> entries = CssValues::fontFamilyEntries(value);
-    result.fonts.reserve(entries.size());
-    bool installed = false;
-    for (const CssValues::FamilyEntry &entry : entries) {
-        FontEntry font{entry.name, FontEntry::Status::Missing, {}};
-        if (entry.generic) {
-            font.status = FontEntry::Status::Generic;
-            font.face = catalogue.genericFace(entry.name);
-        } else {
-            font.face = catalogue.installedFamily(entry.name);
-            if (!font.face.isEmpty())
-                font.status = FontEntry::Status::Installed;
-        }
-        if (font.status == FontEntry::Status::Installed)
-            installed = true;
-        if (valid && result.used.isEmpty() && !font.face.isEmpty())
-            result.used = font.face;
-        result.fonts.append(std::move(font));
+    const QList<CssValues::FamilyEntry> entries =
+        CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
+    const DrawnFaces drawn = drawnFaces(valid ? entries : QList<CssValues::FamilyEntry>(), catalogue);
+    result.used = drawn.face;
+    // A dropped list draws the default, but its entries are still shown for what they are.
+    const QList<DrawnEntry> shown = valid ? drawn.entries : drawnFaces(entries, catalogue).entries;
+    result.fonts.reserve(shown.size());
+    bool generic = false;
+    for (const DrawnEntry &entry : shown) {
+        result.fonts.append(FontEntry{entry.name, statusOf(entry.how), entry.face});
+        generic = generic || entry.how == DrawnEntry::How::Generic ||
+                  entry.how == DrawnEntry::How::NoFace;
     }
-    if (result.used.isEmpty())
-        result.used = catalogue.genericFace(u"serif");
-    const bool endsGeneric =
-        !result.fonts.isEmpty() && result.fonts.last().status == FontEntry::Status::Generic;
-    // An empty or dropped list is already a finding of its own.
-    if (valid && !result.fonts.isEmpty() && !installed && !endsGeneric)
-        result.findings.append(
-            Finding{QStringLiteral("font-family"), value,
-                    Text::tr("None of these fonts is installed, and no generic family (such as "
-                             "sans-serif) ends the list.")});
+    // An empty or dropped list is already a finding of its own, and a CSS-wide keyword
+    // asks for the default.
+    if (!valid || drawn.fromList || drawn.entries.isEmpty())
+        return;
+    result.findings.append(Finding{
+        QStringLiteral("font-family"), value,
+        generic ? Text::tr("None of these fonts is installed, and a browser here has no face for "
+                           "its generic families: it draws the text in its default face.")
+                : Text::tr("None of these fonts is installed, and no generic family (such as "
+                           "sans-serif) ends the list.")});
 }
 
 } // namespace
@@ -129,7 +143,7 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
         resolveFonts(dropped->value, false, fonts, result);
     } else {
-        result.used = fonts.genericFace(u"serif");
+        result.used = drawnFaces({}, fonts).face;
     }
 
     const CssDeclaration *color = kept.last(u"color");

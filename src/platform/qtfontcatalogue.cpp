@@ -5,6 +5,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <unistd.h>
+
 namespace orvanta::platform {
 
 using namespace orvanta::model;
@@ -53,6 +58,136 @@ QString QtFontCatalogue::genericFace(QStringView generic) const
     }
     m_generics.insert(keyword, face);
     return face;
+}
+
+namespace {
+
+struct PatternDeleter
+{
+    void operator()(FcPattern *p) const { FcPatternDestroy(p); }
+};
+struct FontSetDeleter
+{
+    void operator()(FcFontSet *s) const { FcFontSetDestroy(s); }
+};
+
+QString familyOf(FcPattern *pattern, int id)
+{
+    FcChar8 *family = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, id, &family) != FcResultMatch)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(family));
+}
+
+// A face the browser can load: a TrueType or CFF file it can read.
+bool loadable(FcPattern *pattern)
+{
+    FcChar8 *format = nullptr;
+    if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+        const QByteArrayView f(reinterpret_cast<const char *>(format));
+        if (f != "TrueType" && f != "CFF")
+            return false;
+    }
+    FcChar8 *file = nullptr;
+    return FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch &&
+           ::access(reinterpret_cast<const char *>(file), R_OK) == 0;
+}
+
+// The names for which the browser takes whatever fontconfig gives: its own aliases, and no
+// name at all.
+bool takesAnyFace(QStringView name)
+{
+    return name.isEmpty() || name.compare(u"sans", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"serif", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"monospace", Qt::CaseInsensitive) == 0;
+}
+
+// fontconfig's answer for a family as the browser asks for it: the regular, upright,
+// scalable face.
+FontCatalogue::FaceMatch askFontconfig(const QString &name)
+{
+    using Match = FontCatalogue::FaceMatch;
+    if (!FcInit())
+        return {};
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const QByteArray utf8 = name.toUtf8();
+    if (!name.isEmpty())
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8 *>(utf8.constData()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    // The family the configuration asks for first, which may stand in for the name.
+    const QString configured = familyOf(pattern.get(), 0);
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, FontSetDeleter> set(
+        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!set)
+        return {};
+    FcPattern *face = nullptr;
+    for (int i = 0; i < set->nfont && !face; ++i) {
+        if (loadable(set->fonts[i]))
+            face = set->fonts[i];
+    }
+    if (!face)
+        return {};
+    if (takesAnyFace(name))
+        return {name.isEmpty() ? Match::Kind::Named : Match::Kind::Alias, familyOf(face, 0)};
+    QString standIn;
+    for (int id = 0;; ++id) {
+        const QString family = familyOf(face, id);
+        if (family.isEmpty())
+            break;
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return {Match::Kind::Named, family};
+        if (standIn.isEmpty() && (family.compare(configured, Qt::CaseInsensitive) == 0 ||
+                                  QtFontCatalogue::isMetricCompatible(name, family)))
+            standIn = family;
+    }
+    if (standIn.isEmpty())
+        return {};
+    return {Match::Kind::LookAlike, standIn};
+}
+
+} // namespace
+
+FontCatalogue::FaceMatch QtFontCatalogue::matchFamily(QStringView name) const
+{
+    const QString key = name.toString().toCaseFolded();
+    if (const auto known = m_matches.constFind(key); known != m_matches.constEnd())
+        return *known;
+    const FaceMatch match = askFontconfig(name.toString());
+    m_matches.insert(key, match);
+    return match;
+}
+
+QString QtFontCatalogue::systemFace() const
+{
+    return matchFamily(QStringView()).face;
+}
+
+bool QtFontCatalogue::isMetricCompatible(QStringView a, QStringView b)
+{
+    // The classes of faces that share their metrics, as the browser lists them.
+    static constexpr std::pair<int, QStringView> faces[] = {
+        {1, u"Arial"},           {1, u"Arimo"},          {1, u"Liberation Sans"},
+        {2, u"Times New Roman"}, {2, u"Tinos"},          {2, u"Liberation Serif"},
+        {3, u"Courier New"},     {3, u"Cousine"},        {3, u"Liberation Mono"},
+        {4, u"Symbol"},          {4, u"Symbol Neu"},     {5, u"Cambria"},
+        {5, u"Caladea"},         {6, u"Calibri"},        {6, u"Carlito"},
+    };
+    const auto classOf = [](QStringView name) {
+        for (const auto &[kind, face] : faces) {
+            if (name.compare(face, Qt::CaseInsensitive) == 0)
+                return kind;
+        }
+        return 0;
+    };
+    const int kind = classOf(a);
+    return kind != 0 && kind == classOf(b);
 }
 
 QFont::StyleHint QtFontCatalogue::styleHint(GenericKind kind)

@@ -26,6 +26,14 @@ public:
     QString installedFamily(QStringView name) const override;
     QStringList screenFamilies() const override;
     QString genericFace(QStringView generic) const override;
+    // Asks fontconfig as the browser does, and accepts its answer as the browser does: a
+    // face that has the name among its family names, the family the configuration puts in
+    // its place, or a metric-compatible face the browser knows.
+    FaceMatch matchFamily(QStringView name) const override;
+    QString systemFace() const override;
+
+    // Whether the browser takes the one face for the other: the metric-compatible faces.
+    static bool isMetricCompatible(QStringView a, QStringView b);
 
     // A family name without the " [foundry]" that Qt adds where two foundries give a
     // family: the name a style sheet writes, since a browser drops a font-family that holds
@@ -44,6 +52,9 @@ private:
     mutable QHash<QString, QString> m_families;
     // Generic keyword -> face.
     mutable QHash<QString, QString> m_generics;
+    // Case-folded requested name -> what the browser finds; the empty name is the system's
+    // face.
+    mutable QHash<QString, FaceMatch> m_matches;
 };
 
 } // namespace orvanta::platform

@@ -54,6 +54,16 @@ QString fontChainText(const RuleCheck::Result &check)
                             ? PreviewPanel::tr("%1 \u2192 no face").arg(font.name)
                             : PreviewPanel::tr("%1 \u2192 %2").arg(font.name, font.face));
             break;
+        case Status::LookAlike:
+            entries << PreviewPanel::tr("%1 \u2192 %2, a look-alike").arg(font.name, font.face);
+            break;
+        case Status::Alias:
+            entries << PreviewPanel::tr("%1 \u2192 %2, the system's choice")
+                           .arg(font.name, font.face);
+            break;
+        case Status::NoFace:
+            entries << PreviewPanel::tr("%1 \u2192 no face here").arg(font.name);
+            break;
         }
     }
     const QString used = PreviewPanel::tr("Drawn in %1.").arg(check.used);
