@@ -320,6 +320,10 @@ Choose a folder that exists.</source>
         <source>The contrast %1:1 of text and background is below the 4.5:1 that AA asks of text of this size.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>None of these fonts is installed, and a browser here has no face for its generic families: it draws the text in its default face.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SpecimenCommand</name>
@@ -691,6 +695,14 @@ Do you want to overwrite those changes?</source>
     </message>
     <message>
         <source>The rule is too long to check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2, a look-alike</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2, the system&apos;s choice</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -100,8 +100,8 @@ DrawnFaces drawnFaces(const QList<CssValues::FamilyEntry> &entries, const FontCa
     DrawnFaces drawn;
     // Chromium falls back on a sans face instead of its standard one for such a list.
     bool asksSans = false;
-    const bool wide = entries.size() == 1 && !entries.first().generic &&
-                      isCssWideKeyword(entries.first());
+    const bool wide =
+        entries.size() == 1 && !entries.first().generic && isCssWideKeyword(entries.first());
     if (!wide) {
         drawn.entries.reserve(entries.size());
         for (const CssValues::FamilyEntry &entry : entries) {
