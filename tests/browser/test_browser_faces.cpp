@@ -215,10 +215,9 @@ private slots:
         const bool keyword =
             QStringList{u"inherit"_s, u"initial"_s, u"unset"_s, u"revert"_s}.contains(
                 fontLists[sample]);
-        const bool nothing = std::none_of(check.fonts.begin(), check.fonts.end(),
-                                          [](const RuleCheck::FontEntry &f) {
-                                              return !f.face.isEmpty();
-                                          });
+        const bool nothing =
+            std::none_of(check.fonts.begin(), check.fonts.end(),
+                         [](const RuleCheck::FontEntry &f) { return !f.face.isEmpty(); });
         QCOMPARE(check.findings.size(), nothing && !keyword ? 1 : 0);
         QCOMPARE(check.fonts.isEmpty(), keyword);
     }
