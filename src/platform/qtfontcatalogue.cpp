@@ -107,10 +107,13 @@ bool takesAnyFace(QStringView name)
 FontCatalogue::FaceMatch askFontconfig(const QString &name)
 {
     using Match = FontCatalogue::FaceMatch;
-    if (!FcInit())
+    // The browser asks for no name longer than this; a rule's name of megabytes costs no
+    // search.
+    constexpr qsizetype longestName = 2048;
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() > longestName || !FcInit())
         return {};
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-    const QByteArray utf8 = name.toUtf8();
     if (!name.isEmpty())
         FcPatternAddString(pattern.get(), FC_FAMILY,
                            reinterpret_cast<const FcChar8 *>(utf8.constData()));
