@@ -107,8 +107,9 @@ void applyFamilies(QStringView value, const FontCatalogue &fonts, ComputedStyle 
 {
     // A CSS-wide keyword or a variable: the default.
     const QList<CssValues::FamilyEntry> entries =
-        ownTokens(value).isEmpty() ? QList<CssValues::FamilyEntry>()
-                                   : CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
+        ownTokens(value).isEmpty()
+            ? QList<CssValues::FamilyEntry>()
+            : CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
     const DrawnFaces drawn = drawnFaces(entries, fonts);
     const auto add = [&style](const QString &face) {
         const QString family =

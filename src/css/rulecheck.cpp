@@ -49,7 +49,8 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
 {
     const QList<CssValues::FamilyEntry> entries =
         CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
-    const DrawnFaces drawn = drawnFaces(valid ? entries : QList<CssValues::FamilyEntry>(), catalogue);
+    const DrawnFaces drawn =
+        drawnFaces(valid ? entries : QList<CssValues::FamilyEntry>(), catalogue);
     result.used = drawn.face;
     // A dropped list draws the default, but its entries are still shown for what they are.
     const QList<DrawnEntry> shown = valid ? drawn.entries : drawnFaces(entries, catalogue).entries;

@@ -176,11 +176,11 @@ bool QtFontCatalogue::isMetricCompatible(QStringView a, QStringView b)
 {
     // The classes of faces that share their metrics, as the browser lists them.
     static constexpr std::pair<int, QStringView> faces[] = {
-        {1, u"Arial"},           {1, u"Arimo"},          {1, u"Liberation Sans"},
-        {2, u"Times New Roman"}, {2, u"Tinos"},          {2, u"Liberation Serif"},
-        {3, u"Courier New"},     {3, u"Cousine"},        {3, u"Liberation Mono"},
-        {4, u"Symbol"},          {4, u"Symbol Neu"},     {5, u"Cambria"},
-        {5, u"Caladea"},         {6, u"Calibri"},        {6, u"Carlito"},
+        {1, u"Arial"},           {1, u"Arimo"},      {1, u"Liberation Sans"},
+        {2, u"Times New Roman"}, {2, u"Tinos"},      {2, u"Liberation Serif"},
+        {3, u"Courier New"},     {3, u"Cousine"},    {3, u"Liberation Mono"},
+        {4, u"Symbol"},          {4, u"Symbol Neu"}, {5, u"Cambria"},
+        {5, u"Caladea"},         {6, u"Calibri"},    {6, u"Carlito"},
     };
     const auto classOf = [](QStringView name) {
         for (const auto &[kind, face] : faces) {
