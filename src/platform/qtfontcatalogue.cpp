@@ -79,18 +79,23 @@ QString familyOf(FcPattern *pattern, int id)
     return QString::fromUtf8(reinterpret_cast<const char *>(family));
 }
 
-// A face the browser can load: a TrueType or CFF file it can read.
-bool loadable(FcPattern *pattern)
+// A face whose file the browser can read.
+bool readable(FcPattern *pattern)
 {
-    FcChar8 *format = nullptr;
-    if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) == FcResultMatch) {
-        const QByteArrayView f(reinterpret_cast<const char *>(format));
-        if (f != "TrueType" && f != "CFF")
-            return false;
-    }
     FcChar8 *file = nullptr;
     return FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch &&
            ::access(reinterpret_cast<const char *>(file), R_OK) == 0;
+}
+
+// A face the browser can draw with: TrueType or CFF. It takes the first face it can read,
+// and has none when that is of another format (Type 1).
+bool drawable(FcPattern *pattern)
+{
+    FcChar8 *format = nullptr;
+    if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch)
+        return true;
+    const QByteArrayView f(reinterpret_cast<const char *>(format));
+    return f == "TrueType" || f == "CFF";
 }
 
 // The names for which the browser takes whatever fontconfig gives: its own aliases, and no
@@ -132,10 +137,10 @@ FontCatalogue::FaceMatch askFontconfig(const QString &name)
         return {};
     FcPattern *face = nullptr;
     for (int i = 0; i < set->nfont && !face; ++i) {
-        if (loadable(set->fonts[i]))
+        if (readable(set->fonts[i]))
             face = set->fonts[i];
     }
-    if (!face)
+    if (!face || !drawable(face))
         return {};
     if (takesAnyFace(name))
         return {name.isEmpty() ? Match::Kind::Named : Match::Kind::Alias, familyOf(face, 0)};

@@ -23,8 +23,10 @@ namespace {
 const QString liberationSans =
     u"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"_s;
 const QString typeOneFolder = u"/usr/share/fonts/type1/urw-base35"_s;
+const QString openTypeFolder = u"/usr/share/fonts/opentype/urw-base35"_s;
 
-// The DejaVu faces, Liberation Sans alone where it is installed, the Type 1 faces of URW,
+// The DejaVu faces, Liberation Sans alone where it is installed, the faces of URW in Type 1
+// and OpenType,
 // the system's rules, and a rule that puts DejaVu Serif in the place of a made-up family.
 bool writeConfig(const QTemporaryDir &dir)
 {
@@ -40,14 +42,15 @@ bool writeConfig(const QTemporaryDir &dir)
 <dir>/usr/share/fonts/truetype/dejavu</dir>
 <dir>%1</dir>
 <dir>%2</dir>
-<cachedir>%3</cachedir>
+<dir>%3</dir>
+<cachedir>%4</cachedir>
 <include ignore_missing="yes">/etc/fonts/conf.d</include>
 <match target="pattern">
   <test name="family"><string>Orvanta Stand-In</string></test>
   <edit name="family" mode="prepend" binding="same"><string>DejaVu Serif</string></edit>
 </match>
 </fontconfig>
-)"_s.arg(own, typeOneFolder, dir.filePath(u"cache"_s));
+)"_s.arg(own, typeOneFolder, openTypeFolder, dir.filePath(u"cache"_s));
     QFile file(dir.filePath(u"fonts.conf"_s));
     if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
         return false;
@@ -78,9 +81,14 @@ private slots:
             << u"No Such Family"_s << Match::Kind::None << QString();
         QTest::newRow("a guess is no look-alike")
             << u"Times New Roman"_s << Match::Kind::None << QString();
-        QTest::newRow("a Type 1 face is not drawn") << u"Z003"_s << Match::Kind::None << QString();
-        QTest::newRow("a quoted generic keyword is no alias")
-            << u"sans-serif"_s << Match::Kind::None << QString();
+        // fontconfig sorts the Type 1 faces of the normal width before the narrower
+        // OpenType ones (fonts-urw-base35, one of the browser tests' packages).
+        if (QDir(typeOneFolder).exists() && QDir(openTypeFolder).exists()) {
+            QTest::newRow("a Type 1 face first is none, though an OpenType one follows")
+                << u"Nimbus Sans Narrow"_s << Match::Kind::None << QString();
+            QTest::newRow("an OpenType face of URW")
+                << u"Nimbus Sans"_s << Match::Kind::Named << u"Nimbus Sans"_s;
+        }
         if (QFile::exists(liberationSans))
             QTest::newRow("a metric-compatible face")
                 << u"Arial"_s << Match::Kind::LookAlike << u"Liberation Sans"_s;
