@@ -89,6 +89,8 @@ private slots:
             QTest::newRow("an OpenType face of URW")
                 << u"Nimbus Sans"_s << Match::Kind::Named << u"Nimbus Sans"_s;
         }
+        QTest::newRow("a quoted generic keyword is no alias")
+            << u"sans-serif"_s << Match::Kind::None << QString();
         if (QFile::exists(liberationSans))
             QTest::newRow("a metric-compatible face")
                 << u"Arial"_s << Match::Kind::LookAlike << u"Liberation Sans"_s;
