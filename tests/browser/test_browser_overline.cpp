@@ -234,7 +234,9 @@ private slots:
             // tenth of the size in chromium.
             QCOMPARE(*drawn.lastRed, *browser.lastRed);
         } else {
-            QVERIFY2(*browser.lastRed < block.at.y(), "above the block");
+            // Above the block, but for the part of a row that its smoothed edge may colour
+            // (Liberation Serif at 40 px).
+            QVERIFY2(*browser.lastRed <= block.at.y(), "above the block");
             QCOMPARE(*drawn.firstRed, block.at.y());
         }
     }
