@@ -105,12 +105,7 @@ ComputedStyle::Paint paintOf(std::optional<QStringView> value)
 // keyword is quoted, as it is a family of that name.
 void applyFamilies(QStringView value, const FontCatalogue &fonts, ComputedStyle &style)
 {
-    // A CSS-wide keyword or a variable: the default.
-    const QList<CssValues::FamilyEntry> entries =
-        ownTokens(value).isEmpty()
-            ? QList<CssValues::FamilyEntry>()
-            : CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
-    const DrawnFaces drawn = drawnFaces(entries, fonts);
+    const DrawnFaces drawn = drawnFaces(familyEntries(value), fonts);
     const auto add = [&style](const QString &face) {
         const QString family =
             FontCatalogue::isGenericFamily(face) ? QString(u'"' + face + u'"') : face;

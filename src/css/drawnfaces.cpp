@@ -1,5 +1,6 @@
 #include "drawnfaces.h"
 
+#include "csstokens.h"
 #include "layers.h"
 
 namespace orvanta::css {
@@ -67,17 +68,6 @@ QString genericFace(QStringView generic, const FontCatalogue &fonts)
     return {};
 }
 
-bool isCssWideKeyword(const CssValues::FamilyEntry &entry)
-{
-    static constexpr QStringView keywords[] = {u"inherit", u"initial", u"unset", u"revert",
-                                               u"revert-layer"};
-    for (const QStringView keyword : keywords) {
-        if (entry.name.compare(keyword, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 DrawnEntry::How how(Match::Kind kind)
 {
     switch (kind) {
@@ -95,38 +85,45 @@ DrawnEntry::How how(Match::Kind kind)
 
 } // namespace
 
+QList<CssValues::FamilyEntry> familyEntries(QStringView value)
+{
+    const QStringView v = CssValues::withoutImportant(value);
+    if (v.contains(u"var(", Qt::CaseInsensitive) || v.contains(u"env(", Qt::CaseInsensitive))
+        return {};
+    CssTokens::Tokens t;
+    if (!CssTokens::tokenize(v, t) && t.size() == 1 && CssTokens::isCssWideKeyword(t[0]))
+        return {};
+    return CssValues::fontFamilyEntries(v);
+}
+
 DrawnFaces drawnFaces(const QList<CssValues::FamilyEntry> &entries, const FontCatalogue &fonts)
 {
     DrawnFaces drawn;
     // Chromium falls back on a sans face instead of its standard one for such a list.
     bool asksSans = false;
-    const bool wide =
-        entries.size() == 1 && !entries.first().generic && isCssWideKeyword(entries.first());
-    if (!wide) {
-        drawn.entries.reserve(entries.size());
-        for (const CssValues::FamilyEntry &entry : entries) {
-            DrawnEntry e{entry.name, DrawnEntry::How::Missing, {}};
-            // Chromium takes a family named system-ui, quoted or not, as the generic.
-            const bool system = entry.name.compare(u"system-ui", Qt::CaseInsensitive) == 0;
-            if (entry.generic || system) {
-                const QString keyword = entry.name.toLower();
-                asksSans = asksSans || keyword == u"sans-serif" || keyword == u"cursive" ||
-                           keyword == u"fantasy";
-                e.face = genericFace(keyword, fonts);
-                e.how = e.face.isEmpty() ? DrawnEntry::How::NoFace : DrawnEntry::How::Generic;
-                if (entry.generic)
-                    e.name = keyword;
-            } else {
-                const Match match = familyFace(entry.name, fonts);
-                e.how = how(match.kind);
-                e.face = match.face;
-            }
-            if (!drawn.fromList && !e.face.isEmpty()) {
-                drawn.face = e.face;
-                drawn.fromList = true;
-            }
-            drawn.entries.append(std::move(e));
+    drawn.entries.reserve(entries.size());
+    for (const CssValues::FamilyEntry &entry : entries) {
+        DrawnEntry e{entry.name, DrawnEntry::How::Missing, {}};
+        // Chromium takes a family named system-ui, quoted or not, as the generic.
+        const bool system = entry.name.compare(u"system-ui", Qt::CaseInsensitive) == 0;
+        if (entry.generic || system) {
+            const QString keyword = entry.name.toLower();
+            asksSans = asksSans || keyword == u"sans-serif" || keyword == u"cursive" ||
+                       keyword == u"fantasy";
+            e.face = genericFace(keyword, fonts);
+            e.how = e.face.isEmpty() ? DrawnEntry::How::NoFace : DrawnEntry::How::Generic;
+            if (entry.generic)
+                e.name = keyword;
+        } else {
+            const Match match = familyFace(entry.name, fonts);
+            e.how = how(match.kind);
+            e.face = match.face;
         }
+        if (!drawn.fromList && !e.face.isEmpty()) {
+            drawn.face = e.face;
+            drawn.fromList = true;
+        }
+        drawn.entries.append(std::move(e));
     }
     if (!drawn.fromList) {
         const Match standard = familyFace(u"Times New Roman", fonts);

@@ -39,11 +39,14 @@ struct DrawnFaces
     bool fromList = false;
 };
 
+// The entries of a kept font-family value; none for a CSS-wide keyword, which asks for the
+// default, and for a value with a variable, which only the page fills in.
+QList<CssValues::FamilyEntry> familyEntries(QStringView value);
+
 // The faces a browser on this machine draws a font list with, asking the catalogue as
 // Chromium on Linux asks the system: the generic families by the names Chromium maps them
 // to, a family it cannot find under one common name by its usual other name, and the
-// default where nothing of the list has a face. An empty list, and one CSS-wide keyword,
-// give the default.
+// default where nothing of the list has a face. An empty list gives the default.
 DrawnFaces drawnFaces(const QList<CssValues::FamilyEntry> &entries, const FontCatalogue &fonts);
 
 } // namespace orvanta::css

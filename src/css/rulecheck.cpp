@@ -47,8 +47,7 @@ FontEntry::Status statusOf(DrawnEntry::How how)
 
 void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
 {
-    const QList<CssValues::FamilyEntry> entries =
-        CssValues::fontFamilyEntries(CssValues::withoutImportant(value));
+    const QList<CssValues::FamilyEntry> entries = familyEntries(value);
     const DrawnFaces drawn =
         drawnFaces(valid ? entries : QList<CssValues::FamilyEntry>(), catalogue);
     result.used = drawn.face;
@@ -61,8 +60,8 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
         generic = generic || entry.how == DrawnEntry::How::Generic ||
                   entry.how == DrawnEntry::How::NoFace;
     }
-    // An empty or dropped list is already a finding of its own, and a CSS-wide keyword
-    // asks for the default.
+    // An empty or dropped list is already a finding of its own; a CSS-wide keyword asks for
+    // the default, and a variable only the page fills in.
     if (!valid || drawn.fromList || drawn.entries.isEmpty())
         return;
     result.findings.append(Finding{

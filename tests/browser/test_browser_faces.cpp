@@ -87,6 +87,7 @@ const QStringList fontLists = {
     u"initial"_s,
     u"unset"_s,
     u"revert"_s,
+    u"'inherit'"_s,
     u"Nimbus Roman"_s,
     u"C059"_s,
     u"Standard Symbols PS"_s,

@@ -602,6 +602,10 @@ private slots:
             false);
         row("a CSS-wide keyword: the default", false, u"Revert-Layer"_s, {}, u"System Sans"_s,
             false);
+        row("a quoted keyword is a family", true, u"'inherit'"_s, {{u"inherit"_s, S::Missing, {}}},
+            u"Liberation Serif"_s, true);
+        row("a variable: the page decides", true, u"var(--font)"_s, {}, u"Liberation Serif"_s,
+            false);
     }
     void drawnFace()
     {
