@@ -1,4 +1,5 @@
 #include "qtfontcatalogue.h"
+#include "drawnfaces.h"
 #include "layers.h"
 
 #include <QFont>
@@ -48,14 +49,9 @@ QString QtFontCatalogue::genericFace(QStringView generic) const
     const QString keyword = generic.toString().toLower();
     if (const auto known = m_generics.constFind(keyword); known != m_generics.constEnd())
         return *known;
-    const GenericFamily *family = findGenericFamily(keyword);
     QString face;
-    if (family) {
-        QFont font;
-        font.setFamilies({family->alias.toString()});
-        font.setStyleHint(styleHint(family->kind));
-        face = withoutFoundry(QFontInfo(font).family());
-    }
+    if (isGenericFamily(keyword))
+        face = drawnFaces({CssValues::FamilyEntry{keyword, true}}, *this).entries.first().face;
     m_generics.insert(keyword, face);
     return face;
 }

@@ -25,6 +25,7 @@ public:
 
     QString installedFamily(QStringView name) const override;
     QStringList screenFamilies() const override;
+    // The face the browser draws the generic family with; empty for one it has none for.
     QString genericFace(QStringView generic) const override;
     // Asks fontconfig as the browser does, and accepts its answer as the browser does: a
     // face that has the name among its family names, the family the configuration puts in
