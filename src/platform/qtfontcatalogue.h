@@ -14,10 +14,10 @@ namespace orvanta::platform {
 using namespace orvanta::model;
 using namespace orvanta::css;
 
-// The font catalogue of Qt's font database: its families, and the faces that Qt's font
-// matching gives the generic families. Needs a QGuiApplication. Reads the families once, at
-// the first question that needs them, and each generic face at its first use, so that a
-// program that asks nothing pays nothing.
+// The font catalogue of this machine: the families of Qt's font database, and the faces
+// that fontconfig gives a browser, asked as Chromium asks it. Needs a QGuiApplication.
+// Reads the families once, at the first question that needs them, and asks fontconfig for
+// each name at its first use, so that a program that asks nothing pays nothing.
 class QtFontCatalogue : public FontCatalogue
 {
 public:
