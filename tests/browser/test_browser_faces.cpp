@@ -7,6 +7,8 @@
 #include "rulecheck.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +258,16 @@ private slots:
         QCOMPARE(check.used, drawn);
         QVERIFY(!style.families.isEmpty());
         QCOMPARE(style.families.first(), drawn);
+        // The samples draw in it too; Qt's font database holds this machine's fonts only.
+        if (!privateFonts) {
+            QFont font;
+            font.setFamilies(style.families);
+            QEXPECT_FAIL("DejaVu Sans Light",
+                         "Qt knows a face by its first family name only, and draws the family's "
+                         "regular face for a second name",
+                         Continue);
+            QCOMPARE(QtFontCatalogue::withoutFoundry(QFontInfo(font).family()), drawn);
+        }
         // Only a list of which the browser draws nothing is a finding; a CSS-wide keyword
         // asks for the default.
         const bool keyword =
