@@ -436,6 +436,14 @@ Choose a folder that exists.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>None of these fonts is installed, and a browser here has no face for its generic families: it draws the text in its default face.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The browser loses this declaration: the value before it is not complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>In a calculation, + and - need a space on both sides, as in calc(1em + 2px).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -497,10 +505,6 @@ Choose a folder that exists.</source>
     </message>
     <message>
         <source>var() takes the name of a custom property, which starts with two hyphens, as in var(--size).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The browser loses this declaration: the value before it is not complete.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -904,6 +908,14 @@ Do you want to overwrite those changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 → %2, a look-alike</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2, the system&apos;s choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 is saved as %2pt (the file keeps whole points); write %1em for a line height of %1 lines.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1176,6 +1188,10 @@ Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Take Font Rules from the Additional CSS...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1212,15 +1228,11 @@ Drop a single file to open it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sort by %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Take Font Rules from the Additional CSS...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Take Font Rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort by %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

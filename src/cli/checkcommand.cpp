@@ -45,6 +45,12 @@ QString statusName(RuleCheck::FontEntry::Status status)
         return QStringLiteral("installed");
     case RuleCheck::FontEntry::Status::Generic:
         return QStringLiteral("generic");
+    case RuleCheck::FontEntry::Status::LookAlike:
+        return QStringLiteral("look-alike");
+    case RuleCheck::FontEntry::Status::Alias:
+        return QStringLiteral("alias");
+    case RuleCheck::FontEntry::Status::NoFace:
+        return QStringLiteral("no-face");
     case RuleCheck::FontEntry::Status::Missing:
         break;
     }

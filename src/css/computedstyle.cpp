@@ -3,6 +3,7 @@
 #include "cssdeclarations.h"
 #include "csstokens.h"
 #include "cssvalues.h"
+#include "drawnfaces.h"
 #include "elementdefaults.h"
 #include "layers.h"
 
@@ -111,32 +112,21 @@ ComputedStyle::Paint paintOf(std::optional<QStringView> value)
     return paint;
 }
 
-// The list is one a browser keeps: each entry between commas is a quoted name, a generic
-// keyword alone, or a sequence of identifiers that names a family.
-void applyFamilies(const Tokens &t, const FontCatalogue &fonts, ComputedStyle &style)
+// The faces a browser draws the list with, in its order, the first being the one it draws
+// the text in; its default face when none of the list has one. A face named like a generic
+// keyword is quoted, as it is a family of that name.
+void applyFamilies(QStringView value, const FontCatalogue &fonts, ComputedStyle &style)
 {
-    qsizetype k = 0;
-    while (k < t.size()) {
-        bool quoted = false;
-        QString name;
-        if (t[k].kind == Token::Kind::String) {
-            quoted = true;
-            name = t[k].name;
-            ++k;
-        } else {
-            for (; k < t.size() && t[k].kind == Token::Kind::Ident; ++k)
-                name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + t[k].name;
-        }
-        ++k; // the comma
-        if (!quoted && FontCatalogue::isGenericFamily(name)) {
-            style.families << name.toLower();
-            continue;
-        }
-        const QString installed = fonts.installedFamily(name);
-        if (installed.isEmpty())
-            continue;
-        style.families << (quoted ? QString(u'"' + installed + u'"') : installed);
-    }
+    const DrawnFaces drawn = drawnFaces(familyEntries(value), fonts);
+    const auto add = [&style](const QString &face) {
+        const QString family =
+            FontCatalogue::isGenericFamily(face) ? QString(u'"' + face + u'"') : face;
+        if (!face.isEmpty() && !style.families.contains(family))
+            style.families << family;
+    };
+    for (const DrawnEntry &entry : drawn.entries)
+        add(entry.face);
+    add(drawn.face);
 }
 
 void applyStyle(const Tokens &t, ComputedStyle &style)
@@ -216,19 +206,11 @@ double spacingPx(const Tokens &t, const CssMath::Context &units)
     return lengthPx(t[0], units).value_or(0);
 }
 
-// The face the element's text is drawn in: the first entry of the list that this machine
-// has, or the face of serif, the browsers' default.
+// The face the element's text is drawn in, as the browser resolves the list: its default
+// face where nothing of the list has one.
 QString drawnFace(std::optional<QStringView> family, const FontCatalogue &fonts)
 {
-    if (family && !ownTokens(*family).isEmpty()) {
-        for (const CssValues::FamilyEntry &entry : CssValues::fontFamilyEntries(*family)) {
-            const QString face =
-                entry.generic ? fonts.genericFace(entry.name) : fonts.installedFamily(entry.name);
-            if (!face.isEmpty())
-                return face;
-        }
-    }
-    return fonts.genericFace(u"serif");
+    return drawnFaces(familyEntries(family.value_or(QStringView())), fonts).face;
 }
 
 // Whether a value may hold a unit that the face's measures give (ex, ch, cap, ic): only
@@ -332,14 +314,14 @@ ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarat
     ComputedStyle style;
     bool monospace = defaults.monospace;
     const auto family = kept(u"font-family");
-    if (family) {
-        const Tokens t = ownTokens(*family);
-        monospace = isMonospaceOnly(t);
-        if (fontList == FontList::Resolve)
-            applyFamilies(t, fonts, style);
-    } else if (defaults.monospace && fontList == FontList::Resolve) {
-        style.families = QStringList{QStringLiteral("monospace")};
-    }
+    if (family)
+        monospace = isMonospaceOnly(ownTokens(*family));
+    // Where the rule leaves the list to the element, the element's own family holds.
+    if (fontList == FontList::Resolve)
+        applyFamilies(family               ? *family
+                      : defaults.monospace ? QStringView(u"monospace")
+                                           : QStringView(),
+                      fonts, style);
     // The font size comes first: the other lengths in em are the element's own size.
     // The units of the font size are the parent's, which has the browser's default font.
     if (const auto size = kept(u"font-size")) {

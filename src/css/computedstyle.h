@@ -45,9 +45,9 @@ struct ComputedStyle
         bool operator==(const Paint &) const = default;
     };
 
-    // The font list as the browser can use it here, in the rule's order: installed families
-    // in the platform's spelling (a quoted name stays quoted), generic families by their
-    // keywords in lower case; missing families left out, as the browser passes over them.
+    // The faces a browser on this machine draws the font list with, in the list's order, the
+    // face the text is drawn in first; the browser's default face when none of the list has
+    // one. A face named like a generic keyword is quoted.
     QStringList families;
     // The font size in pixels; nothing where the page decides it (a viewport unit, a
     // variable, a calculation) or where it is too large to compute.

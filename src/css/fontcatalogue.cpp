@@ -9,6 +9,19 @@ using namespace orvanta::model;
 
 FontCatalogue::~FontCatalogue() = default;
 
+FontCatalogue::FaceMatch FontCatalogue::matchFamily(QStringView name) const
+{
+    const QString installed = installedFamily(name);
+    if (installed.isEmpty())
+        return {};
+    return {FaceMatch::Kind::Named, installed};
+}
+
+QString FontCatalogue::systemFace() const
+{
+    return genericFace(u"sans-serif");
+}
+
 const GenericFamily *findGenericFamily(QStringView name)
 {
     for (const GenericFamily &generic : genericFamilyTable) {

@@ -30,6 +30,22 @@ struct FaceMetrics
 class FontCatalogue
 {
 public:
+    // What the browser's font manager finds for a family asked for by name.
+    struct FaceMatch
+    {
+        enum class Kind {
+            None,      // nothing the browser accepts: it goes on to the next entry
+            Named,     // a face that has this name among its names
+            LookAlike, // a metric-compatible face that the system puts in its place
+            Alias,     // one of the system's own alias names (sans, serif, monospace)
+        };
+        Kind kind = Kind::None;
+        // The face's family, spelled as the face spells it.
+        QString face;
+
+        bool operator==(const FaceMatch &) const = default;
+    };
+
     virtual ~FontCatalogue();
 
     // The platform's spelling of the installed family whose name equals name when letter
@@ -48,6 +64,14 @@ public:
     {
         return std::nullopt;
     }
+
+    // The face the browser's font manager gives a family asked for by name, without the
+    // generic families of CSS, which the browser maps to names of its own first. By default
+    // an installed family by its name.
+    virtual FaceMatch matchFamily(QStringView name) const;
+    // The face the system gives a request that names no family: the browser's system-ui and
+    // its last resort. By default the face of sans-serif.
+    virtual QString systemFace() const;
 
     // The generic family keywords of CSS, in lower case.
     static const QStringList &genericFamilies();

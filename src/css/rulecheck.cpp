@@ -5,6 +5,7 @@
 #include "cssdeclarations.h"
 #include "csstokens.h"
 #include "cssvalues.h"
+#include "drawnfaces.h"
 #include "elementdefaults.h"
 #include "layers.h"
 #include "ruledeclarations.h"
@@ -28,54 +29,60 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
-void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue,
-                  QStringView fallback, Result &result)
+FontEntry::Status statusOf(DrawnEntry::How how)
 {
-    const QList<CssValues::FamilyEntry> entries = CssValues::fontFamilyEntries(value);
-    result.fonts.reserve(entries.size());
-    bool installed = false;
-    for (const CssValues::FamilyEntry &entry : entries) {
-        FontEntry font{entry.name, FontEntry::Status::Missing, {}};
-        if (entry.generic) {
-            font.status = FontEntry::Status::Generic;
-            font.face = catalogue.genericFace(entry.name);
-        } else {
-            font.face = catalogue.installedFamily(entry.name);
-            if (!font.face.isEmpty())
-                font.status = FontEntry::Status::Installed;
-        }
-        if (font.status == FontEntry::Status::Installed)
-            installed = true;
-        if (valid && result.used.isEmpty() && !font.face.isEmpty())
-            result.used = font.face;
-        result.fonts.append(std::move(font));
+    switch (how) {
+    case DrawnEntry::How::Installed:
+        return FontEntry::Status::Installed;
+    case DrawnEntry::How::LookAlike:
+        return FontEntry::Status::LookAlike;
+    case DrawnEntry::How::Alias:
+        return FontEntry::Status::Alias;
+    case DrawnEntry::How::Generic:
+        return FontEntry::Status::Generic;
+    case DrawnEntry::How::NoFace:
+        return FontEntry::Status::NoFace;
+    case DrawnEntry::How::Missing:
+        break;
     }
-    if (result.used.isEmpty())
-        result.used = catalogue.genericFace(fallback);
-    const bool endsGeneric =
-        !result.fonts.isEmpty() && result.fonts.last().status == FontEntry::Status::Generic;
-    // An empty or dropped list is already a finding of its own.
-    if (valid && !result.fonts.isEmpty() && !installed && !endsGeneric)
-        result.findings.append(
-            Finding{QStringLiteral("font-family"), value,
-                    Text::tr("None of these fonts is installed, and no generic family (such as "
-                             "sans-serif) ends the list.")});
+    return FontEntry::Status::Missing;
 }
 
-bool isCssWideKeyword(QStringView value)
+void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
 {
-    // The first letter of a keyword, or a comment or an escape before it: a font list begins
-    // otherwise and is read once only.
-    const QStringView v = value.trimmed();
-    if (v.isEmpty() || !QStringView(u"iIuUrR/\\").contains(v[0]))
-        return false;
-    CssTokens::Tokens t;
-    return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
-           CssTokens::isCssWideKeyword(t[0]);
+    const QList<CssValues::FamilyEntry> entries = familyEntries(value);
+    const DrawnFaces drawn =
+        drawnFaces(valid ? entries : QList<CssValues::FamilyEntry>(), catalogue);
+    result.used = drawn.face;
+    // A dropped list draws the default, but its entries are still shown for what they are.
+    const QList<DrawnEntry> shown = valid ? drawn.entries : drawnFaces(entries, catalogue).entries;
+    result.fonts.reserve(shown.size());
+    bool generic = false;
+    for (const DrawnEntry &entry : shown) {
+        result.fonts.append(FontEntry{entry.name, statusOf(entry.how), entry.face});
+        generic = generic || entry.how == DrawnEntry::How::Generic ||
+                  entry.how == DrawnEntry::How::NoFace;
+    }
+    // An empty or dropped list is already a finding of its own; a CSS-wide keyword asks for
+    // the default, and a variable only the page fills in.
+    if (!valid || drawn.fromList || drawn.entries.isEmpty())
+        return;
+    result.findings.append(Finding{
+        QStringLiteral("font-family"), value,
+        generic ? Text::tr("None of these fonts is installed, and a browser here has no face for "
+                           "its generic families: it draws the text in its default face.")
+                : Text::tr("None of these fonts is installed, and no generic family (such as "
+                           "sans-serif) ends the list.")});
 }
 
+// revert and revert-layer give the element back its own family.
 bool revertsToElement(QStringView value)
 {
+    // Most lists cannot begin with the keyword (or a comment or an escape before it): they
+    // are spared a second reading.
+    const QStringView v = value.trimmed();
+    if (v.isEmpty() || !QStringView(u"rR/\\").contains(v[0]))
+        return false;
     CssTokens::Tokens t;
     return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
            (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
@@ -225,18 +232,23 @@ Result check(QStringView element, const QList<CssDeclaration> &declarations,
     }
 
     // Where the rule's list gives no font, the element's own family does.
-    const QStringView fallback =
-        elementDefaults(element).monospace ? QStringView(u"monospace") : QStringView(u"serif");
+    const auto elementFace = [&fonts, &element] {
+        return drawnFaces(familyEntries(elementDefaults(element).monospace
+                                            ? QStringView(u"monospace")
+                                            : QStringView()),
+                          fonts)
+            .face;
+    };
     const std::optional<QStringView> family = kept.value(u"font-family");
-    if (family && isCssWideKeyword(*family)) {
-        // No list of the rule's: the parent's or the initial family, or the element's own.
-        result.used = fonts.genericFace(revertsToElement(*family) ? fallback : u"serif");
+    if (family && revertsToElement(*family)) {
+        result.used = elementFace();
     } else if (family) {
-        resolveFonts(family->toString(), true, fonts, fallback, result);
+        resolveFonts(family->toString(), true, fonts, result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
-        resolveFonts(dropped->value, false, fonts, fallback, result);
+        resolveFonts(dropped->value, false, fonts, result);
+        result.used = elementFace();
     } else {
-        result.used = fonts.genericFace(fallback);
+        result.used = elementFace();
     }
 
     // The colour that wins, which the contrast is of; a last one the browser drops only where

@@ -28,12 +28,18 @@ namespace RuleCheck {
 // One entry of the font list.
 struct FontEntry
 {
-    enum class Status { Installed, Missing, Generic };
+    enum class Status {
+        Installed, // by one of its names
+        Missing,
+        Generic,   // a generic family with the face the browser maps it to
+        LookAlike, // a metric-compatible face (face) stands in for the family
+        Alias,     // the system's alias of that name gives face
+        NoFace,    // a generic family the browser has no face for here: it goes on
+    };
     // As the rule names it (a generic family in lower case).
     QString name;
     Status status = Status::Missing;
-    // The platform's spelling of an installed family, or the face of a generic one;
-    // empty for a missing font.
+    // The face the browser draws for the entry; empty when it gives none.
     QString face;
 
     bool operator==(const FontEntry &) const = default;
@@ -71,8 +77,8 @@ struct Finding
 struct Result
 {
     QList<FontEntry> fonts;
-    // The face a browser on this machine draws with: the first installed or generic
-    // entry; the face of serif, the browsers' default, when none is.
+    // The face a browser on this machine draws with: that of the first entry that has one;
+    // the browser's default face when none has, or the list is dropped.
     QString used;
     // Nothing when the page decides it (a viewport unit, a variable, a calculation), and
     // when it is too large to compute, which is a finding.

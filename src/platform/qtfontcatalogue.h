@@ -14,10 +14,10 @@ namespace orvanta::platform {
 using namespace orvanta::model;
 using namespace orvanta::css;
 
-// The font catalogue of Qt's font database: its families, and the faces that Qt's font
-// matching gives the generic families. Needs a QGuiApplication. Reads the families once, at
-// the first question that needs them, and each generic face at its first use, so that a
-// program that asks nothing pays nothing.
+// The font catalogue of this machine: the families of Qt's font database, and the faces
+// that fontconfig gives a browser, asked as Chromium asks it. Needs a QGuiApplication.
+// Reads the families once, at the first question that needs them, and asks fontconfig for
+// each name at its first use, so that a program that asks nothing pays nothing.
 class QtFontCatalogue : public FontCatalogue
 {
 public:
@@ -25,8 +25,18 @@ public:
 
     QString installedFamily(QStringView name) const override;
     QStringList screenFamilies() const override;
+    // The face the browser draws the generic family with; empty for one it has none for.
     QString genericFace(QStringView generic) const override;
     std::optional<FaceMetrics> faceMetrics(QStringView face) const override;
+
+    // Asks fontconfig as the browser does, and accepts its answer as the browser does: a
+    // face that has the name among its family names, the family the configuration puts in
+    // its place, or a metric-compatible face the browser knows.
+    FaceMatch matchFamily(QStringView name) const override;
+    QString systemFace() const override;
+
+    // Whether the browser takes the one face for the other: the metric-compatible faces.
+    static bool isMetricCompatible(QStringView a, QStringView b);
 
     // A family name without the " [foundry]" that Qt adds where two foundries give a
     // family: the name a style sheet writes, since a browser drops a font-family that holds
@@ -47,6 +57,10 @@ private:
     mutable QHash<QString, QString> m_generics;
     // Face -> its measures, read at the first question.
     mutable QHash<QString, std::optional<FaceMetrics>> m_metrics;
+
+    // Case-folded requested name -> what the browser finds; the empty name is the system's
+    // face.
+    mutable QHash<QString, FaceMatch> m_matches;
 };
 
 } // namespace orvanta::platform

@@ -2,6 +2,8 @@
 // headless and without a network, takes a picture of blocks and a table's header cell with an
 // overline over a background, and the test draws the same blocks as samples. The faces are
 // the generic families, which chromium and Qt take from the same fontconfig.
+#include "computedstyle.h"
+#include "qtfontcatalogue.h"
 #include "stylesample.h"
 
 #include <QApplication>
@@ -147,7 +149,9 @@ private:
     static QImage sample(const Block &block, const QSize &size)
     {
         SampleStyle style;
-        style.families = {block.family};
+        // The faces the engine says the browser draws the generic family with.
+        static const QtFontCatalogue fonts;
+        style.families = computeStyle({{u"font-family"_s, block.family}}, fonts).families;
         style.pixelSize = block.pixels;
         if (block.lineHeight > 0)
             style.lineHeight = block.lineHeight * block.pixels;
@@ -230,7 +234,9 @@ private slots:
             // tenth of the size in chromium.
             QCOMPARE(*drawn.lastRed, *browser.lastRed);
         } else {
-            QVERIFY2(*browser.lastRed < block.at.y(), "above the block");
+            // Above the block, but for the part of a row that its smoothed edge may colour
+            // (Liberation Serif at 40 px).
+            QVERIFY2(*browser.lastRed <= block.at.y(), "above the block");
             QCOMPARE(*drawn.firstRed, block.at.y());
         }
     }

@@ -44,11 +44,17 @@ struct Run
     QString err;
 };
 
-Run run(const QStringList &files, CheckFormat format)
+// With lookAlikes, Arial draws in the metric-compatible Liberation Sans.
+Run run(const QStringList &files, CheckFormat format, bool lookAlikes = false)
 {
     ScriptedFontCatalogue fonts;
     fonts.installed = {u"DejaVu Sans"_s};
-    fonts.generics = {{u"serif"_s, u"DejaVu Serif"_s}, {u"sans-serif"_s, u"DejaVu Sans"_s}};
+    if (lookAlikes)
+        fonts.matches = {
+            {u"arial"_s, {FontCatalogue::FaceMatch::Kind::LookAlike, u"Liberation Sans"_s}}};
+    fonts.generics = {{u"serif"_s, u"DejaVu Serif"_s},
+                      {u"sans-serif"_s, u"DejaVu Sans"_s},
+                      {u"monospace"_s, u"DejaVu Sans Mono"_s}};
     Run result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
@@ -93,6 +99,29 @@ private slots:
                    u"a function such as rgb(), hsl() or oklch()."_s,
         };
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
+    }
+
+    // Each entry's status names how the browser draws it, with the face; none is a finding.
+    void json_namesHowEachFontIsDrawn()
+    {
+        const Run text = run({fixture("check-faces.css")}, CheckFormat::Text, true);
+        QCOMPARE(text.status, 0);
+        QCOMPARE(text.out, QString());
+        const Run r = run({fixture("check-faces.css")}, CheckFormat::Json, true);
+        QCOMPARE(r.status, 0);
+        const QJsonObject rule =
+            QJsonDocument::fromJson(r.out.toUtf8()).array()[0][u"rules"_s][0].toObject();
+        const auto entry = [](const char *name, const char *status, const QJsonValue &face) {
+            return QJsonObject{{u"name"_s, QString::fromUtf8(name)},
+                               {u"status"_s, QString::fromUtf8(status)},
+                               {u"face"_s, face}};
+        };
+        QCOMPARE(rule[u"fonts"_s].toArray(),
+                 QJsonArray({entry("Helvetica", "look-alike", u"Liberation Sans"_s),
+                             entry("serif", "alias", u"DejaVu Serif"_s),
+                             entry("emoji", "no-face", QJsonValue::Null),
+                             entry("Tahoma", "missing", QJsonValue::Null)}));
+        QCOMPARE(rule[u"used"_s].toString(), u"Liberation Sans"_s);
     }
 
     void json()

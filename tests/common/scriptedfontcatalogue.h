@@ -27,6 +27,12 @@ public:
     QHash<QString, QString> generics;
     // The screen fonts as the platform names them, for the font picker.
     QStringList screen;
+    // What the system finds for a family asked for by name, by the name in lower case,
+    // beside the installed families, which it finds by their names, and the system's
+    // aliases serif, sans and monospace, which give the faces of generics.
+    QHash<QString, FaceMatch> matches;
+    // The face of a request that names no family; unset, that of sans-serif.
+    QString system;
 
     QString installedFamily(QStringView name) const override
     {
@@ -40,5 +46,25 @@ public:
     QString genericFace(QStringView generic) const override
     {
         return generics.value(generic.toString());
+    }
+    FaceMatch matchFamily(QStringView name) const override
+    {
+        if (const auto scripted = matches.constFind(name.toString().toLower());
+            scripted != matches.constEnd())
+            return *scripted;
+        static const QHash<QString, QString> aliases{
+            {QStringLiteral("serif"), QStringLiteral("serif")},
+            {QStringLiteral("sans"), QStringLiteral("sans-serif")},
+            {QStringLiteral("monospace"), QStringLiteral("monospace")}};
+        if (const auto alias = aliases.constFind(name.toString().toLower());
+            alias != aliases.constEnd()) {
+            const QString face = generics.value(*alias);
+            return {face.isEmpty() ? FaceMatch::Kind::None : FaceMatch::Kind::Alias, face};
+        }
+        return FontCatalogue::matchFamily(name);
+    }
+    QString systemFace() const override
+    {
+        return system.isEmpty() ? FontCatalogue::systemFace() : system;
     }
 };

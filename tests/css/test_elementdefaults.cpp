@@ -254,16 +254,19 @@ private slots:
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("declarations");
         QTest::addColumn<QStringList>("families");
-        QTest::newRow("code") << u"code"_s << QString() << QStringList{u"monospace"_s};
+        // The faces drawn, in the list's order; where nothing of the list has one, the
+        // browser's default face (here the system's, DejaVu Sans).
+        QTest::newRow("code") << u"code"_s << QString() << QStringList{u"DejaVu Sans Mono"_s};
         QTest::newRow("code, dropped list")
-            << u"code"_s << u"font-family:12"_s << QStringList{u"monospace"_s};
+            << u"code"_s << u"font-family:12"_s << QStringList{u"DejaVu Sans Mono"_s};
         QTest::newRow("code, the rule's list")
             << u"code"_s << u"font-family:DejaVu Sans, sans-serif"_s
-            << QStringList{u"DejaVu Sans"_s, u"sans-serif"_s};
+            << QStringList{u"DejaVu Sans"_s};
         QTest::newRow("code, reverted")
-            << u"code"_s << u"font-family:revert"_s << QStringList{u"monospace"_s};
-        QTest::newRow("code, inherited") << u"code"_s << u"font-family:inherit"_s << QStringList();
-        QTest::newRow("div") << u"div"_s << QString() << QStringList();
+            << u"code"_s << u"font-family:revert"_s << QStringList{u"DejaVu Sans Mono"_s};
+        QTest::newRow("code, inherited")
+            << u"code"_s << u"font-family:inherit"_s << QStringList{u"DejaVu Sans"_s};
+        QTest::newRow("div") << u"div"_s << QString() << QStringList{u"DejaVu Sans"_s};
     }
     void families()
     {

@@ -602,37 +602,37 @@ private slots:
         const QStringList bg{u"background-color"_s};
         const CssDeclaration grey{u"color"_s, u"#949494"_s};
         QTest::newRow("h1 is large") << u"h1"_s << QList<CssDeclaration>{grey} << 32.0 << 3.03
-                                     << true << bg << u"DejaVu Serif"_s;
+                                     << true << bg << u"DejaVu Sans"_s;
         QTest::newRow("h3 is large in its bold") << u"h3"_s << QList<CssDeclaration>{grey} << 18.72
-                                                 << 3.03 << true << bg << u"DejaVu Serif"_s;
+                                                 << 3.03 << true << bg << u"DejaVu Sans"_s;
         QTest::newRow("h4 in bold is not") << u"h4"_s << QList<CssDeclaration>{grey} << 16.0 << 3.03
-                                           << false << bg << u"DejaVu Serif"_s;
+                                           << false << bg << u"DejaVu Sans"_s;
         QTest::newRow("h3 without its bold is not")
             << u"h3"_s << QList<CssDeclaration>{grey, {u"font-weight"_s, u"normal"_s}} << 18.72
-            << 3.03 << false << bg << u"DejaVu Serif"_s;
+            << 3.03 << false << bg << u"DejaVu Sans"_s;
         QTest::newRow("b at 14pt is large")
             << u"b"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"14pt"_s}} << 14 * 4 / 3.0
-            << 3.03 << true << bg << u"DejaVu Serif"_s;
+            << 3.03 << true << bg << u"DejaVu Sans"_s;
         QTest::newRow("small at 24px is large")
             << u"small"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"24px"_s}} << 24.0
-            << 3.03 << true << bg << u"DejaVu Serif"_s;
+            << 3.03 << true << bg << u"DejaVu Sans"_s;
         QTest::newRow("h1 at 1em is not")
             << u"h1"_s << QList<CssDeclaration>{grey, {u"font-size"_s, u"1em"_s}} << 16.0 << 3.03
-            << false << bg << u"DejaVu Serif"_s;
+            << false << bg << u"DejaVu Sans"_s;
         // #0000ee, the link colour: L = 0.0722 * 0.854993 = 0.061730, 1.05 / 0.111730 = 9.3976.
         QTest::newRow("a link on white")
             << u"a"_s << QList<CssDeclaration>{{u"background-color"_s, u"#fff"_s}} << 16.0 << 9.39
-            << false << QStringList() << u"DejaVu Serif"_s;
+            << false << QStringList() << u"DejaVu Sans"_s;
         QTest::newRow("a link alone")
             << u"a"_s << QList<CssDeclaration>{{u"font-family"_s, u"serif"_s}} << 16.0 << 9.39
             << false << bg << u"DejaVu Serif"_s;
         // Yellow: L = 0.2126 + 0.7152 = 0.9278; black on it 0.9778 / 0.05 = 19.556; #777777
         // (L = 0.184475) on it 0.9778 / 0.234475 = 4.1701.
         QTest::newRow("mark alone") << u"mark"_s << QList<CssDeclaration>{} << 16.0 << 19.55
-                                    << false << QStringList() << u"DejaVu Serif"_s;
+                                    << false << QStringList() << u"DejaVu Sans"_s;
         QTest::newRow("mark in grey")
             << u"mark"_s << QList<CssDeclaration>{{u"color"_s, u"#777777"_s}} << 16.0 << 4.17
-            << false << QStringList() << u"DejaVu Serif"_s;
+            << false << QStringList() << u"DejaVu Sans"_s;
         QTest::newRow("code in monospace") << u"code"_s << QList<CssDeclaration>{grey} << 13.0
                                            << 3.03 << false << bg << u"DejaVu Sans Mono"_s;
         QTest::newRow("code whose list is dropped")
@@ -643,7 +643,7 @@ private slots:
             << 3.03 << false << bg << u"DejaVu Sans Mono"_s;
         QTest::newRow("code inheriting the family")
             << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"inherit"_s}} << 16.0
-            << 3.03 << false << bg << u"DejaVu Serif"_s;
+            << 3.03 << false << bg << u"DejaVu Sans"_s;
         QTest::newRow("code in a list of the rule's")
             << u"code"_s << QList<CssDeclaration>{grey, {u"font-family"_s, u"Nowhere, serif"_s}}
             << 16.0 << 3.03 << false << bg << u"DejaVu Serif"_s;
@@ -711,66 +711,184 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QList<FontEntry>>("fonts");
         QTest::addColumn<QString>("used");
-        QTest::addColumn<bool>("finding");
+        QTest::addColumn<QString>("finding");
         using S = FontEntry::Status;
+        const QString noFont = checkText("None of these fonts is installed, and no generic family "
+                                         "(such as sans-serif) ends the list.");
+        const QString noGenericFace =
+            checkText("None of these fonts is installed, and a browser here has no face for its "
+                      "generic families: it draws the text in its default face.");
         QTest::newRow("installed first")
             << u"DejaVu Sans, serif"_s
             << QList<FontEntry>{{u"DejaVu Sans"_s, S::Installed, u"DejaVu Sans"_s},
                                 {u"serif"_s, S::Generic, u"DejaVu Serif"_s}}
-            << u"DejaVu Sans"_s << false;
+            << u"DejaVu Sans"_s << QString();
         QTest::newRow("missing, then installed in other letter case")
             << u"Arial,liberation SERIF"_s
             << QList<FontEntry>{{u"Arial"_s, S::Missing, {}},
                                 {u"liberation SERIF"_s, S::Installed, u"Liberation Serif"_s}}
-            << u"Liberation Serif"_s << false;
+            << u"Liberation Serif"_s << QString();
         QTest::newRow("missing, then generic")
             << u"Arial, Helvetica, MONOSPACE"_s
             << QList<FontEntry>{{u"Arial"_s, S::Missing, {}},
                                 {u"Helvetica"_s, S::Missing, {}},
                                 {u"monospace"_s, S::Generic, u"DejaVu Sans Mono"_s}}
-            << u"DejaVu Sans Mono"_s << false;
+            << u"DejaVu Sans Mono"_s << QString();
         QTest::newRow("nothing installed, no generic at the end")
             << u"Arial, Helvetica"_s
             << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"Helvetica"_s, S::Missing, {}}}
-            << u"DejaVu Serif"_s << true;
+            << u"DejaVu Sans"_s << noFont;
         QTest::newRow("a quoted generic name is a family")
-            << u"\"serif\""_s << QList<FontEntry>{{u"serif"_s, S::Missing, {}}} << u"DejaVu Serif"_s
-            << true;
+            << u"\"sans-serif\""_s << QList<FontEntry>{{u"sans-serif"_s, S::Missing, {}}}
+            << u"DejaVu Sans"_s << noFont;
+        QTest::newRow("a quoted serif is the system's alias of that name")
+            << u"'serif'"_s << QList<FontEntry>{{u"serif"_s, S::Alias, u"DejaVu Serif"_s}}
+            << u"DejaVu Serif"_s << QString();
         QTest::newRow("quoted name with digits")
             << u"'Font Awesome 5 Free'"_s
             << QList<FontEntry>{{u"Font Awesome 5 Free"_s, S::Installed, u"Font Awesome 5 Free"_s}}
-            << u"Font Awesome 5 Free"_s << false;
+            << u"Font Awesome 5 Free"_s << QString();
         QTest::newRow("spaces of an unquoted name are joined")
             << u"  dejavu    sans  "_s
             << QList<FontEntry>{{u"dejavu sans"_s, S::Installed, u"DejaVu Sans"_s}}
-            << u"DejaVu Sans"_s << false;
+            << u"DejaVu Sans"_s << QString();
         QTest::newRow("generic without a face on this machine, nothing installed")
             << u"Arial, cursive"_s
-            << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"cursive"_s, S::Generic, {}}}
-            << u"DejaVu Serif"_s << false;
+            << QList<FontEntry>{{u"Arial"_s, S::Missing, {}}, {u"cursive"_s, S::NoFace, {}}}
+            << u"DejaVu Sans"_s << noGenericFace;
         // A keyword of every property gives the default list, which names no font.
         for (const char *keyword : {"inherit", "initial", "unset", "revert", "REVERT-LAYER"})
-            QTest::addRow("%s", keyword)
-                << QString::fromLatin1(keyword) << QList<FontEntry>() << u"DejaVu Serif"_s << false;
+            QTest::addRow("%s", keyword) << QString::fromLatin1(keyword) << QList<FontEntry>()
+                                         << u"DejaVu Sans"_s << QString();
         QTest::newRow("inherit !important")
-            << u"inherit !important"_s << QList<FontEntry>() << u"DejaVu Serif"_s << false;
+            << u"inherit !important"_s << QList<FontEntry>() << u"DejaVu Sans"_s << QString();
     }
     void fontChain()
     {
         QFETCH(QString, family);
         QFETCH(QList<FontEntry>, fonts);
         QFETCH(QString, used);
-        QFETCH(bool, finding);
+        QFETCH(QString, finding);
         const RuleCheck::Result result = checkOne(u"font-family"_s, family);
         QCOMPARE(result.fonts, fonts);
         QCOMPARE(result.used, used);
+        QCOMPARE(result.findings.size(), finding.isEmpty() ? 0 : 1);
+        if (!finding.isEmpty())
+            QCOMPARE(result.findings.first(),
+                     (RuleCheck::Finding{u"font-family"_s, family, finding}));
+    }
+
+    // The faces of a machine as Chromium on Linux finds them: families by any of their
+    // names, metric-compatible faces for the common families, the generic families by the
+    // names Chromium maps them to, and its default where the list gives no face.
+    void drawnFace_data()
+    {
+        QTest::addColumn<bool>("lookAlikes");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QList<FontEntry>>("fonts");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<bool>("finding");
+        using S = FontEntry::Status;
+        const auto row = [](const char *name, bool lookAlikes, const QString &family,
+                            const QList<FontEntry> &fonts, const QString &used, bool finding) {
+            QTest::addRow("%s%s", name, lookAlikes ? "" : ", no look-alikes")
+                << lookAlikes << family << fonts << used << finding;
+        };
+        row("a second name of an installed face", true, u"DejaVu Sans Light"_s,
+            {{u"DejaVu Sans Light"_s, S::Installed, u"DejaVu Sans Light"_s}},
+            u"DejaVu Sans Light"_s, false);
+        row("a look-alike", true, u"arial, serif"_s,
+            {{u"arial"_s, S::LookAlike, u"Liberation Sans"_s},
+             {u"serif"_s, S::Generic, u"Liberation Serif"_s}},
+            u"Liberation Sans"_s, false);
+        row("a look-alike alone is no finding", true, u"Courier New"_s,
+            {{u"Courier New"_s, S::LookAlike, u"Liberation Mono"_s}}, u"Liberation Mono"_s, false);
+        row("the other name of a family", true, u"Helvetica, Times, Courier"_s,
+            {{u"Helvetica"_s, S::LookAlike, u"Liberation Sans"_s},
+             {u"Times"_s, S::LookAlike, u"Liberation Serif"_s},
+             {u"Courier"_s, S::LookAlike, u"Liberation Mono"_s}},
+            u"Liberation Sans"_s, false);
+        row("the other name of a family", false, u"Helvetica, Times, Courier"_s,
+            {{u"Helvetica"_s, S::Missing, {}},
+             {u"Times"_s, S::Missing, {}},
+             {u"Courier"_s, S::Missing, {}}},
+            u"System Sans"_s, true);
+        row("the generic families", true,
+            u"serif, sans-serif, monospace, system-ui, fantasy, math"_s,
+            {{u"serif"_s, S::Generic, u"Liberation Serif"_s},
+             {u"sans-serif"_s, S::Generic, u"Liberation Sans"_s},
+             {u"monospace"_s, S::Generic, u"DejaVu Sans Mono"_s},
+             {u"system-ui"_s, S::Generic, u"System Sans"_s},
+             {u"fantasy"_s, S::Generic, u"Impact"_s},
+             {u"math"_s, S::NoFace, {}}},
+            u"Liberation Serif"_s, false);
+        row("the generic families", false, u"serif, sans-serif, monospace"_s,
+            {{u"serif"_s, S::Generic, u"DejaVu Serif"_s},
+             {u"sans-serif"_s, S::Generic, u"DejaVu Sans"_s},
+             {u"monospace"_s, S::Generic, u"DejaVu Sans Mono"_s}},
+            u"DejaVu Serif"_s, false);
+        row("a generic without a face moves on", true,
+            u"emoji, ui-monospace, fangsong, cursive, DejaVu Sans"_s,
+            {{u"emoji"_s, S::NoFace, {}},
+             {u"ui-monospace"_s, S::NoFace, {}},
+             {u"fangsong"_s, S::NoFace, {}},
+             {u"cursive"_s, S::NoFace, {}},
+             {u"DejaVu Sans"_s, S::Installed, u"DejaVu Sans"_s}},
+            u"DejaVu Sans"_s, false);
+        row("quoted generics are families", true, u"'cursive', 'monospace'"_s,
+            {{u"cursive"_s, S::Missing, {}}, {u"monospace"_s, S::Alias, u"DejaVu Sans Mono"_s}},
+            u"DejaVu Sans Mono"_s, false);
+        row("a family named system-ui is the generic", true, u"'system-ui'"_s,
+            {{u"system-ui"_s, S::Generic, u"System Sans"_s}}, u"System Sans"_s, false);
+        row("nothing of the list: the standard face", true, u"No Such Font"_s,
+            {{u"No Such Font"_s, S::Missing, {}}}, u"Liberation Serif"_s, true);
+        row("nothing of the list: the system's face", false, u"No Such Font"_s,
+            {{u"No Such Font"_s, S::Missing, {}}}, u"System Sans"_s, true);
+        row("nothing of a list that asks for sans: the system's sans", false,
+            u"No Such Font, cursive"_s,
+            {{u"No Such Font"_s, S::Missing, {}}, {u"cursive"_s, S::NoFace, {}}}, u"DejaVu Sans"_s,
+            true);
+        row("a CSS-wide keyword: the default", true, u"inherit"_s, {}, u"Liberation Serif"_s,
+            false);
+        row("a CSS-wide keyword: the default", false, u"Revert-Layer"_s, {}, u"System Sans"_s,
+            false);
+        row("a quoted keyword is a family", true, u"'inherit'"_s, {{u"inherit"_s, S::Missing, {}}},
+            u"Liberation Serif"_s, true);
+        row("a variable: the page decides", true, u"var(--font)"_s, {}, u"Liberation Serif"_s,
+            false);
+    }
+    void drawnFace()
+    {
+        QFETCH(bool, lookAlikes);
+        QFETCH(QString, family);
+        QFETCH(QList<FontEntry>, fonts);
+        QFETCH(QString, used);
+        QFETCH(bool, finding);
+        using Match = FontCatalogue::FaceMatch;
+        ScriptedFontCatalogue machine;
+        machine.installed = {u"DejaVu Sans"_s, u"DejaVu Serif"_s, u"DejaVu Sans Mono"_s,
+                             u"Impact"_s};
+        machine.generics = {{u"serif"_s, u"DejaVu Serif"_s},
+                            {u"sans-serif"_s, u"DejaVu Sans"_s},
+                            {u"monospace"_s, u"DejaVu Sans Mono"_s}};
+        machine.system = u"System Sans"_s;
+        machine.matches = {{u"dejavu sans light"_s, {Match::Kind::Named, u"DejaVu Sans Light"_s}}};
+        if (lookAlikes) {
+            machine.matches.insert(u"arial"_s, {Match::Kind::LookAlike, u"Liberation Sans"_s});
+            machine.matches.insert(u"times new roman"_s,
+                                   {Match::Kind::LookAlike, u"Liberation Serif"_s});
+            machine.matches.insert(u"courier new"_s,
+                                   {Match::Kind::LookAlike, u"Liberation Mono"_s});
+        }
+        const RuleCheck::Result result =
+            RuleCheck::check({CssDeclaration{u"font-family"_s, family}}, machine);
+        QCOMPARE(result.fonts, fonts);
+        QCOMPARE(result.used, used);
         QCOMPARE(result.findings.size(), finding ? 1 : 0);
-        if (finding)
-            QCOMPARE(
-                result.findings.first(),
-                (RuleCheck::Finding{u"font-family"_s, family,
-                                    checkText("None of these fonts is installed, and no generic "
-                                              "family (such as sans-serif) ends the list.")}));
+        // Every view draws the face the check names.
+        const ComputedStyle style = computeStyle({{u"font-family"_s, family}}, machine);
+        QVERIFY(!style.families.isEmpty());
+        QCOMPARE(style.families.first(), used);
     }
 
     // A dropped or empty font list is one finding, its validity; the browser's default face
@@ -779,30 +897,31 @@ private slots:
     {
         const RuleCheck::Result unquoted = checkOne(u"font-family"_s, u"Font Awesome 5 Free"_s);
         QCOMPARE(unquoted.findings.size(), 1);
-        QCOMPARE(unquoted.used, u"DejaVu Serif"_s);
+        QCOMPARE(unquoted.used, u"DejaVu Sans"_s);
         QCOMPARE(unquoted.fonts.size(), 1);
         QCOMPARE(unquoted.fonts.first().status, FontEntry::Status::Installed);
         const RuleCheck::Result empty = checkOne(u"font-family"_s, QString());
         QCOMPARE(empty.findings.size(), 1);
         QVERIFY(empty.fonts.isEmpty());
-        QCOMPARE(empty.used, u"DejaVu Serif"_s);
+        QCOMPARE(empty.used, u"DejaVu Sans"_s);
     }
 
     // A CSS-wide keyword names no font: the element takes its parent's family or the initial
-    // one, serif, and revert its own; nothing is missing.
+    // one, the browser's default face (here the system's), and revert its own; nothing is
+    // missing.
     void fontChain_cssWideKeyword_data()
     {
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("used");
-        QTest::newRow("inherit") << u"p"_s << u"inherit"_s << u"DejaVu Serif"_s;
-        QTest::newRow("initial") << u"p"_s << u"initial"_s << u"DejaVu Serif"_s;
-        QTest::newRow("unset") << u"code"_s << u"unset"_s << u"DejaVu Serif"_s;
-        QTest::newRow("code inherit") << u"code"_s << u"INHERIT"_s << u"DejaVu Serif"_s;
+        QTest::newRow("inherit") << u"p"_s << u"inherit"_s << u"DejaVu Sans"_s;
+        QTest::newRow("initial") << u"p"_s << u"initial"_s << u"DejaVu Sans"_s;
+        QTest::newRow("unset") << u"code"_s << u"unset"_s << u"DejaVu Sans"_s;
+        QTest::newRow("code inherit") << u"code"_s << u"INHERIT"_s << u"DejaVu Sans"_s;
         QTest::newRow("code revert") << u"code"_s << u"revert"_s << u"DejaVu Sans Mono"_s;
         QTest::newRow("code revert-layer")
             << u"code"_s << u"revert-layer !important"_s << u"DejaVu Sans Mono"_s;
-        QTest::newRow("p revert") << u"p"_s << u"revert"_s << u"DejaVu Serif"_s;
+        QTest::newRow("p revert") << u"p"_s << u"revert"_s << u"DejaVu Sans"_s;
     }
     void fontChain_cssWideKeyword()
     {

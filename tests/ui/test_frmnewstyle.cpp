@@ -1419,8 +1419,8 @@ private slots:
         QTest::newRow("font moved") << u"lstFontFamily"_s << Change::MoveDown << QString()
                                     << u"families"_s << u"Arial|Verdana"_s << u"Verdana|Arial"_s;
         QTest::newRow("font added")
-            << u"lstFontFamily"_s << Change::Add << u"sans-serif"_s << u"families"_s
-            << u"Arial|Verdana"_s << u"Arial|Verdana|sans-serif"_s;
+            << u"lstFontFamily"_s << Change::Add << u"monospace"_s << u"families"_s
+            << u"Arial|Verdana"_s << u"Arial|Verdana|DejaVu Sans Mono"_s;
     }
 
     void preview_followsEachControl()
@@ -1432,7 +1432,8 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         m_windows->catalogue.installed = {u"Arial"_s, u"Verdana"_s};
-        m_windows->catalogue.generics = {{u"sans-serif"_s, u"DejaVu Sans"_s}};
+        m_windows->catalogue.generics = {{u"sans-serif"_s, u"DejaVu Sans"_s},
+                                         {u"monospace"_s, u"DejaVu Sans Mono"_s}};
         // Tahoma is not installed: the preview leaves it out, as a browser passes over it.
         openOn(u"p"_s, u"note"_s,
                fieldsOf({{Field::FontFamily, u"Arial,Tahoma,Verdana"_s},
@@ -1607,7 +1608,7 @@ private slots:
         // A list of missing fonts without a generic family.
         for (int k = fonts()->count() - 1; k >= 1; --k)
             delete fonts()->item(k);
-        QCOMPARE(fontChain->text(), u"\u2717 Arial\nDrawn in DejaVu Serif."_s);
+        QCOMPARE(fontChain->text(), u"\u2717 Arial\nDrawn in DejaVu Sans."_s);
         QVERIFY(findings->toPlainText().contains(u"font-family \"Arial\": None of these fonts"_s));
 
         child<QCheckBox>(u"chkForeground"_s)->click();

@@ -139,7 +139,8 @@ private slots:
     void texts_showEveryLine()
     {
         QFETCH(QSize, extra);
-        m_fonts.generics = {{u"serif"_s, u"Scripted Serif"_s}};
+        m_fonts.matches = {{u"times new roman"_s,
+                            {FontCatalogue::FaceMatch::Kind::LookAlike, u"Scripted Serif"_s}}};
         placePanel(extra);
         m_panel->setRule(ruleOf(u"p"_s, u"note"_s,
                                 {{Field::FontFamily, u"Liberation Sans Narrow Condensed, "
@@ -227,7 +228,8 @@ private slots:
     {
         QFETCH(qsizetype, length);
         QFETCH(bool, checked);
-        m_fonts.generics = {{u"serif"_s, u"Scripted Serif"_s}};
+        m_fonts.matches = {{u"times new roman"_s,
+                            {FontCatalogue::FaceMatch::Kind::LookAlike, u"Scripted Serif"_s}}};
         const QString tooLong = u"The rule is too long to check."_s;
         auto *fontChain = child<QLabel>(u"lblFontChain"_s);
         auto *contrast = child<QLabel>(u"lblContrast"_s);
@@ -286,9 +288,51 @@ private slots:
         QFETCH(QString, contrast);
         m_fonts.generics = {{u"serif"_s, u"Scripted Serif"_s},
                             {u"monospace"_s, u"Scripted Mono"_s}};
+        // No Times New Roman here: the browser's default face is the system's.
+        m_fonts.system = u"Scripted Serif"_s;
         m_panel->setRule(rule);
         QCOMPARE(child<QLabel>(u"lblFontChain"_s)->text(), fonts);
         QCOMPARE(child<QLabel>(u"lblContrast"_s)->text(), contrast);
+    }
+
+    // Each entry of the chain says how the browser draws it, and the sample draws the face
+    // the chain names.
+    void fontChain_saysHowEachEntryIsDrawn_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("a look-alike")
+            << u"Arial"_s
+            << u"Arial \u2192 Liberation Sans, a look-alike\nDrawn in Liberation Sans."_s
+            << u"Liberation Sans"_s;
+        QTest::newRow("the system's alias")
+            << u"'serif', Arial"_s
+            << u"serif \u2192 DejaVu Serif, the system's choice   "
+               u"Arial \u2192 Liberation Sans, a look-alike\nDrawn in DejaVu Serif."_s
+            << u"DejaVu Serif"_s;
+        QTest::newRow("a generic without a face, then one with")
+            << u"emoji, sans-serif"_s
+            << u"emoji \u2192 no face   sans-serif \u2192 Liberation Sans\n"
+               u"Drawn in Liberation Sans."_s
+            << u"Liberation Sans"_s;
+        QTest::newRow("installed and missing")
+            << u"No Such Font, dejavu serif"_s
+            << u"\u2717 No Such Font   \u2713 dejavu serif\nDrawn in DejaVu Serif."_s
+            << u"DejaVu Serif"_s;
+    }
+    void fontChain_saysHowEachEntryIsDrawn()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, chain);
+        QFETCH(QString, drawn);
+        m_fonts.installed = {u"DejaVu Serif"_s};
+        m_fonts.generics = {{u"serif"_s, u"DejaVu Serif"_s}};
+        m_fonts.matches = {
+            {u"arial"_s, {FontCatalogue::FaceMatch::Kind::LookAlike, u"Liberation Sans"_s}}};
+        m_panel->setRule(ruleOf(u"p"_s, u"note"_s, {{Field::FontFamily, family}}));
+        QCOMPARE(child<QLabel>(u"lblFontChain"_s)->text(), chain);
+        QCOMPARE(m_panel->sample()->sampleStyle().families.first(), drawn);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "drawnfaces.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 
@@ -75,16 +76,22 @@ private slots:
         QCOMPARE(QtFontCatalogue::withoutFoundry(family), plain);
     }
 
-    // Each generic family gets an installed face; monospace gets one of even widths, and
-    // serif another than sans-serif.
+    // A generic family's face is the one the browser draws it with, as a list of it alone
+    // draws: an installed face, monospace one of even widths, serif another than
+    // sans-serif. A generic the browser has no face for has none.
     void genericFaces()
     {
         QtFontCatalogue catalogue;
         for (const QString &generic : FontCatalogue::genericFamilies()) {
             const QString face = catalogue.genericFace(generic);
-            QVERIFY2(!face.isEmpty(), qPrintable(generic));
-            QVERIFY2(!catalogue.installedFamily(face).isEmpty(), qPrintable(generic + u' ' + face));
+            const DrawnFaces drawn = drawnFaces({{generic, true}}, catalogue);
+            QCOMPARE(face, drawn.fromList ? drawn.face : QString());
+            if (!face.isEmpty())
+                QVERIFY2(catalogue.matchFamily(face).kind == FontCatalogue::FaceMatch::Kind::Named,
+                         qPrintable(generic + u' ' + face));
         }
+        for (const char *generic : {"serif", "sans-serif", "monospace", "system-ui"})
+            QVERIFY2(!catalogue.genericFace(QString::fromLatin1(generic)).isEmpty(), generic);
         const QFontMetricsF mono{QFont(catalogue.genericFace(u"monospace"))};
         QCOMPARE(mono.horizontalAdvance(u'i'), mono.horizontalAdvance(u'W'));
         QVERIFY(catalogue.genericFace(u"serif") != catalogue.genericFace(u"sans-serif"));

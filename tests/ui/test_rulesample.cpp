@@ -119,29 +119,33 @@ private slots:
 
         QTest::newRow("nothing set: the browser's defaults") << rule({}) << S();
 
-        // Fonts: the entries a browser can use here, in the rule's order.
+        // Fonts: the faces a browser draws the entries with, in the rule's order; the default
+        // face where none has one.
         QTest::newRow("missing entries are passed over")
-            << rule({{Field::FontFamily, str("Arial, DejaVu Sans, serif")}}) << styleWith([](S &s) {
-                   s.families = {str("DejaVu Sans"), str("serif")};
+            << rule({{Field::FontFamily, str("No Such Font, DejaVu Sans, serif")}})
+            << styleWith([](S &s) {
+                   s.families = {str("DejaVu Sans"), str("DejaVu Serif")};
                });
         QTest::newRow("letter case: the platform's spelling")
             << rule({{Field::FontFamily, str("dejavu   SANS, MonoSpace")}}) << styleWith([](S &s) {
-                   s.families = {str("DejaVu Sans"), str("monospace")};
+                   s.families = {str("DejaVu Sans"), str("DejaVu Sans Mono")};
                });
-        QTest::newRow("a quoted name stays quoted")
+        QTest::newRow("a quoted name: the face's spelling")
             << rule({{Field::FontFamily, str("'liberation serif', sans-serif")}})
             << styleWith([](S &s) {
-                   s.families = {str("\"Liberation Serif\""), str("sans-serif")};
+                   s.families = {str("Liberation Serif"), str("Liberation Sans")};
                });
-        QTest::newRow("a quoted keyword names a family")
-            << rule({{Field::FontFamily, str("\"serif\", \"Fantasy\", cursive")}})
-            << styleWith([](S &s) {
-                   s.families = {str("\"Fantasy\""), str("cursive")};
+        QTest::newRow("a quoted keyword names a family, a face named so stays quoted")
+            << rule({{Field::FontFamily, str("\"sans-serif\", \"Fantasy\", cursive")}})
+            << styleWith([](S &s) { s.families = {str("\"Fantasy\"")}; });
+        QTest::newRow("a look-alike draws in the face that stands in")
+            << rule({{Field::FontFamily, str("Helvetica, serif")}}) << styleWith([](S &s) {
+                   s.families = {str("Liberation Sans"), str("DejaVu Serif")};
                });
         QTest::newRow("a dropped list draws in the default face")
             << rule({{Field::FontFamily, str("Font Awesome 5 Free, DejaVu Sans")}}) << S();
         QTest::newRow("nothing installed and no generic")
-            << rule({{Field::FontFamily, str("Arial, Helvetica")}}) << S();
+            << rule({{Field::FontFamily, str("Verdana, Tahoma")}}) << S();
         QTest::newRow("inherit") << rule({{Field::FontFamily, str("inherit")}}) << S();
 
         // Sizes as written: a number is points.
@@ -326,7 +330,7 @@ private slots:
                    s.weight = 300;
                });
         QTest::newRow("code: monospace at 13 px") << ruleOf(u"code", u"x") << styleWith([](S &s) {
-            s.families = {str("monospace")};
+            s.families = {str("DejaVu Sans Mono")};
             s.pixelSize = 13;
         });
         QTest::newRow("a: blue and underlined") << ruleOf(u"a", u"x") << styleWith([](S &s) {
@@ -348,8 +352,15 @@ private slots:
         QFETCH(SampleStyle, want);
         ScriptedFontCatalogue fonts;
         fonts.installed = {str("DejaVu Sans"), str("Liberation Serif"), str("Fantasy")};
+        fonts.matches = {
+            {str("arial"), {FontCatalogue::FaceMatch::Kind::LookAlike, str("Liberation Sans")}}};
         fonts.generics = {{str("serif"), str("DejaVu Serif")},
-                          {str("sans-serif"), str("DejaVu Sans")}};
+                          {str("sans-serif"), str("DejaVu Sans")},
+                          {str("monospace"), str("DejaVu Sans Mono")}};
+        fonts.system = str("Default Face");
+        // A row that names no face draws in the browser's default one.
+        if (want.families.isEmpty())
+            want.families = {str("Default Face")};
         const S got = ruleSampleStyle(orvanta::model::StyleRuleView(rule), fonts);
         const QString diff = differences(got, want);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));

@@ -28,15 +28,16 @@ using orvanta::model::StyleRule;
 
 namespace {
 
-// A catalogue that counts how often a family is looked up: once per check of a rule with
-// one font.
+// A catalogue that counts how often the rules' family, Arial, is looked up: once per check
+// of a rule with that one font.
 class CountingCatalogue : public ScriptedFontCatalogue
 {
 public:
     mutable int lookups = 0;
     QString installedFamily(QStringView name) const override
     {
-        ++lookups;
+        if (name == u"Arial")
+            ++lookups;
         return ScriptedFontCatalogue::installedFamily(name);
     }
 };

@@ -57,9 +57,17 @@ QString fontChainText(const RuleCheck::Result &check)
             entries << PreviewPanel::tr("\u2717 %1").arg(font.name);
             break;
         case Status::Generic:
-            entries << (font.face.isEmpty()
-                            ? PreviewPanel::tr("%1 \u2192 no face").arg(font.name)
-                            : PreviewPanel::tr("%1 \u2192 %2").arg(font.name, font.face));
+            entries << PreviewPanel::tr("%1 \u2192 %2").arg(font.name, font.face);
+            break;
+        case Status::LookAlike:
+            entries << PreviewPanel::tr("%1 \u2192 %2, a look-alike").arg(font.name, font.face);
+            break;
+        case Status::Alias:
+            entries
+                << PreviewPanel::tr("%1 \u2192 %2, the system's choice").arg(font.name, font.face);
+            break;
+        case Status::NoFace:
+            entries << PreviewPanel::tr("%1 \u2192 no face").arg(font.name);
             break;
         }
     }
