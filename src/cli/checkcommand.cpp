@@ -44,6 +44,8 @@ QString statusName(RuleCheck::FontEntry::Status status)
         return QStringLiteral("installed");
     case RuleCheck::FontEntry::Status::Generic:
         return QStringLiteral("generic");
+    case RuleCheck::FontEntry::Status::Sheet:
+        return QStringLiteral("sheet");
     case RuleCheck::FontEntry::Status::Missing:
         break;
     }

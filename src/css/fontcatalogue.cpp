@@ -9,6 +9,17 @@ using namespace orvanta::model;
 
 FontCatalogue::~FontCatalogue() = default;
 
+std::optional<FontCatalogue::SheetFace> FontCatalogue::sheetFace(QStringView,
+                                                                 const SheetFonts::Request &) const
+{
+    return std::nullopt;
+}
+
+QStringList FontCatalogue::sheetFamilies() const
+{
+    return {};
+}
+
 const GenericFamily *findGenericFamily(QStringView name)
 {
     for (const GenericFamily &generic : genericFamilyTable) {

@@ -1,9 +1,12 @@
 #pragma once
 #include "layers.h"
+#include "sheetfonts.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 namespace orvanta::css {
 
@@ -25,6 +28,26 @@ public:
     // The face the platform uses for a generic family, named by its CSS keyword in lower
     // case ("serif", "monospace", ...); empty when the platform gives none.
     virtual QString genericFace(QStringView generic) const = 0;
+
+    // A family that the style sheet brings in its @font-face rules: the face of it that a
+    // browser picks for the request, and where that face came from.
+    struct SheetFace
+    {
+        // The family of the loaded face as the platform names it.
+        QString face;
+        // The font file, "data:" for a face held in the sheet, or "local(NAME)".
+        QString source;
+        bool syntheticBold = false;
+        bool syntheticItalic = false;
+
+        bool operator==(const SheetFace &) const = default;
+    };
+    // Nothing where the sheet brings no family of that name; a catalogue of installed fonts
+    // only knows none.
+    virtual std::optional<SheetFace> sheetFace(QStringView family,
+                                               const SheetFonts::Request &request) const;
+    // The families the sheet brings, as it names them, in the order of their first rule.
+    virtual QStringList sheetFamilies() const;
 
     // The generic family keywords of CSS, in lower case.
     static const QStringList &genericFamilies();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::css {
@@ -25,7 +26,17 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
-void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
+SheetFonts::Request fontRequest(const ComputedStyle &style)
+{
+    using FontStyle = ComputedStyle::FontStyle;
+    return {std::clamp(style.weight, 1, 1000),
+            style.fontStyle == FontStyle::Italic    ? SheetFonts::Slope::Italic
+            : style.fontStyle == FontStyle::Oblique ? SheetFonts::Slope::Oblique
+                                                    : SheetFonts::Slope::Normal};
+}
+
+void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue,
+                  const SheetFonts::Request &request, Result &result)
 {
     const QList<CssValues::FamilyEntry> entries = CssValues::fontFamilyEntries(value);
     result.fonts.reserve(entries.size());
@@ -35,12 +46,16 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
         if (entry.generic) {
             font.status = FontEntry::Status::Generic;
             font.face = catalogue.genericFace(entry.name);
+        } else if (const auto sheet = catalogue.sheetFace(entry.name, request)) {
+            font.status = FontEntry::Status::Sheet;
+            font.face = sheet->face;
+            font.source = sheet->source;
         } else {
             font.face = catalogue.installedFamily(entry.name);
             if (!font.face.isEmpty())
                 font.status = FontEntry::Status::Installed;
         }
-        if (font.status == FontEntry::Status::Installed)
+        if (font.status == FontEntry::Status::Installed || font.status == FontEntry::Status::Sheet)
             installed = true;
         if (valid && result.used.isEmpty() && !font.face.isEmpty())
             result.used = font.face;
@@ -125,9 +140,9 @@ Result check(const QList<CssDeclaration> &declarations, const FontCatalogue &fon
     }
 
     if (const std::optional<QStringView> family = kept.value(u"font-family")) {
-        resolveFonts(family->toString(), true, fonts, result);
+        resolveFonts(family->toString(), true, fonts, fontRequest(style), result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
-        resolveFonts(dropped->value, false, fonts, result);
+        resolveFonts(dropped->value, false, fonts, fontRequest(style), result);
     } else {
         result.used = fonts.genericFace(u"serif");
     }

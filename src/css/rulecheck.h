@@ -28,13 +28,18 @@ namespace RuleCheck {
 // One entry of the font list.
 struct FontEntry
 {
-    enum class Status { Installed, Missing, Generic };
+    // Sheet: a family of the sheet's own @font-face rules, which a browser takes before an
+    // installed one of that name.
+    enum class Status { Installed, Missing, Generic, Sheet };
     // As the rule names it (a generic family in lower case).
     QString name;
     Status status = Status::Missing;
     // The platform's spelling of an installed family, or the face of a generic one;
     // empty for a missing font.
     QString face;
+    // For a family of the sheet: the file its face came from ("data:" for one the sheet
+    // holds, "local(NAME)" for an installed one).
+    QString source = {};
 
     bool operator==(const FontEntry &) const = default;
 };

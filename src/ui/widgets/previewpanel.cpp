@@ -10,6 +10,7 @@
 #include "stylesample.h"
 #include "textutil.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,6 +54,14 @@ QString fontChainText(const RuleCheck::Result &check)
             entries << (font.face.isEmpty()
                             ? PreviewPanel::tr("%1 \u2192 no face").arg(font.name)
                             : PreviewPanel::tr("%1 \u2192 %2").arg(font.name, font.face));
+            break;
+        case Status::Sheet:
+            // The file's name is enough here; the check's report gives its folder.
+            entries << PreviewPanel::tr("\u2713 %1 (from the sheet: %2)")
+                           .arg(font.name, font.source.startsWith(u"data:") ||
+                                                   font.source.startsWith(u"local(")
+                                               ? font.source
+                                               : QFileInfo(font.source).fileName());
             break;
         }
     }
