@@ -75,7 +75,7 @@ std::optional<QByteArray> dataOf(const QString &address, bool *tooLarge)
         QByteArray::fromPercentEncoding(QStringView(trimmed).sliced(comma + 1).toLatin1());
     if (!base64)
         return payload;
-    auto decoded = QByteArray::fromBase64Encoding(payload);
+    auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return decoded.decoded;
