@@ -179,10 +179,11 @@ void SheetFontCatalogue::clear()
     m_loaded = false;
 }
 
-void SheetFontCatalogue::load(const QString &css, const QString &documentPath)
+bool SheetFontCatalogue::load(const QString &css, const QString &documentPath)
 {
     if (m_loaded && css == m_css && documentPath == m_documentPath)
-        return;
+        return false;
+    const bool had = !m_faces.isEmpty();
     clear();
     m_loaded = true;
     m_css = css;
@@ -190,6 +191,7 @@ void SheetFontCatalogue::load(const QString &css, const QString &documentPath)
     const QString folder =
         documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
     loadSheet(css, folder, QString(), true);
+    return had || !m_faces.isEmpty();
 }
 
 void SheetFontCatalogue::loadSheet(const QString &css, const QString &folder, const QString &sheet,

@@ -60,7 +60,8 @@ public:
     // Drops the fonts loaded so far and loads those of css, the additional text of the
     // document whose file is documentPath (empty for a new document, whose relative
     // addresses lead nowhere yet). The same text and path again keep what is loaded.
-    void load(const QString &css, const QString &documentPath);
+    // Returns whether the fonts changed.
+    bool load(const QString &css, const QString &documentPath);
     // Drops every font loaded.
     void clear();
 

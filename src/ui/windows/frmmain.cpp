@@ -256,6 +256,38 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
 
 frmMain::~frmMain() = default;
 
+void frmMain::setSheetFonts(SheetFontCatalogue &fonts)
+{
+    m_sheetFonts = &fonts;
+    connect(&m_doc, &DocumentState::savedChanged, this, &frmMain::sheetFontsMayHaveChanged);
+    connect(&m_doc, &DocumentState::additionalTextReplaced, this,
+            &frmMain::sheetFontsMayHaveChanged);
+    connect(&m_table, &StyleTable::resetDone, this, &frmMain::sheetFontsMayHaveChanged);
+    sheetFontsMayHaveChanged();
+}
+
+void frmMain::sheetFontsMayHaveChanged()
+{
+    // Open and New read or drop the additional text before they name the file: the fonts
+    // are loaded once they are done.
+    if (m_sheetFontsPending || !m_sheetFonts)
+        return;
+    m_sheetFontsPending = true;
+    QMetaObject::invokeMethod(this, &frmMain::loadSheetFonts, Qt::QueuedConnection);
+}
+
+void frmMain::loadSheetFonts()
+{
+    m_sheetFontsPending = false;
+    if (!m_sheetFonts)
+        return;
+    const bool changed = m_doc.blnFileOpened
+                             ? m_sheetFonts->load(m_doc.strAdditionalCSS, m_doc.strFilePath)
+                             : m_sheetFonts->load(QString(), QString());
+    if (changed && m_model)
+        m_model->recheckRows();
+}
+
 void frmMain::load()
 {
     m_commands.startUp();
@@ -682,6 +714,7 @@ void frmMain::writeAdditionalText()
     }
     m_write = new frmWrite(m_doc, m_windows, this);
     m_write->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_write, &QDialog::accepted, this, &frmMain::sheetFontsMayHaveChanged);
     m_write->show();
     // Some window managers map a tool window without giving it the keyboard; the user asked
     // for the dialog, so it asks for the keyboard too, and typing reaches its OK at once.

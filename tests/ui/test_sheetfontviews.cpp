@@ -1,0 +1,164 @@
+#include "documentstate.h"
+#include "fakewindowsystem.h"
+#include "frmmain.h"
+#include "previewpanel.h"
+#include "qtfontcatalogue.h"
+#include "sheetfontcatalogue.h"
+#include "stylelistmodel.h"
+#include "stylerules.h"
+#include "stylesample.h"
+#include "stylesheetreader.h"
+#include "styletable.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "layers.h"
+
+using namespace orvanta::model;
+using namespace orvanta::css;
+using namespace orvanta::commands;
+using namespace orvanta::format;
+using namespace orvanta::platform;
+using namespace orvanta::ui;
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString fixtureFolder = QStringLiteral(ORVANTA_FIXTURES "/sheetfonts");
+const QString fixtureSheet = fixtureFolder + u"/sheet.css"_s;
+
+} // namespace
+
+// The windows with the fonts of the document's sheet: loaded at Open, dropped at New, taken
+// again when the additional text changes, and drawn in the preview.
+class SheetFontViewsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QtFontCatalogue m_installed;
+
+    // The findings the list shows for the rule of the selector; "<none>" when no row has it.
+    static QStringList findingsOf(const StyleListModel &model, const StyleTable &table,
+                                  const QString &selector)
+    {
+        for (int k = 0; k < table.Count(); ++k)
+            if (table.row(k).selector() == selector)
+                return model.data(model.index(k, 0), StyleListModel::FindingsRole).toStringList();
+        return {u"<none>"_s};
+    }
+
+    // The sample of the rule as the preview draws it.
+    QImage previewOf(const FontCatalogue &fonts, const StyleRule &rule)
+    {
+        QWidget host;
+        host.resize(800, 600);
+        auto *panel = new PreviewPanel(fonts, &host);
+        panel->setGeometry(0, 0, 400, 400);
+        panel->setSampleText(u"Sphinx of black quartz"_s);
+        panel->setRule(rule);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            return {};
+        return panel->sample()->grab().toImage();
+    }
+
+private slots:
+    void fontsFollowTheDocument()
+    {
+        DocumentState doc;
+        StyleTable table;
+        FakeWindowSystem windows;
+        SheetFontCatalogue fonts(m_installed);
+        frmMain window(doc, table, windows, fonts);
+        window.setSheetFonts(fonts);
+        window.load();
+        window.commands().openFile(fixtureSheet);
+        QVERIFY(doc.blnFileOpened);
+        QTRY_COMPARE(
+            fonts.sheetFamilies(),
+            (QStringList{u"Orvanta Test Sans"_s, u"Orvanta Test Serif"_s, u"Orvanta Test Mono"_s}));
+        StyleListModel &model = *window.styleModel();
+        QCOMPARE(findingsOf(model, table, u"h1.sans"_s), QStringList());
+        QCOMPARE(findingsOf(model, table, u"code.data"_s), QStringList());
+        QCOMPARE(findingsOf(model, table, u"p.gone"_s).size(), 1);
+
+        // The rules were checked before the fonts came: a changed text checks them again.
+        QVERIFY(table.AddStyle(ruleOf(u"p", u"later", {{Field::FontFamily, u"Orvanta Late"_s}})));
+        QCOMPARE(findingsOf(model, table, u"p.later"_s).size(), 1);
+        doc.strAdditionalCSS += u"\n@font-face { font-family: \"Orvanta Late\"; src: "
+                                "url(fonts/test-sans.ttf); }\n"_s;
+        doc.markChanged();
+        QTRY_VERIFY(fonts.sheetFamilies().contains(u"Orvanta Late"_s));
+        QCOMPARE(findingsOf(model, table, u"p.later"_s), QStringList());
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        windows.choices = {FileChoice{dir.filePath(u"new.css"_s), u"new.css"_s}};
+        // The question whether to save the changed document first.
+        windows.answers = {MsgAnswer::No};
+        window.commands().New();
+        QCOMPARE(doc.strFilePath, dir.filePath(u"new.css"_s));
+        QTRY_VERIFY(fonts.faces().isEmpty());
+        QVERIFY(!QFontDatabase::families().contains(u"Orvanta Test Sans"_s));
+    }
+
+    // The preview draws a family of the sheet in the sheet's face, not the fallback's, and
+    // names the file in the font chain. The fixture's faces are made from DejaVu: each list
+    // ends in a generic family whose face here is of another kind.
+    void previewDrawsTheSheetsFace_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ttf") << u"Orvanta Test Sans"_s << u"serif"_s << QString()
+                             << u"test-sans.ttf"_s;
+        QTest::newRow("bold woff2")
+            << u"Orvanta Test Sans"_s << u"serif"_s << u"bold"_s << u"test-sans-bold.woff2"_s;
+        QTest::newRow("woff") << u"Orvanta Test Serif"_s << u"sans-serif"_s << QString()
+                              << u"test-serif.woff"_s;
+        QTest::newRow("data") << u"Orvanta Test Mono"_s << u"serif"_s << QString() << u"data:"_s;
+    }
+    void previewDrawsTheSheetsFace()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, fallback);
+        QFETCH(QString, weight);
+        QFETCH(QString, file);
+        const StyleRule rule = ruleOf(u"p", u"x",
+                                      {{Field::FontFamily, family + u", "_s + fallback},
+                                       {Field::FontSize, u"32px"_s},
+                                       {Field::FontWeight, weight}});
+        const QImage installedOnly = previewOf(m_installed, rule);
+        DocumentState doc;
+        StyleTable table;
+        QVERIFY(LoadStyleSheet(fixtureSheet, table, doc));
+        SheetFontCatalogue fonts(m_installed);
+        fonts.load(doc.strAdditionalCSS, fixtureSheet);
+        const QImage sheet = previewOf(fonts, rule);
+        QVERIFY(!sheet.isNull());
+        // The font chain's lines below may give the sample another height: the ink is
+        // compared where both have it.
+        const QRect common = QRect(QPoint(0, 0), sheet.size().boundedTo(installedOnly.size()));
+        QVERIFY(common.height() > 60);
+        QVERIFY(sheet.copy(common) != installedOnly.copy(common));
+
+        QWidget host;
+        PreviewPanel panel(fonts, &host);
+        panel.setRule(rule);
+        const QString chain = panel.findChild<QLabel *>(u"lblFontChain"_s)->text();
+        QVERIFY2(chain.contains(u"\u2713 %1 (from the sheet: %2)"_s.arg(family, file)),
+                 qPrintable(chain));
+    }
+};
+
+QTEST_MAIN(SheetFontViewsTest)
+#include "test_sheetfontviews.moc"
