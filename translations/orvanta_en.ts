@@ -322,6 +322,69 @@ Choose a folder that exists.</source>
     </message>
 </context>
 <context>
+    <name>SheetFonts</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 is larger than %2 MiB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A browser skips this rule: it names no family, or no source that a browser reads.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fonts of a remote sheet are not fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sheet is not saved yet: its relative addresses lead nowhere.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fonts of this sheet are not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No font of that name is installed here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A remote font is not fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The font is larger than %1 MiB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data: address cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a font file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 fonts cannot be read here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SpecimenCommand</name>
     <message>
         <source>Cannot read %1: %2</source>
@@ -691,6 +754,10 @@ Do you want to overwrite those changes?</source>
     </message>
     <message>
         <source>The rule is too long to check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>✓ %1 (from the sheet: %2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
