@@ -297,6 +297,9 @@ void SheetFontCatalogue::loadFace(const SheetFonts::Face &rule, const QString &f
             found(source, Text::tr("This is not a font file."));
             continue;
         }
+        // The installed families are read before the first font of a sheet joins them, so
+        // that a family dropped with its sheet is not taken for an installed one.
+        m_installed.screenFamilies();
         // Only FreeType reads the file, as only the browser's font library would.
         const int id = QFontDatabase::addApplicationFontFromData(*bytes);
         const QString family =

@@ -366,6 +366,22 @@ private slots:
         QVERIFY(fonts.sheetFamilies().isEmpty());
     }
 
+    // A catalogue of the installed fonts first asked after a sheet's fonts came does not
+    // keep them as installed once they are gone.
+    void droppedFontsAreNotInstalled()
+    {
+        QtFontCatalogue installed;
+        SheetFontCatalogue fonts(installed);
+        fonts.load(u"@font-face { font-family: A; src: url(fonts/test-sans.ttf); }"_s,
+                   fixtureSheet);
+        QVERIFY(fonts.sheetFace(u"A", {}));
+        // The first question to the installed fonts, while the sheet's are loaded.
+        QCOMPARE(fonts.installedFamily(u"No Such Family"), QString());
+        fonts.clear();
+        QCOMPARE(installed.installedFamily(u"Orvanta Test Sans"), QString());
+        QCOMPARE(fonts.installedFamily(u"Orvanta Test Sans"), QString());
+    }
+
     // Only one level of imports is read.
     void importsOneLevelDeep()
     {
