@@ -1,5 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
+#include "fontfacedelegate.h"
+#include "frmfontsel.h"
 #include "frmmain.h"
 #include "previewpanel.h"
 #include "qtfontcatalogue.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,6 +161,72 @@ private slots:
         const QString chain = panel.findChild<QLabel *>(u"lblFontChain"_s)->text();
         QVERIFY2(chain.contains(u"\u2713 %1 (from the sheet: %2)"_s.arg(family, file)),
                  qPrintable(chain));
+    }
+
+    // The picker offers the sheet's families first, under a heading of their own, each drawn
+    // in its face; the search box hides the heading with the last of them.
+    void pickerGroup_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        const QString heading = u"Fonts of this sheet"_s;
+        const QString line = u"----"_s;
+        QTest::newRow("all") << QStringList{u"Verdana"_s} << QString()
+                             << QStringList{heading,
+                                            u"Orvanta Test Sans"_s,
+                                            u"Orvanta Test Serif"_s,
+                                            u"Orvanta Test Mono"_s,
+                                            line,
+                                            u"serif"_s,
+                                            u"sans-serif"_s,
+                                            line,
+                                            u"Arial"_s};
+        QTest::newRow("one the rule has already")
+            << QStringList{u"Orvanta Test Serif"_s} << QString()
+            << QStringList{heading,
+                           u"Orvanta Test Sans"_s,
+                           u"Orvanta Test Mono"_s,
+                           line,
+                           u"serif"_s,
+                           u"sans-serif"_s,
+                           line,
+                           u"Arial"_s};
+        QTest::newRow("searched") << QStringList() << u"mono"_s
+                                  << QStringList{heading, u"Orvanta Test Mono"_s};
+        QTest::newRow("none of the sheet's")
+            << QStringList() << u"ari"_s << QStringList{u"Arial"_s};
+    }
+    void pickerGroup()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, search);
+        DocumentState doc;
+        StyleTable table;
+        QVERIFY(LoadStyleSheet(fixtureSheet, table, doc));
+        SheetFontCatalogue fonts(m_installed);
+        fonts.load(doc.strAdditionalCSS, fixtureSheet);
+        FakeWindowSystem windows;
+        // The screen's fonts hold the sheet's family too, as the font database does.
+        frmFontSel picker(entries,
+                          {u"Arial"_s, u"serif"_s, u"sans-serif"_s, u"Orvanta Test Sans"_s}, fonts,
+                          windows);
+        picker.findChild<QLineEdit *>(u"txtSearch"_s)->setText(search);
+        const QListWidget *list = picker.findChild<QListWidget *>(u"lstAvailableFontFamily"_s);
+        QStringList shown;
+        for (int k = 0; k < list->count(); ++k) {
+            const QListWidgetItem *item = list->item(k);
+            if (item->isHidden())
+                continue;
+            shown << (item->data(FontFaceDelegate::SeparatorRole).toBool() ? u"----"_s
+                                                                           : item->text());
+            const QVariant face = item->data(FontFaceDelegate::SheetFaceRole);
+            if (face.isValid())
+                QCOMPARE(face.toString(), fonts.sheetFace(item->text(), {})->face);
+            if (item->text() == u"Fonts of this sheet")
+                QCOMPARE(item->flags(), Qt::NoItemFlags);
+        }
+        QTEST(shown, "shown");
     }
 };
 
