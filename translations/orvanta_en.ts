@@ -904,6 +904,10 @@ Do you want to overwrite those changes?</source>
         <source>You cannot add duplicate font names!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Fonts of this sheet</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>orvanta::ui::frmMain</name>
