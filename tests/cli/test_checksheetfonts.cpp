@@ -75,8 +75,8 @@ private slots:
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("source");
-        QTest::newRow("ttf") << u"h1.sans"_s << u"sheet"_s << folder + u"/fonts/test-sans.ttf"_s;
-        QTest::newRow("woff2") << u"h2.bold"_s << u"sheet"_s
+        QTest::newRow("ttf") << u"p.sans"_s << u"sheet"_s << folder + u"/fonts/test-sans.ttf"_s;
+        QTest::newRow("woff2") << u"div.bold"_s << u"sheet"_s
                                << folder + u"/fonts/test-sans-bold.woff2"_s;
         QTest::newRow("imported") << u"em.italic"_s << u"sheet"_s
                                   << folder + u"/fonts/test-serif-italic.ttf"_s;

@@ -91,12 +91,12 @@ private slots:
         const QString sans = u"Orvanta Test Sans"_s;
         const QString serif = u"Orvanta Test Serif"_s;
         QTest::newRow("regular face of a ttf")
-            << u"h1.sans"_s
+            << u"p.sans"_s
             << QList<Entry>{{sans, S::Sheet, sans, fixtureFont(u"test-sans.ttf"_s)},
                             {u"serif"_s, S::Generic, u"<serif>"_s, {}}}
             << sans << false;
         QTest::newRow("bold face of a woff2")
-            << u"h2.bold"_s
+            << u"div.bold"_s
             << QList<Entry>{{sans, S::Sheet, sans, fixtureFont(u"test-sans-bold.woff2"_s)}} << sans
             << false;
         QTest::newRow("second source after a missing first, woff")
@@ -109,7 +109,7 @@ private slots:
             << QList<Entry>{{serif, S::Sheet, serif, fixtureFont(u"test-serif-italic.ttf"_s)}}
             << serif << false;
         QTest::newRow("bold of a family without one takes its regular face")
-            << u"h3.synthetic"_s
+            << u"span.synthetic"_s
             << QList<Entry>{{serif, S::Sheet, serif, fixtureFont(u"test-serif.woff"_s)}} << serif
             << false;
         QTest::newRow("data: address")

@@ -90,7 +90,7 @@ private slots:
             fonts.sheetFamilies(),
             (QStringList{u"Orvanta Test Sans"_s, u"Orvanta Test Serif"_s, u"Orvanta Test Mono"_s}));
         StyleListModel &model = *window.styleModel();
-        QCOMPARE(findingsOf(model, table, u"h1.sans"_s), QStringList());
+        QCOMPARE(findingsOf(model, table, u"p.sans"_s), QStringList());
         QCOMPARE(findingsOf(model, table, u"code.data"_s), QStringList());
         QCOMPARE(findingsOf(model, table, u"p.gone"_s).size(), 1);
 
