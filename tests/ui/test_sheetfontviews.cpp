@@ -6,6 +6,7 @@
 #include "previewpanel.h"
 #include "qtfontcatalogue.h"
 #include "sheetfontcatalogue.h"
+#include "specimenpdf.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"
 #include "stylesample.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -227,6 +230,45 @@ private slots:
                 QCOMPARE(item->flags(), Qt::NoItemFlags);
         }
         QTEST(shown, "shown");
+    }
+
+    // The PDF specimen draws the sheet's samples in the sheet's faces, which it embeds.
+    void pdfEmbedsTheSheetsFonts()
+    {
+        const QString pdffonts = QStandardPaths::findExecutable(u"pdffonts"_s);
+        if (pdffonts.isEmpty())
+            QFAIL("pdffonts is not installed; ./dev test installs it (poppler-utils)");
+        DocumentState doc;
+        StyleTable table;
+        QVERIFY(LoadStyleSheet(fixtureSheet, table, doc));
+        SheetFontCatalogue fonts(m_installed);
+        fonts.load(doc.strAdditionalCSS, fixtureSheet);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"sheet.pdf"_s);
+        SpecimenPdf pdf(table, fonts);
+        pdf.setSheetName(u"sheet.css"_s);
+        pdf.setSampleText(u"Sphinx of black quartz"_s);
+        const auto written = pdf.write(path, [](const SpecimenPdf::Progress &) { return true; });
+        QVERIFY2(written, qPrintable(written.reason()));
+        QProcess tool;
+        tool.start(pdffonts, {path});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+        // name type encoding emb sub uni object ID
+        for (const QString &face :
+             {u"OrvantaTestSans"_s, u"OrvantaTestSans-Bold"_s, u"OrvantaTestSerif"_s,
+              u"OrvantaTestSerif-Italic"_s, u"OrvantaTestMono"_s}) {
+            bool embedded = false;
+            for (const QString &line : lines) {
+                const QStringList columns = line.simplified().split(u' ');
+                // A subset's name stands after a tag: "ABCDEF+OrvantaTestSans".
+                if (!columns.isEmpty() && columns[0].section(u'+', -1) == face)
+                    embedded = columns.size() > 4 && columns[columns.size() - 5] == u"yes";
+            }
+            QVERIFY2(embedded, qPrintable(face + u" in\n"_s + lines.join(u'\n')));
+        }
     }
 };
 
