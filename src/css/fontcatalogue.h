@@ -39,6 +39,9 @@ public:
         QString source;
         bool syntheticBold = false;
         bool syntheticItalic = false;
+        // The weights the face holds (a variable font's range).
+        int weightMin = 400;
+        int weightMax = 400;
 
         bool operator==(const SheetFace &) const = default;
     };

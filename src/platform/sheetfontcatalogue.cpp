@@ -358,8 +358,8 @@ SheetFontCatalogue::sheetFace(QStringView family, const SheetFonts::Request &req
     const LoadedFace *face = matchFace(family, request, &match);
     if (!face)
         return std::nullopt;
-    return SheetFace{face->platformFamily, face->source, match.syntheticBold,
-                     match.syntheticItalic};
+    return SheetFace{face->platformFamily,  face->source,         match.syntheticBold,
+                     match.syntheticItalic, face->rule.weightMin, face->rule.weightMax};
 }
 
 QStringList SheetFontCatalogue::sheetFamilies() const

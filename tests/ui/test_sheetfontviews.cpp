@@ -166,6 +166,48 @@ private slots:
                  qPrintable(chain));
     }
 
+    // Bold is made up where a browser makes it up, from 600 on and only from a face below
+    // 600; a bolder weight than the family's boldest face draws that face as it is.
+    void previewWeights_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("600 from a regular face only is made bold")
+            << u"Orvanta Test Serif"_s << u"600"_s << u"400"_s << false;
+        QTest::newRow("600 is the 700 that Qt makes up")
+            << u"Orvanta Test Serif"_s << u"600"_s << u"700"_s << true;
+        QTest::newRow("500 is not made bold")
+            << u"Orvanta Test Serif"_s << u"500"_s << u"400"_s << true;
+        QTest::newRow("900 of a family whose boldest is 700 is that face")
+            << u"Orvanta Test Sans"_s << u"900"_s << u"700"_s << true;
+        QTest::newRow("600 takes the bold face")
+            << u"Orvanta Test Sans"_s << u"600"_s << u"700"_s << true;
+    }
+    void previewWeights()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, weight);
+        QFETCH(QString, sameAs);
+        DocumentState doc;
+        StyleTable table;
+        QVERIFY(LoadStyleSheet(fixtureSheet, table, doc));
+        SheetFontCatalogue fonts(m_installed);
+        fonts.load(doc.strAdditionalCSS, fixtureSheet);
+        const auto drawn = [&](const QString &w) {
+            return previewOf(fonts, ruleOf(u"p", u"x",
+                                           {{Field::FontFamily, family},
+                                            {Field::FontSize, u"32px"_s},
+                                            {Field::FontWeight, w}}));
+        };
+        const QImage a = drawn(weight);
+        const QImage b = drawn(sameAs);
+        QVERIFY(!a.isNull() && !b.isNull());
+        const QRect common = QRect(QPoint(0, 0), a.size().boundedTo(b.size()));
+        QTEST(a.copy(common) == b.copy(common), "same");
+    }
+
     // The picker offers the sheet's families first, under a heading of their own, each drawn
     // in its face; the search box hides the heading with the last of them.
     void pickerGroup_data()
