@@ -9,7 +9,9 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,80 @@ private slots:
         // Of the faces of one family, the browser took the file the check names.
         if (QFileInfo(entry->source).isFile())
             QCOMPARE(primary->postScriptName, postScriptName(entry->source));
+    }
+
+    // Where chromium makes bold up from a face of the sheet: the rows of one text at the
+    // weights the preview's test compares, in one picture.
+    void syntheticBold_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<int>("sameAs");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("600 from a regular face only is made bold")
+            << u"Orvanta Test Serif"_s << 600 << 400 << false;
+        QTest::newRow("600 is made as bold as 700")
+            << u"Orvanta Test Serif"_s << 600 << 700 << true;
+        QTest::newRow("500 is not made bold") << u"Orvanta Test Serif"_s << 500 << 400 << true;
+        QTest::newRow("900 of a family whose boldest is 700 is that face")
+            << u"Orvanta Test Sans"_s << 900 << 700 << true;
+        QTest::newRow("600 takes the bold face") << u"Orvanta Test Sans"_s << 600 << 700 << true;
+    }
+    void syntheticBold()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        QFETCH(int, sameAs);
+        const QList<int> weights{400, 500, 600, 700, 900};
+        QString html = u"<!DOCTYPE html><html><head><style>"_s;
+        html += QString::fromUtf8(readBytes(m_dir.filePath(u"sheet.css"_s)));
+        html += u"\nbody { margin: 0; background: white; }\n"
+                "div { position: absolute; left: 0; height: 60px; font-size: 32px; "
+                "line-height: 60px; white-space: nowrap; color: black; }\n"
+                "</style></head><body>"_s;
+        for (qsizetype k = 0; k < weights.size(); ++k)
+            html += u"<div style=\"top: %1px; font-family: '%2'; font-weight: %3\">Sphinx of "
+                    "black quartz</div>"_s.arg(60 * k)
+                        .arg(family)
+                        .arg(weights[k]);
+        // The text in the browser's serif, a face of another design than the fixture's.
+        html += u"<div style=\"top: %1px; font-family: serif\">Sphinx of black quartz</div>"_s.arg(
+            60 * weights.size());
+        html += u"</body></html>"_s;
+        const QString page = m_dir.filePath(u"weights.html"_s);
+        QVERIFY(writeBytes(page, html.toUtf8()));
+        const QString picture = m_dir.filePath(u"weights.png"_s);
+        QFile::remove(picture);
+        QTemporaryDir profile;
+        QProcess browser;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, profile.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, profile.filePath(u"config"_s));
+        env.insert(u"XDG_CACHE_HOME"_s, profile.filePath(u"cache"_s));
+        browser.setProcessEnvironment(env);
+        browser.start(ChromiumOracle::defaultExecutable(),
+                      {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s,
+                       u"--disable-dev-shm-usage"_s, u"--no-first-run"_s,
+                       u"--user-data-dir="_s + profile.filePath(u"profile"_s),
+                       u"--proxy-server=127.0.0.1:9"_s, u"--host-resolver-rules=MAP * ~NOTFOUND"_s,
+                       u"--force-device-scale-factor=1"_s, u"--hide-scrollbars"_s,
+                       u"--window-size=600,%1"_s.arg(60 * (weights.size() + 1)),
+                       u"--screenshot="_s + picture, QUrl::fromLocalFile(page).toString()});
+        // The wait is for its end, not a guess at how long it takes on a loaded machine.
+        QVERIFY(browser.waitForFinished(240000));
+        QCOMPARE(browser.exitCode(), 0);
+        const QImage image = QImage(picture).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        const auto row = [&](int w) {
+            return image.copy(0, 60 * int(weights.indexOf(w)), image.width(), 60);
+        };
+        // Ink in the row: the text was drawn at all.
+        QImage blank(row(weight).size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QVERIFY(row(weight) != blank);
+        // The sheet's font had loaded when the picture was taken.
+        QVERIFY(row(400) != image.copy(0, 60 * int(weights.size()), image.width(), 60));
+        QTEST(row(weight) == row(sameAs), "same");
     }
 };
 
