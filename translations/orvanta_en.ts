@@ -760,6 +760,10 @@ Do you want to overwrite those changes?</source>
         <source>✓ %1 (from the sheet: %2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>✓ %1 (from the sheet, not for this text)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>orvanta::ui::StyleListModel</name>

@@ -35,6 +35,14 @@ SheetFonts::Request fontRequest(const ComputedStyle &style)
                                                     : SheetFonts::Slope::Normal};
 }
 
+bool isSheetFamily(const FontCatalogue &catalogue, QStringView name)
+{
+    const QStringList families = catalogue.sheetFamilies();
+    return std::any_of(families.begin(), families.end(), [name](const QString &family) {
+        return SheetFonts::sameFamily(family, name);
+    });
+}
+
 void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue,
                   const SheetFonts::Request &request, Result &result)
 {
@@ -50,6 +58,10 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
             font.status = FontEntry::Status::Sheet;
             font.face = sheet->face;
             font.source = sheet->source;
+        } else if (isSheetFamily(catalogue, entry.name)) {
+            // The browser has the family, but for other characters than the text's (an
+            // icon font): the text goes on to the next entry.
+            font.status = FontEntry::Status::Sheet;
         } else {
             font.face = catalogue.installedFamily(entry.name);
             if (!font.face.isEmpty())

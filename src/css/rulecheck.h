@@ -38,7 +38,8 @@ struct FontEntry
     // empty for a missing font.
     QString face;
     // For a family of the sheet: the file its face came from ("data:" for one the sheet
-    // holds, "local(NAME)" for an installed one).
+    // holds, "local(NAME)" for an installed one). Both empty for a family of the sheet
+    // whose faces hold none of the text's letters (an icon font).
     QString source = {};
 
     bool operator==(const FontEntry &) const = default;

@@ -577,6 +577,12 @@ Match match(const QList<Face> &faces, const Request &request)
     std::tuple<std::pair<int, double>, int, std::pair<int, double>> best;
     for (qsizetype k = 0; k < faces.size(); ++k) {
         const Face &f = faces[k];
+        if (!f.unicodeRange.isEmpty() &&
+            std::none_of(f.unicodeRange.begin(), f.unicodeRange.end(),
+                         [c = request.character](const CodeRange &range) {
+                             return c >= range.first && c <= range.second;
+                         }))
+            continue;
         const auto rank = std::make_tuple(stretchRank(f.stretchMin, f.stretchMax),
                                           slopeRank(request.slope, f.slope),
                                           weightRank(request.weight, f.weightMin, f.weightMax));

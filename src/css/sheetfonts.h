@@ -82,21 +82,24 @@ struct Request
 {
     int weight = 400;
     Slope slope = Slope::Normal;
+    // The character the face is to draw: a browser picks among the faces whose
+    // unicode-range holds it. A letter of the sample's Latin text unless told.
+    char32_t character = U'a';
 };
 
 struct Match
 {
-    // Index into the faces given; -1 when none was given.
+    // Index into the faces given; -1 when none was given or none holds the character.
     qsizetype face = -1;
     // What the browser makes up because the face lacks it.
     bool syntheticBold = false;
     bool syntheticItalic = false;
 };
 
-// The face of one family that a browser's font matching picks for the request: the closest
-// stretch to normal, then the style, then the weight, each narrowing the choice before the
-// next (CSS Fonts 4). Bold is made up for 600 and more from a face below 600, italic for an
-// italic or oblique request from an upright face.
+// The face of one family that a browser's font matching picks for the request: of the faces
+// whose unicode-range holds the character, the closest stretch to normal, then the style,
+// then the weight, each narrowing the choice before the next (CSS Fonts 4). Bold is made up for 600
+// and more from a face below 600, italic for an italic or oblique request from an upright face.
 Match match(const QList<Face> &faces, const Request &request);
 
 // Whether the faces of a sheet name family (ASCII letters in any case, as a browser

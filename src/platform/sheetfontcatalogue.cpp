@@ -330,7 +330,7 @@ SheetFontCatalogue::matchFace(QStringView family, const SheetFonts::Request &req
     if (loaded.isEmpty())
         return nullptr;
     *match = SheetFonts::match(rules, request);
-    return loaded[match->face];
+    return match->face < 0 ? nullptr : loaded[match->face];
 }
 
 QString SheetFontCatalogue::installedFamily(QStringView name) const

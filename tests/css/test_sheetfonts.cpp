@@ -301,6 +301,36 @@ private slots:
 
     void matchOfNoFaces() { QCOMPARE(SheetFonts::match({}, {}).face, -1); }
 
+    // Only the faces whose unicode-range holds the character take part.
+    void matchByUnicodeRange_data()
+    {
+        QTest::addColumn<QList<QList<CodeRange>>>("ranges");
+        QTest::addColumn<uint>("character");
+        QTest::addColumn<int>("face");
+        const QList<CodeRange> latin{{0, 0xFF}};
+        const QList<CodeRange> cyrillic{{0x400, 0x4FF}};
+        QTest::newRow("the Latin subset for a letter")
+            << QList<QList<CodeRange>>{latin, cyrillic} << uint('a') << 0;
+        QTest::newRow("the Cyrillic subset for its letter")
+            << QList<QList<CodeRange>>{latin, cyrillic} << 0x416u << 1;
+        QTest::newRow("an icon font draws no letter")
+            << QList<QList<CodeRange>>{{{0xE000, 0xF8FF}}} << uint('a') << -1;
+        QTest::newRow("no range holds every character")
+            << QList<QList<CodeRange>>{cyrillic, {}} << uint('a') << 1;
+    }
+    void matchByUnicodeRange()
+    {
+        QFETCH(QList<QList<CodeRange>>, ranges);
+        QFETCH(uint, character);
+        QList<Face> faces;
+        for (const QList<CodeRange> &range : ranges) {
+            faces.append(face(400, 400));
+            faces.last().unicodeRange = range;
+        }
+        QTEST(int(SheetFonts::match(faces, {400, Slope::Normal, char32_t(character)}).face),
+              "face");
+    }
+
     void familiesCompareInAsciiCase_data()
     {
         QTest::addColumn<QString>("a");

@@ -382,6 +382,27 @@ private slots:
         QCOMPARE(fonts.installedFamily(u"Orvanta Test Sans"), QString());
     }
 
+    // A family whose faces hold none of the sample's letters (an icon font) draws none of
+    // its text: the list goes on to the next entry, and the family is no missing one.
+    void familyWithoutTheLetters()
+    {
+        SheetFontCatalogue fonts(m_installed);
+        fonts.load(u"@font-face { font-family: Icons; src: url(fonts/test-sans.ttf); "
+                   "unicode-range: U+E000-F8FF; }"_s,
+                   fixtureSheet);
+        QCOMPARE(fonts.faces().size(), 1);
+        QVERIFY(!fonts.sheetFace(u"Icons", {}));
+        QVERIFY(fonts.sheetFace(u"Icons", {400, SheetFonts::Slope::Normal, U'\uE001'}));
+        const RuleCheck::Result result =
+            RuleCheck::check(QList<CssDeclaration>{{u"font-family"_s, u"Icons, serif"_s}}, fonts);
+        QCOMPARE(result.fonts[0].status, FontEntry::Status::Sheet);
+        QCOMPARE(result.fonts[0].face, QString());
+        QCOMPARE(result.used, m_installed.genericFace(u"serif"));
+        const RuleCheck::Result alone =
+            RuleCheck::check(QList<CssDeclaration>{{u"font-family"_s, u"Icons"_s}}, fonts);
+        QVERIFY(alone.findings.isEmpty());
+    }
+
     // Only one level of imports is read.
     void importsOneLevelDeep()
     {

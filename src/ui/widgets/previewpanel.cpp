@@ -56,6 +56,11 @@ QString fontChainText(const RuleCheck::Result &check)
                             : PreviewPanel::tr("%1 \u2192 %2").arg(font.name, font.face));
             break;
         case Status::Sheet:
+            if (font.source.isEmpty()) {
+                entries << PreviewPanel::tr("\u2713 %1 (from the sheet, not for this text)")
+                               .arg(font.name);
+                break;
+            }
             // The file's name is enough here; the check's report gives its folder.
             entries << PreviewPanel::tr("\u2713 %1 (from the sheet: %2)")
                            .arg(font.name, font.source.startsWith(u"data:") ||
