@@ -108,9 +108,17 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        // Saved elsewhere, the sheet's relative addresses lead into the new folder, where no
+        // font stands; its data: font stays.
+        doc.markSaved();
+        // What the saved state asks for is done before Save As.
+        QCoreApplication::processEvents();
+        windows.choices = {FileChoice{dir.filePath(u"moved.css"_s), u"moved.css"_s}};
+        window.commands().SaveAs();
+        QCOMPARE(doc.strFilePath, dir.filePath(u"moved.css"_s));
+        QTRY_COMPARE(fonts.sheetFamilies(), QStringList{u"Orvanta Test Mono"_s});
+
         windows.choices = {FileChoice{dir.filePath(u"new.css"_s), u"new.css"_s}};
-        // The question whether to save the changed document first.
-        windows.answers = {MsgAnswer::No};
         window.commands().New();
         QCOMPARE(doc.strFilePath, dir.filePath(u"new.css"_s));
         QTRY_VERIFY(fonts.faces().isEmpty());

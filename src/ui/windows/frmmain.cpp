@@ -638,6 +638,8 @@ void frmMain::showFileTitle(const QString &title)
     m_txtCurrentFileName->setCursorPosition(0);
     if (m_specimen)
         m_specimen->showFileTitle();
+    // A new name is a new folder (Save As), which the sheet's relative addresses follow.
+    sheetFontsMayHaveChanged();
 }
 
 void frmMain::endProgram()
