@@ -436,10 +436,6 @@ Choose a folder that exists.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>None of these fonts is installed, and a browser here has no face for its generic families: it draws the text in its default face.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The browser loses this declaration: the value before it is not complete.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -512,6 +508,10 @@ Choose a folder that exists.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>None of these fonts is installed, and a browser here has no face for its generic families: it draws the text in its default face.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The browser also loses the declaration after it, %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -521,6 +521,69 @@ Choose a folder that exists.</source>
     </message>
     <message>
         <source>The browser also loses the declarations after it, %1, and every rule line after this one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SheetFonts</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 is larger than %2 MiB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A browser skips this rule: it names no family, or no source that a browser reads.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fonts of a remote sheet are not fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sheet is not saved yet: its relative addresses lead nowhere.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fonts of this sheet are not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No font of that name is installed here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A remote font is not fetched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The font is larger than %1 MiB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data: address cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a font file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 fonts cannot be read here.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -908,6 +971,14 @@ Do you want to overwrite those changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>✓ %1 (from the sheet: %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>✓ %1 (from the sheet, not for this text)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 → %2, a look-alike</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1073,6 +1144,10 @@ Do you want to overwrite those changes?</source>
     </message>
     <message>
         <source>You cannot add duplicate font names!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fonts of this sheet</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,6 +6,7 @@
 #include "previewfolder.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
+#include "sheetfontcatalogue.h"
 #include "styletable.h"
 #include "terminationsignals.h"
 #include "translations.h"
@@ -80,10 +81,12 @@ int main(int argc, char *argv[])
     DocumentState doc;
     StyleTable table;
     QtWindowSystem windows;
-    QtFontCatalogue fonts;
+    QtFontCatalogue installed;
+    SheetFontCatalogue fonts(installed);
     UserSettings settings;
     frmMain window(doc, table, windows, fonts);
     window.setUserSettings(settings);
+    window.setSheetFonts(fonts);
     windows.setMainWindow(&window);
     QObject::connect(&window, &frmMain::programEnded, &app, [] { QApplication::exit(0); });
     window.load();

@@ -5,11 +5,14 @@
 #include "qtfontcatalogue.h"
 #include "rulecheck.h"
 #include "rulecheckmemo.h"
+#include "sheetfontcatalogue.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QLocale>
 #include <QScopeGuard>
@@ -51,6 +54,8 @@ QString statusName(RuleCheck::FontEntry::Status status)
         return QStringLiteral("alias");
     case RuleCheck::FontEntry::Status::NoFace:
         return QStringLiteral("no-face");
+    case RuleCheck::FontEntry::Status::Sheet:
+        return QStringLiteral("sheet");
     case RuleCheck::FontEntry::Status::Missing:
         break;
     }
@@ -255,6 +260,10 @@ void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck
         json.value(QStringView(statusName(f.status)));
         json.key(u"face");
         json.textOrNull(f.face);
+        if (f.status == RuleCheck::FontEntry::Status::Sheet) {
+            json.key(u"source");
+            json.value(QStringView(f.source));
+        }
         json.endObject();
     }
     json.endArray();
@@ -301,6 +310,54 @@ void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck
     json.endObject();
 }
 
+// The line in the file of a line of the additional text: the generated section stands
+// between the text before it and the text after it. Nothing is known of a file whose
+// section cannot be found in its bytes (UTF-16): the line stays as it is.
+int fileLine(const QString &file, int additionalLine)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return additionalLine;
+    int line = 0;
+    int begin = 0;
+    while (!in.atEnd()) {
+        const QByteArray text = in.readLine().trimmed();
+        ++line;
+        if (!begin && text.startsWith("/**Begin Orvanta")) {
+            begin = line;
+        } else if (begin && text.startsWith("/**End Orvanta")) {
+            return additionalLine < begin ? additionalLine : additionalLine + (line - begin + 1);
+        }
+    }
+    return additionalLine;
+}
+
+void writeSheetFindings(JsonWriter &json, const QList<SheetFontCatalogue::Finding> &findings,
+                        const QString &file)
+{
+    json.key(u"sheetFonts");
+    json.beginArray();
+    for (const SheetFontCatalogue::Finding &f : findings) {
+        json.beginObject();
+        json.key(u"sheet");
+        json.value(QStringView(f.sheet.isEmpty() ? file : f.sheet));
+        json.key(u"line");
+        json.value(f.sheet.isEmpty() ? fileLine(file, f.line) : f.line);
+        json.key(u"rule");
+        json.value(f.property == u"@import" ? QStringView(u"@import") : QStringView(u"@font-face"));
+        json.key(u"family");
+        json.textOrNull(f.family);
+        json.key(u"property");
+        json.value(f.property == u"@import" ? QStringView(u"url") : QStringView(f.property));
+        json.key(u"value");
+        json.value(QStringView(f.value));
+        json.key(u"message");
+        json.value(QStringView(f.message));
+        json.endObject();
+    }
+    json.endArray();
+}
+
 // Reads the file as Open does. A name that is not text (a byte of it is no UTF-8) names no
 // file for Qt: the file is opened by the bytes of its name, and read through the name the
 // system gives the open file.
@@ -334,7 +391,6 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
     JsonWriter json(out);
     if (format == CheckFormat::Json)
         json.beginArray();
-    RuleCheck::Memo memo(fonts);
     for (const QString &file : files) {
         StyleTable table;
         DocumentState doc;
@@ -346,12 +402,30 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             continue;
         }
         const QString name = format == CheckFormat::Text ? escaped(shown) : QString();
+        // The fonts of the sheet need Qt's font database, which a run without a platform
+        // lacks.
+        SheetFontCatalogue sheetFonts(fonts);
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            sheetFonts.load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
+        // Rules repeat within a sheet; each file has fonts of its own.
+        RuleCheck::Memo memo(sheetFonts);
+        const QList<SheetFontCatalogue::Finding> &sheetFindings = sheetFonts.findings();
+        found = found || !sheetFindings.isEmpty();
         if (format == CheckFormat::Json) {
             json.beginObject();
             json.key(u"file");
             json.value(QStringView(shown));
+            writeSheetFindings(json, sheetFindings, file);
             json.key(u"rules");
             json.beginArray();
+        } else {
+            for (const SheetFontCatalogue::Finding &f : sheetFindings) {
+                const bool import = f.property == u"@import";
+                out << (f.sheet.isEmpty() ? name : escaped(f.sheet)) << ':'
+                    << (f.sheet.isEmpty() ? fileLine(file, f.line) : f.line) << ": "
+                    << (import ? "@import: url: " : "@font-face: src: ") << f.message << " ("
+                    << escaped(f.value) << ")\n";
+            }
         }
         for (int k = 0; k < table.Count(); ++k) {
             const orvanta::model::StyleRule &rule = table.row(k);

@@ -22,6 +22,17 @@ QString FontCatalogue::systemFace() const
     return genericFace(u"sans-serif");
 }
 
+std::optional<FontCatalogue::SheetFace> FontCatalogue::sheetFace(QStringView,
+                                                                 const SheetFonts::Request &) const
+{
+    return std::nullopt;
+}
+
+QStringList FontCatalogue::sheetFamilies() const
+{
+    return {};
+}
+
 const GenericFamily *findGenericFamily(QStringView name)
 {
     for (const GenericFamily &generic : genericFamilyTable) {

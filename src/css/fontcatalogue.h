@@ -1,5 +1,6 @@
 #pragma once
 #include "layers.h"
+#include "sheetfonts.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,29 @@ public:
     // The face the system gives a request that names no family: the browser's system-ui and
     // its last resort. By default the face of sans-serif.
     virtual QString systemFace() const;
+
+    // A family that the style sheet brings in its @font-face rules: the face of it that a
+    // browser picks for the request, and where that face came from.
+    struct SheetFace
+    {
+        // The family of the loaded face as the platform names it.
+        QString face;
+        // The font file, "data:" for a face held in the sheet, or "local(NAME)".
+        QString source;
+        bool syntheticBold = false;
+        bool syntheticItalic = false;
+        // The weights the face holds (a variable font's range).
+        int weightMin = 400;
+        int weightMax = 400;
+
+        bool operator==(const SheetFace &) const = default;
+    };
+    // Nothing where the sheet brings no family of that name; a catalogue of installed fonts
+    // only knows none.
+    virtual std::optional<SheetFace> sheetFace(QStringView family,
+                                               const SheetFonts::Request &request) const;
+    // The families the sheet brings, as it names them, in the order of their first rule.
+    virtual QStringList sheetFamilies() const;
 
     // The generic family keywords of CSS, in lower case.
     static const QStringList &genericFamilies();

@@ -29,6 +29,23 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
+SheetFonts::Request fontRequest(const ComputedStyle &style)
+{
+    using FontStyle = ComputedStyle::FontStyle;
+    return {std::clamp(style.weight, 1, 1000),
+            style.fontStyle == FontStyle::Italic    ? SheetFonts::Slope::Italic
+            : style.fontStyle == FontStyle::Oblique ? SheetFonts::Slope::Oblique
+                                                    : SheetFonts::Slope::Normal};
+}
+
+bool isSheetFamily(const FontCatalogue &catalogue, QStringView name)
+{
+    const QStringList families = catalogue.sheetFamilies();
+    return std::any_of(families.begin(), families.end(), [name](const QString &family) {
+        return SheetFonts::sameFamily(family, name);
+    });
+}
+
 FontEntry::Status statusOf(DrawnEntry::How how)
 {
     switch (how) {
@@ -48,7 +65,8 @@ FontEntry::Status statusOf(DrawnEntry::How how)
     return FontEntry::Status::Missing;
 }
 
-void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue, Result &result)
+void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalogue,
+                  const SheetFonts::Request &request, Result &result)
 {
     const QList<CssValues::FamilyEntry> entries = familyEntries(value);
     const DrawnFaces drawn =
@@ -58,14 +76,38 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
     const QList<DrawnEntry> shown = valid ? drawn.entries : drawnFaces(entries, catalogue).entries;
     result.fonts.reserve(shown.size());
     bool generic = false;
+    bool drawnFound = false;
+    bool fromSheet = false;
     for (const DrawnEntry &entry : shown) {
-        result.fonts.append(FontEntry{entry.name, statusOf(entry.how), entry.face});
-        generic = generic || entry.how == DrawnEntry::How::Generic ||
-                  entry.how == DrawnEntry::How::NoFace;
+        FontEntry font{entry.name, statusOf(entry.how), entry.face};
+        const bool isGeneric =
+            entry.how == DrawnEntry::How::Generic || entry.how == DrawnEntry::How::NoFace;
+        if (!isGeneric) {
+            // The sheet's own family comes first, in the face for the rule's weight and style.
+            if (const auto sheet = catalogue.sheetFace(entry.name, request)) {
+                font.status = FontEntry::Status::Sheet;
+                font.face = sheet->face;
+                font.source = sheet->source;
+            } else if (isSheetFamily(catalogue, entry.name)) {
+                // The browser has the family, but for other characters than the text's (an
+                // icon font): the text goes on to the next entry.
+                font.status = FontEntry::Status::Sheet;
+                font.face.clear();
+            }
+        }
+        if (valid && !drawnFound && !font.face.isEmpty()) {
+            drawnFound = true;
+            if (font.status == FontEntry::Status::Sheet)
+                result.used = font.face;
+        }
+        generic = generic || isGeneric;
+        fromSheet = fromSheet || font.status == FontEntry::Status::Sheet;
+        result.fonts.append(std::move(font));
     }
     // An empty or dropped list is already a finding of its own; a CSS-wide keyword asks for
-    // the default, and a variable only the page fills in.
-    if (!valid || drawn.fromList || drawn.entries.isEmpty())
+    // the default, and a variable only the page fills in. A family of the sheet is there,
+    // even where it has none of the text's letters.
+    if (!valid || drawn.fromList || drawn.entries.isEmpty() || fromSheet)
         return;
     result.findings.append(Finding{
         QStringLiteral("font-family"), value,
@@ -243,9 +285,9 @@ Result check(QStringView element, const QList<CssDeclaration> &declarations,
     if (family && revertsToElement(*family)) {
         result.used = elementFace();
     } else if (family) {
-        resolveFonts(family->toString(), true, fonts, result);
+        resolveFonts(family->toString(), true, fonts, fontRequest(style), result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
-        resolveFonts(dropped->value, false, fonts, result);
+        resolveFonts(dropped->value, false, fonts, fontRequest(style), result);
         result.used = elementFace();
     } else {
         result.used = elementFace();

@@ -35,12 +35,18 @@ struct FontEntry
         LookAlike, // a metric-compatible face (face) stands in for the family
         Alias,     // the system's alias of that name gives face
         NoFace,    // a generic family the browser has no face for here: it goes on
+        Sheet,     // a family of the sheet's own @font-face rules, which a browser takes
+                   // before an installed one of that name
     };
     // As the rule names it (a generic family in lower case).
     QString name;
     Status status = Status::Missing;
     // The face the browser draws for the entry; empty when it gives none.
     QString face;
+    // For a family of the sheet: the file its face came from ("data:" for one the sheet
+    // holds, "local(NAME)" for an installed one). Both empty for a family of the sheet
+    // whose faces hold none of the text's letters (an icon font).
+    QString source = {};
 
     bool operator==(const FontEntry &) const = default;
 };

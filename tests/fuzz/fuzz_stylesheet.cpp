@@ -28,6 +28,7 @@
 // or on one input: tests/fuzz/fuzz_stylesheet FILE
 
 #include "documentstate.h"
+#include "sheetfonts.h"
 #include "stylerule.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -408,10 +409,24 @@ void checkRoundTrip(const uint8_t *data, size_t size)
                          QString::fromLatin1(secondBytes.toHex())));
 }
 
+// The reader of the sheet's @font-face rules and imports on the same bytes, and the face
+// matching over what it read: a hostile sheet gives no fault, only rules.
+void readSheetFonts(const uint8_t *data, size_t size)
+{
+    using namespace orvanta::css;
+    const QString css = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const SheetFonts::Sheet sheet = SheetFonts::read(css);
+    const SheetFonts::Match match =
+        SheetFonts::match(sheet.faces, {700, SheetFonts::Slope::Italic});
+    require(sheet.faces.isEmpty() == (match.face < 0), "a face matched among no faces",
+            QString::number(sheet.faces.size()));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     checkRoundTrip(data, size);
+    readSheetFonts(data, size);
     return 0;
 }

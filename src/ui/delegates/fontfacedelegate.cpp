@@ -85,7 +85,9 @@ void FontFaceDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
                                .arg(option->text, face);
         return;
     }
-    if (const std::optional<QFont> face = faceFor(option->text, option->font))
+    const QVariant sheet = index.data(SheetFaceRole);
+    if (const std::optional<QFont> face =
+            faceFor(sheet.isValid() ? sheet.toString() : option->text, option->font))
         option->font = *face;
 }
 

@@ -33,6 +33,9 @@ public:
     static constexpr int GenericFaceRole = Qt::UserRole + 1;
     // A row for which this role is true is a line between two groups of rows.
     static constexpr int SeparatorRole = Qt::UserRole + 2;
+    // A row whose data holds a family for this role names a family of the style sheet's
+    // own fonts, drawn in that family of the platform (the name the loaded file gives).
+    static constexpr int SheetFaceRole = Qt::UserRole + 3;
 
     explicit FontFaceDelegate(QObject *parent = nullptr);
 

@@ -114,6 +114,13 @@ bool StyleListModel::hasFindings(int row) const
     return m_state[row] == Marked;
 }
 
+void StyleListModel::recheckRows()
+{
+    m_state.fill(Unchecked);
+    if (!m_state.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int StyleListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_table.Count();

@@ -51,6 +51,10 @@ public:
     static QString findingText(const QString &property, const QString &value,
                                const QString &message);
 
+    // The catalogue's fonts changed (the sheet's own were loaded): every row is checked
+    // again when it is next shown.
+    void recheckRows();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

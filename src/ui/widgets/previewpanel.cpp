@@ -14,6 +14,7 @@
 #include "styletable.h"
 #include "textutil.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,19 @@ QString fontChainText(const RuleCheck::Result &check)
             break;
         case Status::NoFace:
             entries << PreviewPanel::tr("%1 \u2192 no face").arg(font.name);
+            break;
+        case Status::Sheet:
+            if (font.source.isEmpty()) {
+                entries << PreviewPanel::tr("\u2713 %1 (from the sheet, not for this text)")
+                               .arg(font.name);
+                break;
+            }
+            // The file's name is enough here; the check's report gives its folder.
+            entries << PreviewPanel::tr("\u2713 %1 (from the sheet: %2)")
+                           .arg(font.name, font.source.startsWith(u"data:") ||
+                                                   font.source.startsWith(u"local(")
+                                               ? font.source
+                                               : QFileInfo(font.source).fileName());
             break;
         }
     }

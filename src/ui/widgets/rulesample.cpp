@@ -1,5 +1,7 @@
 #include "rulesample.h"
 
+#include "cssdeclarations.h"
+#include "cssvalues.h"
 #include "layers.h"
 #include "ruledeclarations.h"
 #include "styletable.h"
@@ -69,10 +71,45 @@ SampleStyle sampleStyle(const ComputedStyle &computed)
     return style;
 }
 
+// Where the face comes from the sheet, the weight Qt is asked for makes it draw what a
+// browser draws: Qt takes the nearest of the family's faces and makes bold up from 700 on,
+// a browser from 600 on, and only from a face below 600.
+void drawLikeTheBrowser(const KeptDeclarations &kept, const ComputedStyle &computed,
+                        const FontCatalogue &fonts, SampleStyle &style)
+{
+    const std::optional<QStringView> families = kept.value(u"font-family");
+    if (!families)
+        return;
+    const SheetFonts::Request request{
+        std::clamp(computed.weight, 1, 1000),
+        computed.fontStyle == ComputedStyle::FontStyle::Italic    ? SheetFonts::Slope::Italic
+        : computed.fontStyle == ComputedStyle::FontStyle::Oblique ? SheetFonts::Slope::Oblique
+                                                                  : SheetFonts::Slope::Normal};
+    for (const CssValues::FamilyEntry &entry : CssValues::fontFamilyEntries(*families)) {
+        if (entry.generic)
+            return;
+        if (const std::optional<FontCatalogue::SheetFace> face =
+                fonts.sheetFace(entry.name, request)) {
+            constexpr int qtBold = 700;
+            style.weight = face->syntheticBold
+                               ? std::max(style.weight, qtBold)
+                               : std::clamp(style.weight, face->weightMin, face->weightMax);
+            return;
+        }
+        // A family the browser finds on the machine (by a name or a look-alike) draws first.
+        if (fonts.matchFamily(entry.name).kind != FontCatalogue::FaceMatch::Kind::None)
+            return;
+    }
+}
+
 SampleStyle ruleSampleStyle(const orvanta::model::StyleRuleView &view, const FontCatalogue &fonts)
 {
-    return sampleStyle(
-        computeStyle(view.htmlTag(), orvanta::model::ruleDeclarations(savedRule(view)), fonts));
+    const QList<CssDeclaration> declarations = orvanta::model::ruleDeclarations(savedRule(view));
+    const KeptDeclarations kept(declarations);
+    const ComputedStyle computed = computeStyle(view.htmlTag(), kept, fonts);
+    SampleStyle style = sampleStyle(computed);
+    drawLikeTheBrowser(kept, computed, fonts, style);
+    return style;
 }
 
 } // namespace orvanta::ui

@@ -1,5 +1,7 @@
 #include "frmfontsel.h"
 
+#include "fontcatalogue.h"
+
 #include "captionfont.h"
 #include "fontfacedelegate.h"
 #include "frmnewstyle.h"
@@ -159,10 +161,21 @@ void frmFontSel::FillAvailableFonts()
     QString membership = QStringLiteral(":");
     for (const QString &entry : std::as_const(m_entries))
         membership += entry + u':';
+    QStringList sheet;
+    for (const QString &name : m_fonts.sheetFamilies()) {
+        if (!membership.contains(u':' + name + u':'))
+            sheet.append(name);
+    }
+    const auto ofSheet = [&sheet](const QString &name) {
+        for (const QString &family : std::as_const(sheet))
+            if (SheetFonts::sameFamily(family, name))
+                return true;
+        return false;
+    };
     QStringList generic;
     QStringList offered;
     for (const QString &name : std::as_const(m_screenFonts)) {
-        if (membership.contains(u':' + name + u':'))
+        if (membership.contains(u':' + name + u':') || ofSheet(name))
             continue;
         if (genericFamilies().contains(name))
             generic.append(name);
@@ -180,6 +193,23 @@ void frmFontSel::FillAvailableFonts()
     });
     m_lstAvailableFontFamily->clear();
     m_groupSeparator = nullptr;
+    m_sheetHeading = nullptr;
+    m_sheetSeparator = nullptr;
+    // The sheet's own families stand first: a browser takes them before any other.
+    if (!sheet.isEmpty()) {
+        m_sheetHeading = new QListWidgetItem(tr("Fonts of this sheet"), m_lstAvailableFontFamily);
+        m_sheetHeading->setFlags(Qt::NoItemFlags);
+        for (const QString &name : std::as_const(sheet)) {
+            auto *item = new QListWidgetItem(name, m_lstAvailableFontFamily);
+            const std::optional<FontCatalogue::SheetFace> face = m_fonts.sheetFace(name, {});
+            item->setData(FontFaceDelegate::SheetFaceRole, face ? face->face : name);
+        }
+        if (!generic.isEmpty() || !offered.isEmpty()) {
+            m_sheetSeparator = new QListWidgetItem(m_lstAvailableFontFamily);
+            m_sheetSeparator->setFlags(Qt::NoItemFlags);
+            m_sheetSeparator->setData(FontFaceDelegate::SeparatorRole, true);
+        }
+    }
     for (const QString &name : std::as_const(generic)) {
         auto *item = new QListWidgetItem(name, m_lstAvailableFontFamily);
         item->setData(FontFaceDelegate::GenericFaceRole, m_fonts.genericFace(name));
@@ -198,19 +228,26 @@ void frmFontSel::filterFonts(const QString &text)
 {
     bool genericShown = false;
     bool otherShown = false;
+    bool sheetShown = false;
     for (int k = 0; k < m_lstAvailableFontFamily->count(); ++k) {
         QListWidgetItem *item = m_lstAvailableFontFamily->item(k);
-        if (item == m_groupSeparator)
+        if (item == m_groupSeparator || item == m_sheetHeading || item == m_sheetSeparator)
             continue;
         const bool shown = item->text().contains(text, Qt::CaseInsensitive);
         item->setHidden(!shown);
-        if (item->data(FontFaceDelegate::GenericFaceRole).isValid())
+        if (item->data(FontFaceDelegate::SheetFaceRole).isValid())
+            sheetShown |= shown;
+        else if (item->data(FontFaceDelegate::GenericFaceRole).isValid())
             genericShown |= shown;
         else
             otherShown |= shown;
     }
     if (m_groupSeparator)
         m_groupSeparator->setHidden(!(genericShown && otherShown));
+    if (m_sheetHeading)
+        m_sheetHeading->setHidden(!sheetShown);
+    if (m_sheetSeparator)
+        m_sheetSeparator->setHidden(!(sheetShown && (genericShown || otherShown)));
 }
 
 void frmFontSel::showEvent(QShowEvent *event)

@@ -76,6 +76,9 @@ private:
     const FontCatalogue &m_fonts;
     WindowSystem &m_windows;
 
+    // The heading of the sheet's own families and the line after them, when it has some.
+    QListWidgetItem *m_sheetHeading = nullptr;
+    QListWidgetItem *m_sheetSeparator = nullptr;
     QGroupBox *m_frmGroup = nullptr;
     QRadioButton *m_optSelect = nullptr;
     QListWidget *m_lstAvailableFontFamily = nullptr;

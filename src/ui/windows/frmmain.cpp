@@ -259,6 +259,38 @@ frmMain::frmMain(DocumentState &doc, StyleTable &table, WindowSystem &windows,
 
 frmMain::~frmMain() = default;
 
+void frmMain::setSheetFonts(SheetFontCatalogue &fonts)
+{
+    m_sheetFonts = &fonts;
+    connect(&m_doc, &DocumentState::savedChanged, this, &frmMain::sheetFontsMayHaveChanged);
+    connect(&m_doc, &DocumentState::additionalTextReplaced, this,
+            &frmMain::sheetFontsMayHaveChanged);
+    connect(&m_table, &StyleTable::resetDone, this, &frmMain::sheetFontsMayHaveChanged);
+    sheetFontsMayHaveChanged();
+}
+
+void frmMain::sheetFontsMayHaveChanged()
+{
+    // Open and New read or drop the additional text before they name the file: the fonts
+    // are loaded once they are done.
+    if (m_sheetFontsPending || !m_sheetFonts)
+        return;
+    m_sheetFontsPending = true;
+    QMetaObject::invokeMethod(this, &frmMain::loadSheetFonts, Qt::QueuedConnection);
+}
+
+void frmMain::loadSheetFonts()
+{
+    m_sheetFontsPending = false;
+    if (!m_sheetFonts)
+        return;
+    const bool changed = m_doc.blnFileOpened
+                             ? m_sheetFonts->load(m_doc.strAdditionalCSS, m_doc.strFilePath)
+                             : m_sheetFonts->load(QString(), QString());
+    if (changed && m_model)
+        m_model->recheckRows();
+}
+
 void frmMain::load()
 {
     m_commands.startUp();
@@ -545,6 +577,9 @@ void frmMain::showAppliedStep(const DocumentEdit &edit, bool undone)
     if (edit.changesAdditionalText() && m_write && m_write->isVisible() &&
         !m_write->hasUnconfirmedEdits())
         m_write->discardEdits();
+    // Another additional text may bring other fonts.
+    if (edit.changesAdditionalText())
+        sheetFontsMayHaveChanged();
     showSelectedRow(m_table.selectedIndex());
 }
 
@@ -709,6 +744,8 @@ void frmMain::showFileTitle(const QString &title)
     m_txtCurrentFileName->setCursorPosition(0);
     if (m_specimen)
         m_specimen->showFileTitle();
+    // A new name is a new folder (Save As), which the sheet's relative addresses follow.
+    sheetFontsMayHaveChanged();
 }
 
 void frmMain::endProgram()
@@ -814,6 +851,7 @@ void frmMain::writeAdditionalText()
                 edit.setFileForms(formBefore, FileForm::of(m_doc));
                 m_history.record(std::move(edit), tr("Write Additional CSS Information"));
             });
+    connect(m_write, &QDialog::accepted, this, &frmMain::sheetFontsMayHaveChanged);
     m_write->show();
     // Some window managers map a tool window without giving it the keyboard; the user asked
     // for the dialog, so it asks for the keyboard too, and typing reaches its OK at once.

@@ -8,6 +8,7 @@
 #include "frmwrite.h"
 #include "layers.h"
 #include "previewfolder.h"
+#include "sheetfontcatalogue.h"
 #include "windowlayout.h"
 
 #include <QMainWindow>
@@ -68,6 +69,12 @@ public:
     // What the program remembers between runs: the file choosers' folder, the specimen's
     // size and place, the preview's sample text.
     void setUserSettings(UserSettings &settings);
+    // The catalogue (the one the window was made with) that holds the fonts of the
+    // document's sheet: loaded again, once the event loop is back, whenever the document's
+    // additional text or file may have changed, and the views' checks made again.
+    void setSheetFonts(SheetFontCatalogue &fonts);
+    // Loads the sheet's fonts at once, as the next turn of the event loop would.
+    void loadSheetFonts();
 
     void setFileControlsEnabled(bool enabled) override;
     void showFileTitle(const QString &title) override;
@@ -174,6 +181,7 @@ private:
     // Opens the style editor modal in edit mode 1 (Add) or 2 (Modify).
     void runEditor(qint32 editMode);
     void hideSortIndicator();
+    void sheetFontsMayHaveChanged();
     // Hides the sort indicator when the rows from first to last no longer stand in the order
     // it names.
     void checkSortIndicator(int first, int last);
@@ -182,6 +190,8 @@ private:
     StyleTable &m_table;
     WindowSystem &m_windows;
     const FontCatalogue &m_fonts;
+    SheetFontCatalogue *m_sheetFonts = nullptr;
+    bool m_sheetFontsPending = false;
     FileCommands m_commands;
     DocumentHistory m_history;
     bool m_ending = false;
