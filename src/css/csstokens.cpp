@@ -566,6 +566,31 @@ bool isMathFunction(const Token &t)
     return false;
 }
 
+void OpenBrackets::take(SheetToken::Kind kind)
+{
+    using Kind = SheetToken::Kind;
+    switch (kind) {
+    case Kind::Function:
+    case Kind::OpenParen:
+        m_open.append(Kind::CloseParen);
+        break;
+    case Kind::OpenSquare:
+        m_open.append(Kind::CloseSquare);
+        break;
+    case Kind::OpenCurly:
+        m_open.append(Kind::CloseCurly);
+        break;
+    case Kind::CloseParen:
+    case Kind::CloseSquare:
+    case Kind::CloseCurly:
+        if (!m_open.isEmpty() && m_open.last() == kind)
+            m_open.removeLast();
+        break;
+    default:
+        break;
+    }
+}
+
 qsizetype atStatementEnd(QStringView s, qsizetype k, QString *name)
 {
     name->clear();
@@ -575,41 +600,19 @@ qsizetype atStatementEnd(QStringView s, qsizetype k, QString *name)
     if (first.kind != Kind::AtKeyword)
         return -1;
     *name = first.value;
-    // The brackets open in the prelude, each by the kind of token that closes it.
-    QVarLengthArray<Kind, 8> open;
+    // The brackets open in the prelude.
+    OpenBrackets open;
     while (!tokens.atEnd()) {
         const SheetToken t = tokens.next();
-        switch (t.kind) {
-        case Kind::Function:
-        case Kind::OpenParen:
-            open.append(Kind::CloseParen);
-            break;
-        case Kind::OpenSquare:
-            open.append(Kind::CloseSquare);
-            break;
-        case Kind::OpenCurly:
-            // A block ends the prelude: the rule is no statement.
-            if (open.isEmpty())
-                return -1;
-            open.append(Kind::CloseCurly);
-            break;
-        case Kind::CloseParen:
-        case Kind::CloseSquare:
-        case Kind::CloseCurly:
-            if (!open.isEmpty() && open.last() == t.kind)
-                open.removeLast();
-            else if (t.kind == Kind::CloseCurly && open.isEmpty())
-                return -1;
-            break;
-        case Kind::Semicolon:
-            if (open.isEmpty())
-                return k + t.end;
-            break;
-        case Kind::BadString:
+        // A block ends the prelude, and a closing brace ends the block it stands in: either
+        // way the rule is no statement.
+        if ((t.kind == Kind::OpenCurly || t.kind == Kind::CloseCurly) && open.isEmpty())
             return -1;
-        default:
-            break;
-        }
+        if (t.kind == Kind::BadString)
+            return -1;
+        open.take(t.kind);
+        if (t.kind == Kind::Semicolon && open.isEmpty())
+            return k + t.end;
     }
     return -1;
 }

@@ -113,6 +113,26 @@ struct SheetToken
     QString value;
 };
 
+// The brackets open at a point of a sheet, innermost last, each by the kind of token that
+// closes it: a closing bracket closes the innermost one only when it is of its kind, as a
+// browser matches them.
+class OpenBrackets
+{
+public:
+    // Follows one token: a function or an opening bracket opens, the closing bracket of the
+    // innermost one closes it, every other token leaves them.
+    void take(SheetToken::Kind kind);
+    bool isEmpty() const { return m_open.isEmpty(); }
+    static bool isClosing(SheetToken::Kind kind)
+    {
+        return kind == SheetToken::Kind::CloseParen || kind == SheetToken::Kind::CloseSquare ||
+               kind == SheetToken::Kind::CloseCurly;
+    }
+
+private:
+    QVarLengthArray<SheetToken::Kind, 8> m_open;
+};
+
 // Reads a whole style sheet token by token as a browser does, with its escapes in names
 // ("@\69mport" is @import, "\75 rl(x)" an address), its unquoted url(...), and what it
 // makes of text it cannot read: bad strings and addresses, unclosed comments and strings.

@@ -402,30 +402,11 @@ bool endsOnSemicolon(const QString &text)
 {
     using Kind = CssTokens::SheetToken::Kind;
     CssTokens::SheetTokenizer tokens(text);
-    QVarLengthArray<Kind, 8> open;
+    CssTokens::OpenBrackets open;
     CssTokens::SheetToken last;
     while (!tokens.atEnd()) {
         const CssTokens::SheetToken t = tokens.next();
-        switch (t.kind) {
-        case Kind::Function:
-        case Kind::OpenParen:
-            open.append(Kind::CloseParen);
-            break;
-        case Kind::OpenSquare:
-            open.append(Kind::CloseSquare);
-            break;
-        case Kind::OpenCurly:
-            open.append(Kind::CloseCurly);
-            break;
-        case Kind::CloseParen:
-        case Kind::CloseSquare:
-        case Kind::CloseCurly:
-            if (!open.isEmpty() && open.last() == t.kind)
-                open.removeLast();
-            break;
-        default:
-            break;
-        }
+        open.take(t.kind);
         if (t.kind != Kind::Whitespace && t.kind != Kind::Comment)
             last = t;
     }

@@ -70,30 +70,11 @@ private:
     // The index after the block or bracket that opens at k, or end.
     qsizetype skipNested(qsizetype k, qsizetype end) const
     {
-        QVarLengthArray<Kind, 8> open;
+        CssTokens::OpenBrackets open;
         for (; k < end; ++k) {
-            switch (m_tokens[k].kind) {
-            case Kind::Function:
-            case Kind::OpenParen:
-                open.append(Kind::CloseParen);
-                break;
-            case Kind::OpenSquare:
-                open.append(Kind::CloseSquare);
-                break;
-            case Kind::OpenCurly:
-                open.append(Kind::CloseCurly);
-                break;
-            case Kind::CloseParen:
-            case Kind::CloseSquare:
-            case Kind::CloseCurly:
-                if (!open.isEmpty() && open.last() == m_tokens[k].kind)
-                    open.removeLast();
-                if (open.isEmpty())
-                    return k + 1;
-                break;
-            default:
-                break;
-            }
+            open.take(m_tokens[k].kind);
+            if (CssTokens::OpenBrackets::isClosing(m_tokens[k].kind) && open.isEmpty())
+                return k + 1;
         }
         return end;
     }
