@@ -599,11 +599,10 @@ void PreparedSamples::prepare(const SampleStyle &style, const QString &text, qre
     const QSizeF size = prepared->layout.size(text, width);
     const QSize pixels(std::max(1, int(std::ceil(width * ratio))),
                        std::clamp(int(std::ceil(size.height() * ratio)), 1, tallestScratch));
-    if (m_scratch.width() < pixels.width() || m_scratch.height() < pixels.height())
-        m_scratch =
-            QImage(pixels.expandedTo(m_scratch.size()), QImage::Format_ARGB32_Premultiplied);
-    m_scratch.setDevicePixelRatio(ratio);
-    QPainter painter(&m_scratch);
+    // Made for the one sample and let go: kept, it would hold the largest sample's pixels.
+    QImage scratch(pixels, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    QPainter painter(&scratch);
     prepared->layout.paint(painter, QRectF(QPointF(0, 0), QSizeF(width, pixels.height() / ratio)),
                            text);
     painter.end();

@@ -160,7 +160,7 @@ class PreparedSamples
 {
 public:
     // The fonts come from fonts, which must outlive this.
-    explicit PreparedSamples(SampleFonts &fonts, int capacity = 256);
+    explicit PreparedSamples(SampleFonts &fonts, int capacity = 128);
     PreparedSamples(const PreparedSamples &) = delete;
     PreparedSamples &operator=(const PreparedSamples &) = delete;
 
@@ -184,7 +184,6 @@ private:
 
     SampleFonts &m_fonts;
     QCache<QString, Entry> m_samples;
-    QImage m_scratch; // where prepared samples are drawn once
 };
 
 // The block of one sample, drawn and measured with a layout made for the call; to draw
