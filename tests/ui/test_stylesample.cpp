@@ -1078,6 +1078,25 @@ private slots:
         QVERIFY(prepared.isPrepared(changed([](S &) {}), pangram, 300));
     }
 
+    // A list that shows fewer lines keeps fewer: the least recently used go first.
+    void prepared_shrinkingLetsTheOldestGo()
+    {
+        SampleFonts fonts;
+        PreparedSamples prepared(fonts);
+        const QList<S> styles = {sans(12), sans(14), sans(16)};
+        for (const S &style : styles)
+            prepared.prepare(style, pangram, 300);
+        // Asked for again: the most recently used.
+        prepared.layout(styles[0], pangram, 300);
+        prepared.setCapacity(2);
+        QVERIFY(prepared.isPrepared(styles[0], pangram, 300));
+        QVERIFY(!prepared.isPrepared(styles[1], pangram, 300));
+        QVERIFY(prepared.isPrepared(styles[2], pangram, 300));
+        prepared.setCapacity(0); // still one, the last used
+        QVERIFY(prepared.isPrepared(styles[2], pangram, 300) !=
+                prepared.isPrepared(styles[0], pangram, 300));
+    }
+
     void painter_scaledDrawsLarger()
     {
         S style = sans(16);

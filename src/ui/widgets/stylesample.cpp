@@ -589,6 +589,11 @@ bool PreparedSamples::isPrepared(const SampleStyle &style, const QString &text, 
     return known && known->drawnAtRatio > 0;
 }
 
+void PreparedSamples::setCapacity(int capacity)
+{
+    m_samples.setMaxCost(std::max(1, capacity));
+}
+
 void PreparedSamples::prepare(const SampleStyle &style, const QString &text, qreal width,
                               qreal devicePixelRatio)
 {

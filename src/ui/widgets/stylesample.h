@@ -172,6 +172,8 @@ public:
     void prepare(const SampleStyle &style, const QString &text, qreal width,
                  qreal devicePixelRatio = 1);
     bool isPrepared(const SampleStyle &style, const QString &text, qreal width) const;
+    // How many samples are kept; the least recently used go first when it shrinks.
+    void setCapacity(int capacity);
 
 private:
     struct Entry

@@ -130,6 +130,11 @@ bool SpecimenDelegate::isLinePrepared(int row, qreal width) const
                                  c.sample.width());
 }
 
+void SpecimenDelegate::keepPreparedLines(int lines) const
+{
+    m_prepared.setCapacity(lines);
+}
+
 QSize SpecimenDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() >= m_table.Count())
@@ -230,7 +235,11 @@ void SpecimenList::prepareNextRows()
     constexpr qint64 sliceNanoseconds = 4'000'000;
     QElapsedTimer slice;
     slice.start();
-    for (const int row : nextRows()) {
+    const QList<int> next = nextRows();
+    // The lines on screen and those made ready for the pages either side, with room for a
+    // page that grows as it scrolls.
+    lines->keepPreparedLines(int(next.size()) * 2 + 16);
+    for (const int row : next) {
         if (lines->prepareLine(row, width, ratio) && slice.nsecsElapsed() >= sliceNanoseconds) {
             m_prepare->start();
             return;

@@ -83,6 +83,8 @@ public:
     bool prepareLine(int row, qreal width, qreal devicePixelRatio) const;
     // True when that line is ready to be drawn.
     bool isLinePrepared(int row, qreal width) const;
+    // Keeps the samples of this many lines ready: the page's and those of the pages around.
+    void keepPreparedLines(int lines) const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
