@@ -451,7 +451,8 @@ private slots:
         view->scrollTo(view->model()->index(scrollTo, 0), QAbstractItemView::PositionAtTop);
         view->viewport()->repaint();
         const SpecimenDelegate *delegate = m_window->specimenWindow()->delegate();
-        const qreal width = view->columnWidth(0);
+        // The lines are made ready at the width the view draws them at.
+        const qreal width = view->visualRect(view->model()->index(scrollTo, 0)).width();
         const QList<int> next = view->nextRows();
         QVERIFY(!next.isEmpty());
         QVERIFY(next.size() < 100);
