@@ -291,6 +291,28 @@ int main(int argc, char *argv[])
         }));
     }
     report(QStringLiteral("scroll, page down from the top"), steps);
+    // As a reader pages: the list idle between two pages, which it spends preparing the lines
+    // of the next ones (not timed).
+    auto *specimenLines = qobject_cast<SpecimenList *>(lines);
+    const auto idle = [&] {
+        const SpecimenDelegate *delegate = specimen->delegate();
+        const qreal width = specimenLines->columnWidth(0);
+        const QList<int> next = specimenLines->nextRows();
+        while (!std::all_of(next.begin(), next.end(),
+                            [&](int row) { return delegate->isLinePrepared(row, width); }))
+            QApplication::processEvents();
+    };
+    bar->setValue(0);
+    lines->viewport()->repaint();
+    std::vector<double> readerSteps;
+    for (int k = 0; k < pages; ++k) {
+        idle();
+        readerSteps.push_back(msOf([&] {
+            bar->setValue(bar->value() + bar->pageStep());
+            lines->viewport()->repaint();
+        }));
+    }
+    report(QStringLiteral("scroll, page down, idle between pages"), readerSteps);
     out << "lines on a page: " << bar->pageStep() << ", specimen " << specimen->width() << " x "
         << specimen->height() << " px\n";
 

@@ -13,6 +13,9 @@
 //   the fonts of a site: 6 font lists, 17 sizes, bold or not, italic or not;
 // - every rule a font of its own (7 faces, 157 sizes, 9 weights, 3 styles, 13 lists), where
 //   nearly every row makes Qt load a font and draw its glyphs for the first time.
+// Each list is drawn twice: cold, every page as it comes, and as the specimen list draws it
+// while scrolling, each page prepared ahead (a PreparedSamples made ready while the list was
+// idle, its time given apart) and then drawn.
 #include "benchoptions.h"
 #include "stylesample.h"
 
@@ -23,6 +26,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "layers.h"
@@ -123,22 +127,36 @@ SampleStyle ownFontStyle(int i)
     return style;
 }
 
-// Draws the list page by page; the time of each page in milliseconds.
-std::vector<double> drawPages(int rules, int rowsPerPage, SampleStyle (*styleOf)(int))
+// Draws the list page by page; the time of each page in milliseconds. With prepared, each
+// page is prepared first, its time in preparing.
+std::vector<double> drawPages(int rules, int rowsPerPage, SampleStyle (*styleOf)(int),
+                              bool prepareAhead, std::vector<double> *preparing = nullptr)
 {
     const qreal sampleWidth = 600;
     QImage page(800, 1200, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> pages;
     double tallest = 0;
     SampleFonts fonts; // as the list's view keeps them
+    PreparedSamples prepared(fonts);
     for (int first = 0; first < rules; first += rowsPerPage) {
+        const int end = std::min(rules, first + rowsPerPage);
         QElapsedTimer timer;
+        if (prepareAhead) {
+            timer.start();
+            for (int i = first; i < end; ++i)
+                prepared.prepare(styleOf(i), pangram, sampleWidth);
+            if (preparing)
+                preparing->push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
         timer.start();
         QPainter painter(&page);
         painter.fillRect(page.rect(), Qt::white);
         qreal y = 0;
-        for (int i = first; i < std::min(rules, first + rowsPerPage); ++i) {
-            const SampleLayout layout(styleOf(i), &fonts);
+        for (int i = first; i < end; ++i) {
+            const std::optional<SampleLayout> own =
+                prepareAhead ? std::nullopt : std::optional(SampleLayout(styleOf(i), &fonts));
+            const SampleLayout &layout =
+                prepareAhead ? prepared.layout(styleOf(i), pangram, sampleWidth) : *own;
             const qreal height = std::min(qreal(60), layout.size(pangram, sampleWidth).height());
             layout.paint(painter, QRectF(200, y, sampleWidth, height), pangram);
             y += height;
@@ -213,14 +231,21 @@ int main(int argc, char *argv[])
     } lists[] = {{"a style sheet's fonts", sheetStyle},
                  {"every rule a font of its own", ownFontStyle}};
     out << rules << " distinct styles, " << rowsPerPage << " rows a page\n";
-    for (const auto &list : lists) {
-        const std::vector<double> pages = drawPages(rules, rowsPerPage, list.styleOf);
-        out << QStringLiteral("  %1: a page median %2 ms, 99% within %3 ms, slowest %4 ms  "
-                              "(target < 16 ms)\n")
-                   .arg(QString::fromLatin1(list.name))
+    const auto report = [&out](const QString &what, const std::vector<double> &pages) {
+        out << QStringLiteral("  %1: a page median %2 ms, 99% within %3 ms, slowest %4 ms\n")
+                   .arg(what)
                    .arg(median(pages), 0, 'f', 2)
                    .arg(percentile99(pages), 0, 'f', 2)
                    .arg(slowest(pages), 0, 'f', 2);
+    };
+    for (const auto &list : lists) {
+        const QString name = QString::fromLatin1(list.name);
+        report(name + QStringLiteral(", cold"), drawPages(rules, rowsPerPage, list.styleOf, false));
+        std::vector<double> preparing;
+        const std::vector<double> pages =
+            drawPages(rules, rowsPerPage, list.styleOf, true, &preparing);
+        report(name + QStringLiteral(", prepared ahead (target < 16 ms)"), pages);
+        report(name + QStringLiteral(", preparing it while idle"), preparing);
     }
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -421,6 +422,66 @@ private slots:
         shownLines(&after);
         QVERIFY2(after[0] >= before[0] + 40,
                  qPrintable(u"%1 -> %2"_s.arg(before[0]).arg(after[0])));
+    }
+
+    // While nothing else waits, the specimen makes ready the lines a page down or up would
+    // show, and only those; a line drawn with what was made ready looks as it does drawn
+    // from nothing.
+    void specimen_preparesTheNextPagesWhileIdle_data()
+    {
+        QTest::addColumn<int>("scrollTo");
+        QTest::newRow("at the top") << 0;
+        QTest::newRow("in the middle") << 150;
+    }
+    void specimen_preparesTheNextPagesWhileIdle()
+    {
+        QFETCH(int, scrollTo);
+        openDocument();
+        const int rules = 300;
+        // Every line in a style of its own.
+        for (int k = 0; k < rules; ++k) {
+            addRule(u"p"_s, u"r%1"_s.arg(k),
+                    {{Field::FontSize, QString::number(8 + k % 20)},
+                     {Field::FontFamily, k % 2 ? u"Arial,sans-serif"_s : u"serif"_s},
+                     {Field::FontColor, u"#%1"_s.arg(k, 6, 16, QChar(u'0'))}});
+        }
+        QVERIFY(openSpecimen());
+        auto *view = qobject_cast<SpecimenList *>(lines());
+        QVERIFY(view);
+        view->scrollTo(view->model()->index(scrollTo, 0), QAbstractItemView::PositionAtTop);
+        view->viewport()->repaint();
+        const SpecimenDelegate *delegate = m_window->specimenWindow()->delegate();
+        // The lines are made ready at the width the view draws them at.
+        const qreal width = view->visualRect(view->model()->index(scrollTo, 0)).width();
+        const QList<int> next = view->nextRows();
+        QVERIFY(!next.isEmpty());
+        QVERIFY(next.size() < 100);
+        const auto allPrepared = [&] {
+            return std::all_of(next.begin(), next.end(),
+                               [&](int row) { return delegate->isLinePrepared(row, width); });
+        };
+        QTRY_VERIFY(allPrepared());
+        const int top = view->indexAt(QPoint(2, 2)).row();
+        QCOMPARE(top, scrollTo);
+        if (scrollTo > 0)
+            QVERIFY(next.contains(scrollTo - 1));
+        QVERIFY(next.contains(view->indexAt(QPoint(2, view->viewport()->height() - 1)).row() + 1));
+        // Far from the page, nothing is made ahead.
+        QVERIFY(!delegate->isLinePrepared(rules - 1, width));
+
+        const int row = next.first();
+        const QFont font = view->font();
+        const auto drawnLine = [&](const SpecimenDelegate &lines) {
+            QImage image(QSize(int(width), 120), QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            QPainter painter(&image);
+            lines.paintLine(painter, QRectF(0, 0, width, 120), m_table->row(row), font, Qt::black,
+                            false, view);
+            return image;
+        };
+        const SpecimenDelegate fresh(*m_table, m_windows->catalogue, delegate->sampleText());
+        QVERIFY(!fresh.isLinePrepared(row, width));
+        QCOMPARE(drawnLine(*delegate), drawnLine(fresh));
     }
 
     void selection_isSharedBothWays()

@@ -30,6 +30,7 @@ using S = SampleStyle;
 Q_DECLARE_METATYPE(SampleStyle::DecorationLine)
 Q_DECLARE_METATYPE(SampleStyle::DecorationStyle)
 Q_DECLARE_METATYPE(SampleStyle::FontStyle)
+Q_DECLARE_METATYPE(SampleStyle)
 
 namespace {
 
@@ -971,6 +972,129 @@ private slots:
                 QCOMPARE(layout.size(pangram, 400), sampleSize(style, pangram, 400));
             }
         }
+    }
+
+    // A list draws its rows with the samples it prepared while idle: each draws and measures
+    // as a sample made for the call does, whether it was prepared, only asked for, let go
+    // and made again, or prepared for another pixel ratio.
+    void prepared_drawAsFreshOnes_data()
+    {
+        QTest::addColumn<S>("style");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("ratio");
+        S plain = sans(16);
+        QTest::newRow("plain") << plain << pangram << qreal(1);
+        QTest::newRow("for a screen of ratio 2") << plain << pangram << qreal(2);
+        QTest::newRow("empty text") << plain << QString() << qreal(1);
+        S decorated = sans(40.0 / 3);
+        decorated.decorationLines = S::Underline | S::Overline | S::LineThrough;
+        decorated.decorationStyle = S::DecorationStyle::Wavy;
+        decorated.letterSpacing = 2;
+        decorated.wordSpacing = 5;
+        decorated.color = QColor(0x33, 0x33, 0x66);
+        decorated.backgroundColor = QColor(255, 255, 204);
+        QTest::newRow("wavy lines, spacing, colours") << decorated << pangram << qreal(1);
+        S tall = sans(16.4);
+        tall.lineHeight = 30;
+        tall.fontStyle = S::FontStyle::Italic;
+        tall.weight = 700;
+        QTest::newRow("wrapped lines, a fractional size")
+            << tall << QString(pangram + u' ' + pangram + u' ' + pangram) << qreal(1);
+        S missing;
+        missing.families = {QStringLiteral("No Such Family Here")};
+        QTest::newRow("no family installed") << missing << pangram << qreal(1);
+    }
+    void prepared_drawAsFreshOnes()
+    {
+        QFETCH(S, style);
+        QFETCH(QString, text);
+        QFETCH(qreal, ratio);
+        const qreal width = 300;
+        const QImage fresh = drawn(style, text, QSize(300, 100));
+        SampleFonts fonts;
+        PreparedSamples prepared(fonts, 2);
+        QVERIFY(!prepared.isPrepared(style, text, width));
+        // Asked for without being prepared, then prepared, then let go by two others and
+        // made again.
+        S other = sans(20);
+        S third = sans(24);
+        for (int round = 0; round < 3; ++round) {
+            if (round == 1) {
+                prepared.prepare(style, text, width, ratio);
+                QVERIFY(prepared.isPrepared(style, text, width));
+            }
+            const SampleLayout &layout = prepared.layout(style, text, width);
+            QCOMPARE(layout.size(text, width), sampleSize(style, text, width));
+            QImage image(QSize(320, 120), QImage::Format_RGB32);
+            image.fill(outside);
+            QPainter painter(&image);
+            layout.paint(painter, QRectF(10, 10, width, 100), text);
+            painter.end();
+            QCOMPARE(image, fresh);
+            if (round == 1) {
+                prepared.prepare(other, text, width, ratio);
+                prepared.prepare(third, text, width, ratio);
+                QVERIFY(!prepared.isPrepared(style, text, width));
+            }
+        }
+    }
+
+    // A sample is prepared for its own style, text and width: another of any of them is
+    // not ready yet.
+    void prepared_areKeptByStyleTextAndWidth()
+    {
+        SampleFonts fonts;
+        PreparedSamples prepared(fonts);
+        S style = sans(16);
+        prepared.prepare(style, pangram, 300);
+        QVERIFY(prepared.isPrepared(style, pangram, 300));
+        QVERIFY(!prepared.isPrepared(style, pangram, 301));
+        QVERIFY(!prepared.isPrepared(style, QStringLiteral("other"), 300));
+        const auto changed = [&style](const std::function<void(S &)> &change) {
+            S other = style;
+            change(other);
+            return other;
+        };
+        const QList<S> others = {
+            changed([](S &s) { s.families = {QStringLiteral("DejaVu Serif")}; }),
+            changed([](S &s) { s.pixelSize = 16.5; }),
+            changed([](S &s) { s.weight = 700; }),
+            changed([](S &s) { s.fontStyle = S::FontStyle::Oblique; }),
+            changed([](S &s) { s.decorationLines = S::Underline; }),
+            changed([](S &s) { s.decorationStyle = S::DecorationStyle::Dotted; }),
+            changed([](S &s) { s.decorationColor = Qt::red; }),
+            changed([](S &s) { s.decorationThickness = 0; }),
+            changed([](S &s) { s.lineHeight = 0; }),
+            changed([](S &s) { s.letterSpacing = -0.5; }),
+            changed([](S &s) { s.wordSpacing = 1; }),
+            changed([](S &s) { s.color = QColor(0, 0, 0, 254); }),
+            changed([](S &s) { s.backgroundColor = Qt::white; }),
+        };
+        for (const S &other : others) {
+            QVERIFY(!(other == style));
+            QVERIFY(!prepared.isPrepared(other, pangram, 300));
+        }
+        // The same style made again is the prepared one.
+        QVERIFY(prepared.isPrepared(changed([](S &) {}), pangram, 300));
+    }
+
+    // A list that shows fewer lines keeps fewer: the least recently used go first.
+    void prepared_shrinkingLetsTheOldestGo()
+    {
+        SampleFonts fonts;
+        PreparedSamples prepared(fonts);
+        const QList<S> styles = {sans(12), sans(14), sans(16)};
+        for (const S &style : styles)
+            prepared.prepare(style, pangram, 300);
+        // Asked for again: the most recently used.
+        prepared.layout(styles[0], pangram, 300);
+        prepared.setCapacity(2);
+        QVERIFY(prepared.isPrepared(styles[0], pangram, 300));
+        QVERIFY(!prepared.isPrepared(styles[1], pangram, 300));
+        QVERIFY(prepared.isPrepared(styles[2], pangram, 300));
+        prepared.setCapacity(0); // still one, the last used
+        QVERIFY(prepared.isPrepared(styles[2], pangram, 300) !=
+                prepared.isPrepared(styles[0], pangram, 300));
     }
 
     void painter_scaledDrawsLarger()

@@ -521,6 +521,99 @@ const QImage &SampleLayout::waveTile(const QColor &colour, qreal scale) const
     return m_waveTile;
 }
 
+namespace {
+
+// Everything that tells one prepared sample from another.
+QString preparedKey(const SampleStyle &style, const QString &text, qreal width)
+{
+    const auto number = [](qreal value) { return QString::number(value, 'g', 17); };
+    const auto colour = [](const QColor &c) {
+        return c.isValid() ? QString::number(c.rgba64(), 16) : QStringLiteral("-");
+    };
+    const auto optional = [&number](const std::optional<qreal> &value) {
+        return value ? number(*value) : QStringLiteral("-");
+    };
+    const QStringList parts = {
+        style.families.join(u'\n'),
+        number(style.pixelSize),
+        QString::number(style.weight),
+        QString::number(int(style.fontStyle)),
+        QString::number(int(style.decorationLines)),
+        QString::number(int(style.decorationStyle)),
+        colour(style.decorationColor),
+        optional(style.decorationThickness),
+        optional(style.lineHeight),
+        number(style.letterSpacing),
+        number(style.wordSpacing),
+        colour(style.color),
+        colour(style.backgroundColor),
+        number(width),
+        text,
+    };
+    return parts.join(u'\t');
+}
+
+// The tallest part of a sample drawn to load its glyphs: the lines below it are rare, and
+// load theirs when they are drawn.
+constexpr int tallestScratch = 1024;
+
+} // namespace
+
+PreparedSamples::PreparedSamples(SampleFonts &fonts, int capacity)
+    : m_fonts(fonts), m_samples(std::max(1, capacity))
+{
+}
+
+PreparedSamples::Entry *PreparedSamples::entry(const SampleStyle &style, const QString &text,
+                                               qreal width)
+{
+    const QString key = preparedKey(style, text, width);
+    if (Entry *known = m_samples.object(key))
+        return known;
+    auto *made = new Entry(SampleLayout(style, &m_fonts));
+    // Shaped now, at the width it is drawn at.
+    made->layout.size(text, width);
+    m_samples.insert(key, made);
+    return made;
+}
+
+const SampleLayout &PreparedSamples::layout(const SampleStyle &style, const QString &text,
+                                            qreal width)
+{
+    return entry(style, text, width)->layout;
+}
+
+bool PreparedSamples::isPrepared(const SampleStyle &style, const QString &text, qreal width) const
+{
+    const Entry *known = m_samples.object(preparedKey(style, text, width));
+    return known && known->drawnAtRatio > 0;
+}
+
+void PreparedSamples::setCapacity(int capacity)
+{
+    m_samples.setMaxCost(std::max(1, capacity));
+}
+
+void PreparedSamples::prepare(const SampleStyle &style, const QString &text, qreal width,
+                              qreal devicePixelRatio)
+{
+    Entry *prepared = entry(style, text, width);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    if (prepared->drawnAtRatio == ratio)
+        return;
+    const QSizeF size = prepared->layout.size(text, width);
+    const QSize pixels(std::max(1, int(std::ceil(width * ratio))),
+                       std::clamp(int(std::ceil(size.height() * ratio)), 1, tallestScratch));
+    // Made for the one sample and let go: kept, it would hold the largest sample's pixels.
+    QImage scratch(pixels, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    QPainter painter(&scratch);
+    prepared->layout.paint(painter, QRectF(QPointF(0, 0), QSizeF(width, pixels.height() / ratio)),
+                           text);
+    painter.end();
+    prepared->drawnAtRatio = ratio;
+}
+
 void paintSample(QPainter &painter, const QRectF &rect, const SampleStyle &style,
                  const QString &text)
 {

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QScrollBar;
@@ -148,6 +149,43 @@ private:
     mutable QImage m_waveTile; // one wave of a wavy line, drawn for the device's scale
     mutable qreal m_waveTileScale = 0;
     mutable QColor m_waveTileColour;
+};
+
+// Samples made ready before they are drawn, for a list of many rules: while the list is
+// idle it prepares the rows that will scroll into view next, so that their page draws with
+// the fonts loaded, the text shaped and the glyphs drawn once already, which otherwise
+// cost the page nearly all its time. A sample is kept by its style, text and width; the
+// least recently used goes first.
+class PreparedSamples
+{
+public:
+    // The fonts come from fonts, which must outlive this.
+    explicit PreparedSamples(SampleFonts &fonts, int capacity = 128);
+    PreparedSamples(const PreparedSamples &) = delete;
+    PreparedSamples &operator=(const PreparedSamples &) = delete;
+
+    // The layout of the style with the text laid out at width: the prepared one, or one
+    // made now and kept.
+    const SampleLayout &layout(const SampleStyle &style, const QString &text, qreal width);
+    // Makes the sample ready and draws it once off screen, on a device of the given pixel
+    // ratio, so that its glyphs are loaded; nothing when it is ready already.
+    void prepare(const SampleStyle &style, const QString &text, qreal width,
+                 qreal devicePixelRatio = 1);
+    bool isPrepared(const SampleStyle &style, const QString &text, qreal width) const;
+    // How many samples are kept; the least recently used go first when it shrinks.
+    void setCapacity(int capacity);
+
+private:
+    struct Entry
+    {
+        explicit Entry(SampleLayout made) : layout(std::move(made)) {}
+        SampleLayout layout;
+        qreal drawnAtRatio = 0; // the pixel ratio its glyphs were loaded for; 0 when none
+    };
+    Entry *entry(const SampleStyle &style, const QString &text, qreal width);
+
+    SampleFonts &m_fonts;
+    QCache<QString, Entry> m_samples;
 };
 
 // The block of one sample, drawn and measured with a layout made for the call; to draw

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -73,7 +74,8 @@ qreal SpecimenDelegate::lineHeight(const orvanta::model::StyleRule &rule, const 
                                    qreal width) const
 {
     const Columns c = columns(QRectF(0, 0, width, 0));
-    const SampleLayout layout(ruleSampleStyle(rule, m_catalogue), &m_fonts);
+    const SampleLayout &layout =
+        m_prepared.layout(ruleSampleStyle(rule, m_catalogue), m_sampleText, c.sample.width());
     const qreal sample = layout.size(m_sampleText, c.sample.width()).height();
     return std::ceil(std::max(sample, QFontMetricsF(font).height())) + 2 * padding;
 }
@@ -92,7 +94,8 @@ void SpecimenDelegate::paintLine(QPainter &painter, const QRectF &rect,
     painter.drawText(c.selector, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, selector);
     painter.restore();
 
-    const SampleLayout layout(ruleSampleStyle(rule, m_catalogue), &m_fonts);
+    const SampleLayout &layout =
+        m_prepared.layout(ruleSampleStyle(rule, m_catalogue), m_sampleText, c.sample.width());
     const QSizeF size = layout.size(m_sampleText, c.sample.width());
     layout.paint(painter, QRectF(c.sample.topLeft(), QSizeF(c.sample.width(), size.height())),
                  m_sampleText);
@@ -104,6 +107,32 @@ void SpecimenDelegate::paintLine(QPainter &painter, const QRectF &rect,
         icon.paint(&painter,
                    QRectF(c.mark.center().x() - side / 2, c.mark.top(), side, side).toRect());
     }
+}
+
+bool SpecimenDelegate::prepareLine(int row, qreal width, qreal devicePixelRatio) const
+{
+    if (row < 0 || row >= m_table.Count())
+        return false;
+    const Columns c = columns(QRectF(0, 0, width, 0));
+    const SampleStyle style = ruleSampleStyle(m_table.row(row), m_catalogue);
+    if (m_prepared.isPrepared(style, m_sampleText, c.sample.width()))
+        return false;
+    m_prepared.prepare(style, m_sampleText, c.sample.width(), devicePixelRatio);
+    return true;
+}
+
+bool SpecimenDelegate::isLinePrepared(int row, qreal width) const
+{
+    if (row < 0 || row >= m_table.Count())
+        return false;
+    const Columns c = columns(QRectF(0, 0, width, 0));
+    return m_prepared.isPrepared(ruleSampleStyle(m_table.row(row), m_catalogue), m_sampleText,
+                                 c.sample.width());
+}
+
+void SpecimenDelegate::keepPreparedLines(int lines) const
+{
+    m_prepared.setCapacity(lines);
 }
 
 QSize SpecimenDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -158,6 +187,64 @@ bool SpecimenDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         tip = index.data(Qt::ToolTipRole).toString();
     QToolTip::showText(event->globalPos(), tip, view);
     return true;
+}
+
+SpecimenList::SpecimenList(QWidget *parent) : QTreeView(parent)
+{
+    m_prepare = new QTimer(this);
+    m_prepare->setSingleShot(true);
+    m_prepare->setInterval(0);
+    connect(m_prepare, &QTimer::timeout, this, &SpecimenList::prepareNextRows);
+}
+
+void SpecimenList::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    // Once the page is up, the lines the user scrolls to next get ready.
+    m_prepare->start();
+}
+
+QList<int> SpecimenList::nextRows() const
+{
+    QList<int> rows;
+    if (!model())
+        return rows;
+    const auto [first, last] = shownRows();
+    if (first > last)
+        return rows;
+    const int page = last - first + 1;
+    const int count = model()->rowCount(rootIndex());
+    for (int k = 1; k <= page; ++k) {
+        if (last + k < count)
+            rows << last + k;
+        if (first - k >= 0)
+            rows << first - k;
+    }
+    return rows;
+}
+
+void SpecimenList::prepareNextRows()
+{
+    const auto *lines = qobject_cast<const SpecimenDelegate *>(itemDelegate());
+    if (!lines)
+        return;
+    // The lines are as wide as the column, which the view stretches over its width.
+    const qreal width = columnWidth(0);
+    const qreal ratio = viewport()->devicePixelRatioF();
+    // A few at a time, so that a key or a click waits no longer than a frame.
+    constexpr qint64 sliceNanoseconds = 4'000'000;
+    QElapsedTimer slice;
+    slice.start();
+    const QList<int> next = nextRows();
+    // The lines on screen and those made ready for the pages either side, with room for a
+    // page that grows as it scrolls.
+    lines->keepPreparedLines(int(next.size()) * 2 + 16);
+    for (const int row : next) {
+        if (lines->prepareLine(row, width, ratio) && slice.nsecsElapsed() >= sliceNanoseconds) {
+            m_prepare->start();
+            return;
+        }
+    }
 }
 
 std::pair<int, int> SpecimenList::shownRows() const

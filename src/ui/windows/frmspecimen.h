@@ -6,6 +6,7 @@
 #include "windowlayout.h"
 #include "windowsystem.h"
 
+#include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -76,6 +77,14 @@ public:
     void paintLine(QPainter &painter, const QRectF &rect, const orvanta::model::StyleRule &rule,
                    const QFont &font, const QColor &selectorColour, bool marked,
                    const QWidget *widget) const;
+    // Makes the sample of the table's row, on a line of the given width, ready before it
+    // is drawn on a device of the given pixel ratio; true when it was made now, false when
+    // it was ready or there is no such row.
+    bool prepareLine(int row, qreal width, qreal devicePixelRatio) const;
+    // True when that line is ready to be drawn.
+    bool isLinePrepared(int row, qreal width) const;
+    // Keeps the samples of this many lines ready: the page's and those of the pages around.
+    void keepPreparedLines(int lines) const;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -97,6 +106,7 @@ private:
     QString m_sampleText;
     // One font cache for every line of the window.
     mutable SampleFonts m_fonts;
+    mutable PreparedSamples m_prepared{m_fonts};
 };
 
 // The specimen's lines. They differ in height, and the tree view finds where a line stands
@@ -108,17 +118,26 @@ class SpecimenList : public QTreeView
     Q_OBJECT
 
 public:
-    using QTreeView::QTreeView;
+    explicit SpecimenList(QWidget *parent = nullptr);
 
     QRect visualRect(const QModelIndex &index) const override;
+
+    // The rows that a page up or down would show next: a page below and a page above the
+    // rows on screen, the nearest first.
+    QList<int> nextRows() const;
 
 protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The first and the last row on screen; first > last when none is.
     std::pair<int, int> shownRows() const;
+    // Prepares the samples of the next rows a few at a time, while nothing else waits.
+    void prepareNextRows();
+
+    QTimer *m_prepare = nullptr;
 };
 
 // The specimen: every rule of the style sheet on a line of its own, in the list's order,
