@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -416,9 +417,19 @@ void readSheetFonts(const uint8_t *data, size_t size)
     using namespace orvanta::css;
     const QString css = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const SheetFonts::Sheet sheet = SheetFonts::read(css);
-    const SheetFonts::Match match =
-        SheetFonts::match(sheet.faces, {700, SheetFonts::Slope::Italic});
-    require(sheet.faces.isEmpty() == (match.face < 0), "a face matched among no faces",
+    const SheetFonts::Request request{700, SheetFonts::Slope::Italic};
+    const SheetFonts::Match match = SheetFonts::match(sheet.faces, request);
+    // A face is found exactly when one of them holds the character asked for.
+    const bool held =
+        std::any_of(sheet.faces.begin(), sheet.faces.end(), [&request](const auto &face) {
+            return face.unicodeRange.isEmpty() ||
+                   std::any_of(face.unicodeRange.begin(), face.unicodeRange.end(),
+                               [&request](const SheetFonts::CodeRange &range) {
+                                   return request.character >= range.first &&
+                                          request.character <= range.second;
+                               });
+        });
+    require(held == (match.face >= 0), "a face matched that holds no character asked for",
             QString::number(sheet.faces.size()));
 }
 
