@@ -353,6 +353,12 @@ private slots:
             << QStringLiteral("p.a.b") << QStringLiteral("p.ab") << false;
         QTest::newRow("tag against name")
             << QStringLiteral("a.b") << QStringLiteral(".ab") << false;
+        QTest::newRow("every ASCII letter")
+            << QStringLiteral("p.@AZaz[`{") << QStringLiteral("p.@azAZ[`{") << true;
+        QTest::newRow("bracket against brace")
+            << QStringLiteral("p.[") << QStringLiteral("p.{") << false;
+        QTest::newRow("at sign against backtick")
+            << QStringLiteral("p.@") << QStringLiteral("p.`") << false;
     }
     void duplicateSelectors()
     {
