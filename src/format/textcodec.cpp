@@ -130,6 +130,21 @@ char *encodeUtf8Into(QStringView text, char *out, char16_t *pending)
         *pending = 0;
     }
     for (; k < n; ++k) {
+        // Runs of ASCII, most of a style sheet, four code units at a time.
+        while (k + 4 <= n) {
+            quint64 units;
+            std::memcpy(&units, in + k, 8);
+            if (units & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(in[k]);
+            out[1] = char(in[k + 1]);
+            out[2] = char(in[k + 2]);
+            out[3] = char(in[k + 3]);
+            out += 4;
+            k += 4;
+        }
+        if (k >= n)
+            break;
         const char16_t c = in[k];
         if (c < 0x80) {
             *out++ = char(c);

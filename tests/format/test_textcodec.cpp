@@ -154,6 +154,30 @@ private slots:
         }
     }
 
+    // A character that is not ASCII keeps its bytes wherever it stands among ASCII: at
+    // every place of a run that the encoder may take several code units at a time.
+    void utf8_nonAsciiAtEveryPlaceOfAnAsciiRun_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two bytes, below U+0100") << u"\u00e9"_s << QByteArray("\xc3\xa9");
+        QTest::newRow("two bytes, the smallest") << u"\u0080"_s << QByteArray("\xc2\x80");
+        QTest::newRow("three bytes") << u"\u20ac"_s << QByteArray("\xe2\x82\xac");
+        QTest::newRow("a pair") << u"\U0001F600"_s << QByteArray("\xf0\x9f\x98\x80");
+        QTest::newRow("a stray byte") << units(u"{dce9}"_s) << QByteArray("\xe9");
+    }
+    void utf8_nonAsciiAtEveryPlaceOfAnAsciiRun()
+    {
+        QFETCH(QString, character);
+        QFETCH(QByteArray, bytes);
+        for (int before = 0; before <= 9; ++before) {
+            const int after = 9 - before;
+            const QString text = QString(before, u'a') + character + QString(after, u'z');
+            const QByteArray expected = QByteArray(before, 'a') + bytes + QByteArray(after, 'z');
+            QCOMPARE(TextCodec::encodeUtf8(text), expected);
+        }
+    }
+
     // Lone surrogates that stand for no byte have no UTF-8 form.
     void utf8_writesOtherLoneSurrogatesAsReplacement()
     {
