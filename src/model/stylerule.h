@@ -76,3 +76,7 @@ private:
 };
 
 } // namespace orvanta::model
+
+// A rule moves as its bytes: a growing table of a large document is then reallocated in
+// place, not moved a rule at a time.
+Q_DECLARE_TYPEINFO(orvanta::model::StyleRule, Q_RELOCATABLE_TYPE);
