@@ -379,6 +379,21 @@ private slots:
         QTest::newRow("other breaks are text")
             << QStringLiteral("a\u2028b\fc\u0085d\x0b")
             << QStringList{QStringLiteral("a\u2028b\fc\u0085d\x0b")};
+        // The break at every place of the words the reader searches eight bytes at a time,
+        // beside bytes that differ from LF or CR in their high bit alone (0x8A and 0x8D in
+        // Windows-1252).
+        const std::pair<const char *, QString> breaks[] = {
+            {"LF", u"\n"_s}, {"CR", u"\r"_s}, {"CR LF", u"\r\n"_s}};
+        for (int length = 0; length <= 17; ++length) {
+            for (const auto &[name, lineBreak] : breaks) {
+                const QString line = QString(length, u'x');
+                QTest::addRow("%s after %d characters", name, length)
+                    << line + lineBreak + u"yz"_s << QStringList{line, u"yz"_s};
+                const QString near = QString(length, u'\u0160') + u"\u008d"_s;
+                QTest::addRow("%s after %d characters with a high bit", name, length)
+                    << near + lineBreak + u"\u0160"_s << QStringList{near, u"\u0160"_s};
+            }
+        }
     }
     void lineReader()
     {
