@@ -40,7 +40,8 @@ struct DeclarationOutput
         std::optional<Field> field;
         if (next < orvanta::model::FieldCount - 1) {
             const Field guess = Field(next);
-            if (orvanta::model::propertyName(guess) == property)
+            const QStringView name = orvanta::model::propertyName(guess);
+            if (name.size() == property.size() && name == property)
                 field = guess;
         }
         if (!field)

@@ -215,10 +215,7 @@ Outcome<> readableRules(const StyleTable &table)
 {
     QString line;
     for (const StyleRule &rule : table.rows()) {
-        bool check = endsRuleLinePiece(rule.selector(), true);
-        for (const Field field : orvanta::model::allFields)
-            check = check || endsRuleLinePiece(rule.field(field));
-        if (!check)
+        if (!endsRuleLinePiece(rule.selector(), true) && !endsRuleLinePiece(rule.fieldTexts()))
             continue;
         line = StyleSheetFormat::ruleLine(rule);
         const Outcome<> readable = line.contains(u'\r') || line.contains(u'\n')
