@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace orvanta::format {
 
 using namespace orvanta::model;
@@ -41,7 +43,8 @@ struct DeclarationOutput
         if (next < orvanta::model::FieldCount - 1) {
             const Field guess = Field(next);
             const QStringView name = orvanta::model::propertyName(guess);
-            if (name.size() == property.size() && name == property)
+            if (name.size() == property.size() &&
+                std::equal(name.begin(), name.end(), property.begin()))
                 field = guess;
         }
         if (!field)
