@@ -151,11 +151,8 @@ void writeDocument(Out &out, const StyleTable &table, const QString &additionalT
 qsizetype expectedDocumentSize(const StyleTable &table, const QString &additionalText)
 {
     qsizetype size = 256 + additionalText.size();
-    for (const StyleRule &rule : table.rows()) {
-        size += rule.selector().size() + 20;
-        for (const Field field : orvanta::model::allFields)
-            size += rule.field(field).size() + 20;
-    }
+    for (const StyleRule &rule : table.rows())
+        size += rule.selector().size() + rule.fieldTexts().size() + 20 * (1 + FieldCount);
     return size;
 }
 
