@@ -183,7 +183,9 @@ double marginalUsPerRule(const QDir &dir, int rules, int runs)
         const QByteArray bytes = makeStyleSheet(n);
         writeBytes(path, bytes);
         const QString tripPath = dir.filePath(QStringLiteral("linear-trip.css"));
-        const double ms = timeRoundTrip(path, tripPath, runs);
+        // The small files take more runs: their difference is a few milliseconds, which a
+        // busy machine blurs, and each run costs little.
+        const double ms = timeRoundTrip(path, tripPath, std::max(runs, runs * 32768 / n));
         if (readBytes(tripPath) != bytes)
             fail("the round trip changed the file");
         QFile::remove(path);
