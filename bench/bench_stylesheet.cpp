@@ -1,5 +1,6 @@
 // How reading and writing a large style sheet compare with plain file handling:
 //   bench_stylesheet [--rules N] [--runs R]
+//   bench_stylesheet --linearity [--runs R]
 // read:    LoadStyleSheet of an N-rule file into an empty table, against reading the
 //          file's bytes, decoding them and splitting the text into lines;
 // write:   WriteStyleSheet of the table read, against writing as many bytes with QFile,
@@ -10,6 +11,9 @@
 //          conv=fdatasync copies), and against the floor Qt sets for Open and Save: readAll,
 //          the UTF-8 decode, the split into lines, and the text encoded again and written
 //          with QSaveFile.
+// linearity: the round trip's marginal cost per rule, the time the second half of the rules
+//          adds, at 4,096 rules (against 2,048) and at 262,144 (against 131,072); the
+//          larger at most 1.3 times the smaller.
 // Each figure is the fastest of R runs (11 unless given). Targets: read and write at most
 // 3 times their baselines, reading 8 times the rules at most 10 times the time, the round
 // trip at most 5 times the durable copy and 1.1 times Qt's floor.
@@ -20,6 +24,7 @@
 #include "textcodec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -154,6 +159,58 @@ QString row(const QString &name, double ms, double baselineMs, double target)
         .arg(ratio <= target ? QStringLiteral("met") : QStringLiteral("MISSED"));
 }
 
+// Fastest LoadStyleSheet and WriteStyleSheet of the file at path into tripPath.
+double timeRoundTrip(const QString &path, const QString &tripPath, int runs)
+{
+    return fastestMs(
+        runs, [] {},
+        [&] {
+            StyleTable table;
+            DocumentState doc;
+            if (!LoadStyleSheet(path, table, doc))
+                fail("LoadStyleSheet failed");
+            doc.strFilePath = tripPath;
+            if (!WriteStyleSheet(table, doc))
+                fail("WriteStyleSheet failed");
+        });
+}
+
+// The round trip's cost per rule of the second half of rules, in microseconds.
+double marginalUsPerRule(const QDir &dir, int rules, int runs)
+{
+    const auto timeOf = [&](int n) {
+        const QString path = dir.filePath(QStringLiteral("linear-%1.css").arg(n));
+        const QByteArray bytes = makeStyleSheet(n);
+        writeBytes(path, bytes);
+        const QString tripPath = dir.filePath(QStringLiteral("linear-trip.css"));
+        // The small files take more runs: their difference is a few milliseconds, which a
+        // busy machine blurs, and each run costs little.
+        const double ms = timeRoundTrip(path, tripPath, std::max(runs, runs * 32768 / n));
+        if (readBytes(tripPath) != bytes)
+            fail("the round trip changed the file");
+        QFile::remove(path);
+        return ms;
+    };
+    const double half = timeOf(rules / 2);
+    const double whole = timeOf(rules);
+    return (whole - half) * 1000.0 / (rules - rules / 2);
+}
+
+int linearity(const QDir &dir, int runs)
+{
+    const double small = marginalUsPerRule(dir, 4096, runs);
+    const double large = marginalUsPerRule(dir, 262144, runs);
+    QTextStream out(stdout);
+    out << QStringLiteral("round trip, marginal cost per rule, fastest of %1 runs\n\n").arg(runs);
+    out << QStringLiteral("%1 %2 %3 %4  target\n")
+               .arg(QStringLiteral("measure"), -34)
+               .arg(QStringLiteral("us/rule"), 10)
+               .arg(QStringLiteral("base us/rule"), 12)
+               .arg(QStringLiteral("ratio"), 7);
+    out << row(QStringLiteral("at 262144 rules vs at 4096"), large, small, 1.3);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -161,15 +218,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     int rules = 32767;
     int runs = 11;
+    bool linear = false;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype k = 1; k < args.size(); ++k) {
         bool ok = false;
-        if (args[k] == u"--rules" && k + 1 < args.size())
+        if (args[k] == u"--linearity")
+            ok = linear = true;
+        else if (args[k] == u"--rules" && k + 1 < args.size())
             rules = args[++k].toInt(&ok);
         else if (args[k] == u"--runs" && k + 1 < args.size())
             runs = args[++k].toInt(&ok);
         if (!ok || rules < 1 || runs < 1) {
-            std::fprintf(stderr, "usage: bench_stylesheet [--rules N] [--runs R]\n");
+            std::fprintf(stderr, "usage: bench_stylesheet [--rules N | --linearity] [--runs R]\n");
             return 64;
         }
     }
@@ -178,6 +238,8 @@ int main(int argc, char *argv[])
     if (!dir.isValid())
         fail("no temporary folder");
     workFolder = &dir;
+    if (linear)
+        return linearity(QDir(dir.path()), runs);
     const QString path = dir.filePath(QStringLiteral("rules.css"));
     const QByteArray generated = makeStyleSheet(rules);
     writeBytes(path, generated);
@@ -231,17 +293,7 @@ int main(int argc, char *argv[])
 
     // The round trip against a durable copy of the bytes and against Qt's floor.
     const QString tripPath = dir.filePath(QStringLiteral("trip.css"));
-    const double roundTrip = fastestMs(
-        runs, [] {},
-        [&] {
-            StyleTable table;
-            DocumentState doc;
-            if (!LoadStyleSheet(path, table, doc))
-                fail("LoadStyleSheet failed");
-            doc.strFilePath = tripPath;
-            if (!WriteStyleSheet(table, doc))
-                fail("WriteStyleSheet failed");
-        });
+    const double roundTrip = timeRoundTrip(path, tripPath, runs);
     if (readBytes(tripPath) != generated)
         fail("the round trip changed the file");
     const QString copyPath = dir.filePath(QStringLiteral("copy.css"));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 #include <sys/stat.h>
@@ -68,6 +69,60 @@ template <typename Out> void appendLines(Out &out, QStringView text, QStringView
     out.append(text.sliced(start));
 }
 
+// Rule lines gathered as text and handed to the encoder in blocks: the many short pieces of
+// a line then cost a copy each rather than an encoding step each.
+class TextBlock
+{
+public:
+    explicit TextBlock(TextCodec::FileEncoder &encoder)
+        : m_encoder(encoder), m_text(capacity, Qt::Uninitialized), m_data(m_text.data())
+    {
+    }
+    TextBlock(const TextBlock &) = delete;
+    TextBlock &operator=(const TextBlock &) = delete;
+    ~TextBlock() { flush(); }
+
+    void append(QStringView text)
+    {
+        if (m_used + text.size() > capacity) {
+            flush();
+            if (text.size() > capacity) {
+                m_encoder.append(text);
+                return;
+            }
+        }
+        std::copy(text.begin(), text.end(), m_data + m_used);
+        m_used += text.size();
+    }
+    void flush()
+    {
+        if (m_used > 0)
+            m_encoder.append(QStringView(m_data, m_used));
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype capacity = 16 * 1024;
+    TextCodec::FileEncoder &m_encoder;
+    QString m_text;
+    QChar *m_data;
+    qsizetype m_used = 0;
+};
+
+template <typename Out> void writeRules(Out &out, const StyleTable &table, QStringView lineEnd)
+{
+    for (const StyleRule &rule : table.rows()) {
+        StyleSheetFormat::writeRuleLine(out, rule);
+        out.append(lineEnd);
+    }
+}
+
+void writeRules(TextCodec::FileEncoder &encoder, const StyleTable &table, QStringView lineEnd)
+{
+    TextBlock block(encoder);
+    writeRules(block, table, lineEnd);
+}
+
 template <typename Out>
 void writeDocument(Out &out, const StyleTable &table, const QString &additionalText, LineEnd style,
                    bool finalLineBreak)
@@ -85,10 +140,7 @@ void writeDocument(Out &out, const StyleTable &table, const QString &additionalT
     out.append(lineEnd);
     out.append(StyleSheetFormat::noticeLine);
     out.append(lineEnd);
-    for (const StyleRule &rule : table.rows()) {
-        StyleSheetFormat::writeRuleLine(out, rule);
-        out.append(lineEnd);
-    }
+    writeRules(out, table, lineEnd);
     out.append(StyleSheetFormat::endMarker);
     const QStringView rest = text.sliced(head);
     if (!rest.isEmpty() || finalLineBreak)
@@ -99,11 +151,8 @@ void writeDocument(Out &out, const StyleTable &table, const QString &additionalT
 qsizetype expectedDocumentSize(const StyleTable &table, const QString &additionalText)
 {
     qsizetype size = 256 + additionalText.size();
-    for (const StyleRule &rule : table.rows()) {
-        size += rule.selector().size() + 20;
-        for (const Field field : orvanta::model::allFields)
-            size += rule.field(field).size() + 20;
-    }
+    for (const StyleRule &rule : table.rows())
+        size += rule.selector().size() + rule.fieldTexts().size() + 20 * (1 + FieldCount);
     return size;
 }
 
@@ -163,10 +212,7 @@ Outcome<> readableRules(const StyleTable &table)
 {
     QString line;
     for (const StyleRule &rule : table.rows()) {
-        bool check = endsRuleLinePiece(rule.selector(), true);
-        for (const Field field : orvanta::model::allFields)
-            check = check || endsRuleLinePiece(rule.field(field));
-        if (!check)
+        if (!endsRuleLinePiece(rule.selector(), true) && !endsRuleLinePiece(rule.fieldTexts()))
             continue;
         line = StyleSheetFormat::ruleLine(rule);
         const Outcome<> readable = line.contains(u'\r') || line.contains(u'\n')

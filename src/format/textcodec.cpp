@@ -104,6 +104,30 @@ qsizetype skipAscii(const char *data, qsizetype k, qsizetype n)
     return k;
 }
 
+// The place of the first CR or LF byte at or after k, or n. Eight bytes at a time: a zero
+// byte of the word XOR the byte searched for marks it, and the lowest one marked is exact.
+qsizetype lineEndAt(const char *data, qsizetype k, qsizetype n)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    while (k + 8 <= n) {
+        quint64 word;
+        std::memcpy(&word, data + k, 8);
+        const quint64 lf = word ^ (ones * '\n');
+        const quint64 cr = word ^ (ones * '\r');
+        const quint64 found = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+        if (found) {
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+                return k + qCountTrailingZeroBits(found) / 8;
+            break;
+        }
+        k += 8;
+    }
+    while (k < n && data[k] != '\n' && data[k] != '\r')
+        ++k;
+    return k;
+}
+
 // Appends the UTF-8 bytes of text to out, which has room for three bytes a code unit.
 // A high surrogate at the end is left for the next piece: *pending holds it.
 char *encodeUtf8Into(QStringView text, char *out, char16_t *pending)
@@ -130,6 +154,21 @@ char *encodeUtf8Into(QStringView text, char *out, char16_t *pending)
         *pending = 0;
     }
     for (; k < n; ++k) {
+        // Runs of ASCII, most of a style sheet, four code units at a time.
+        while (k + 4 <= n) {
+            quint64 units;
+            std::memcpy(&units, in + k, 8);
+            if (units & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(in[k]);
+            out[1] = char(in[k + 1]);
+            out[2] = char(in[k + 2]);
+            out[3] = char(in[k + 3]);
+            out += 4;
+            k += 4;
+        }
+        if (k >= n)
+            break;
         const char16_t c = in[k];
         if (c < 0x80) {
             *out++ = char(c);
@@ -581,9 +620,7 @@ QStringView DecodingLineReader::readLine()
     }
     const qsizetype n = m_bytes.size();
     const char *data = m_bytes.data();
-    qsizetype k = start;
-    while (k < n && data[k] != '\n' && data[k] != '\r')
-        ++k;
+    const qsizetype k = lineEndAt(data, start, n);
     const QByteArrayView line = m_bytes.sliced(start, k - start);
     const bool cr = k < n && data[k] == '\r';
     const bool crlf = cr && k + 1 < n && data[k + 1] == '\n';

@@ -11,7 +11,9 @@ QStringView propertyName(Field field)
 std::optional<Field> fieldOfProperty(QStringView property)
 {
     for (const FieldFacts &facts : fieldFacts) {
-        if (!facts.property.isEmpty() && facts.property == property)
+        // The lengths first: most names differ in length, which needs no call to compare.
+        if (facts.property.size() == property.size() && !facts.property.isEmpty() &&
+            facts.property == property)
             return facts.field;
     }
     return std::nullopt;

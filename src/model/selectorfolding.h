@@ -29,6 +29,12 @@ public:
             return false;
         const QStringView text = m_parts[m_part];
         char32_t c = text[m_pos].unicode();
+        // ASCII, most selectors whole, folds without the Unicode tables.
+        if (c < 0x80) {
+            ++m_pos;
+            *out = c >= u'A' && c <= u'Z' ? c + 32 : c;
+            return true;
+        }
         if (QChar::isHighSurrogate(c) && m_pos + 1 < text.size() &&
             text[m_pos + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(char16_t(c), text[m_pos + 1].unicode());

@@ -55,6 +55,8 @@ public:
     QStringView htmlTag() const;
     QStringView styleName() const;
     QStringView field(Field field) const { return text(fieldIndex(field) + 1); }
+    // The eleven fields one after the other, as the rule keeps them: one scan for them all.
+    QStringView fieldTexts() const { return QStringView(m_text).sliced(m_end[0]); }
 
     // Replaces one field; copies all texts, for building a rule a field at a time. The
     // table and the reader build a rule from a StyleRuleView at once.
@@ -76,3 +78,7 @@ private:
 };
 
 } // namespace orvanta::model
+
+// A rule moves as its bytes: a growing table of a large document is then reallocated in
+// place, not moved a rule at a time.
+Q_DECLARE_TYPEINFO(orvanta::model::StyleRule, Q_RELOCATABLE_TYPE);

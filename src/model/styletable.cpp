@@ -93,10 +93,7 @@ void StyleTable::RemoveSelected()
     m_index.remove(SelectorFolding::hash(m_rows.at(position).selector()), position);
     m_rows.removeAt(position);
     // The rows after it move up by one.
-    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
-        if (it.value() > position)
-            --it.value();
-    }
+    m_index.renumber([position](int p) { return p > position ? p - 1 : p; });
     // The selected row is gone: listeners of rowRemoved must not find a selection that
     // names another row, or one past the end.
     m_selected = -1;
@@ -141,12 +138,10 @@ int StyleTable::FindItem(const QString &text) const
 int StyleTable::findFolded(size_t hash, QStringView tag, QStringView dotPart,
                            QStringView name) const
 {
-    for (auto it = m_index.constFind(hash); it != m_index.cend() && it.key() == hash; ++it) {
-        if (SelectorFolding::equal(SelectorFolding::CodePoints(m_rows.at(it.value()).selector()),
-                                   SelectorFolding::CodePoints(tag, dotPart, name)))
-            return it.value();
-    }
-    return -1;
+    return m_index.find(hash, [&](int position) {
+        return SelectorFolding::equal(SelectorFolding::CodePoints(m_rows.at(position).selector()),
+                                      SelectorFolding::CodePoints(tag, dotPart, name));
+    });
 }
 
 void StyleTable::SortByColumn(int column)
@@ -186,8 +181,7 @@ void StyleTable::SortByColumn(int column)
     QList<int> newPosition(n);
     for (qsizetype k = 0; k < n; ++k)
         newPosition[order[size_t(k)]] = int(k);
-    for (auto it = m_index.begin(); it != m_index.end(); ++it)
-        it.value() = newPosition[it.value()];
+    m_index.renumber([&newPosition](int p) { return newPosition[p]; });
     const bool selectionMoved = selected != m_selected;
     m_selected = selected;
     emit reordered(newPosition);
@@ -199,10 +193,7 @@ void StyleTable::insertRow(int position, StyleRule rule)
 {
     Q_ASSERT(position >= 0 && position <= Count());
     emit rowAboutToBeInserted(position);
-    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
-        if (it.value() >= position)
-            ++it.value();
-    }
+    m_index.renumber([position](int p) { return p >= position ? p + 1 : p; });
     m_index.insert(SelectorFolding::hash(rule.selector()), position);
     m_rows.insert(position, std::move(rule));
     if (m_selected >= position)
@@ -216,10 +207,7 @@ void StyleTable::removeRow(int position)
     emit rowAboutToBeRemoved(position);
     m_index.remove(SelectorFolding::hash(m_rows.at(position).selector()), position);
     m_rows.removeAt(position);
-    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
-        if (it.value() > position)
-            --it.value();
-    }
+    m_index.renumber([position](int p) { return p > position ? p - 1 : p; });
     const bool selectionGoes = m_selected == position;
     if (selectionGoes)
         m_selected = -1;
@@ -248,8 +236,7 @@ void StyleTable::reorder(const QList<int> &newPositions)
     for (qsizetype k = 0; k < n; ++k)
         moved[newPositions[k]] = std::move(m_rows[k]);
     m_rows = std::move(moved);
-    for (auto it = m_index.begin(); it != m_index.end(); ++it)
-        it.value() = newPositions[it.value()];
+    m_index.renumber([&newPositions](int p) { return newPositions[p]; });
     const int selected = m_selected >= 0 ? newPositions[m_selected] : -1;
     const bool selectionMoved = selected != m_selected;
     m_selected = selected;

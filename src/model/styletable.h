@@ -1,5 +1,6 @@
 #pragma once
 
+#include "selectorindex.h"
 #include "stylerule.h"
 
 #include <QHash>
@@ -123,7 +124,7 @@ private:
 
     QList<orvanta::model::StyleRule> m_rows;
     // Hash of the case-folded selector -> row position; kept in step with every change.
-    QMultiHash<size_t, int> m_index;
+    SelectorIndex m_index;
     int m_selected = -1;
     int m_bulkAppends = 0;
     bool m_sorted = false;

@@ -234,6 +234,22 @@ private slots:
         QTest::newRow("braces inside a value go")
             << QStringLiteral("x {font-family:a{b}c;}")
             << fieldList({{Field::FontFamily, QStringLiteral("abc")}});
+        QTest::newRow("a brace in a later piece: the earlier ones stand")
+            << QStringLiteral("x {font-size:12pt;color:red;font-family:a}b;} /* c */ ")
+            << fieldList({{Field::FontFamily, QStringLiteral("ab")},
+                          {Field::FontSize, QStringLiteral("12")},
+                          {Field::FontColor, QStringLiteral("red")},
+                          {Field::Comment, QStringLiteral("c")}});
+        QTest::newRow("a brace inside a name")
+            << QStringLiteral("x {font-family:a;colo{r:blue;line-height:{}2pt;}")
+            << fieldList({{Field::FontFamily, QStringLiteral("a")},
+                          {Field::LineHeight, QStringLiteral("2")},
+                          {Field::FontColor, QStringLiteral("blue")}});
+        QTest::newRow("names out of order around a brace")
+            << QStringLiteral("x {color:red;font-family:{a};font-size:1pt;}")
+            << fieldList({{Field::FontFamily, QStringLiteral("a")},
+                          {Field::FontSize, QStringLiteral("1")},
+                          {Field::FontColor, QStringLiteral("red")}});
         QTest::newRow("text before the first brace is skipped")
             << QStringLiteral("x;y:z {font-family:a;}")
             << fieldList({{Field::FontFamily, QStringLiteral("a")}});
@@ -264,6 +280,8 @@ private slots:
         QTest::newRow("first piece empty") << QStringLiteral("x {;}");
         QTest::newRow("piece of spaces") << QStringLiteral("x {font-family:a; ;}");
         QTest::newRow("stray word") << QStringLiteral("x {font-family:a;bold;}");
+        QTest::newRow("stray word with a brace") << QStringLiteral("x {font-family:a;b}c;}");
+        QTest::newRow("stray word before a brace") << QStringLiteral("x {bold;font-family:{a};}");
         QTest::newRow("semicolon in the comment")
             << QStringLiteral("x {font-family:a;} /* a;b */ ");
     }

@@ -5,8 +5,10 @@
 #include "savestylesheet.h"
 #include "stylerules.h"
 #include "stylesheet.h"
+#include "stylesheetformat.h"
 #include "styletable.h"
 #include "testfiles.h"
+#include "textcodec.h"
 #include "workedexample.h"
 
 #include <QDir>
@@ -275,6 +277,47 @@ private slots:
         QCOMPARE(after.mid(0, 3), before.mid(0, 3));
         QCOMPARE(after.mid(6), before.mid(6));
         QCOMPARE(after.mid(3, 3), (QList<QByteArray>{before[5], before[3], before[4]}));
+    }
+
+    // Rules of many lengths holding characters of two code units, and a field longer than
+    // any piece the writer hands on at once: every line comes out whole, a pair also where
+    // it falls at the end of such a piece.
+    void manyRules_everyLineWhole_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("lineEnd");
+        QTest::newRow("UTF-8, CR LF") << int(FileEncoding::Utf8) << int(LineEnd::CrLf);
+        QTest::newRow("UTF-8, CR") << int(FileEncoding::Utf8) << int(LineEnd::Cr);
+        QTest::newRow("UTF-16 big endian, LF") << int(FileEncoding::Utf16BE) << int(LineEnd::Lf);
+    }
+    void manyRules_everyLineWhole()
+    {
+        QFETCH(int, encoding);
+        QFETCH(int, lineEnd);
+        const QString end = lineEnd == int(LineEnd::Lf)   ? u"\n"_s
+                            : lineEnd == int(LineEnd::Cr) ? u"\r"_s
+                                                          : u"\r\n"_s;
+        StyleTable table;
+        DocumentState doc;
+        doc.encoding = FileEncoding(encoding);
+        doc.lineEnd = LineEnd(lineEnd);
+        for (int k = 0; k < 3000; ++k) {
+            const QString comment = QString(k % 13, u'c') + u"\U0001F600"_s + QString(k % 5, u'd');
+            QVERIFY(table.AddStyle(ruleOf(u"p"_s, u"r%1"_s.arg(k),
+                                          {{Field::FontFamily, u"Z\u00fcrich"_s},
+                                           {Field::FontSize, QString::number(k % 40)},
+                                           {Field::Comment, comment}})));
+        }
+        QVERIFY(table.AddStyle(ruleOf(
+            u"p"_s, u"long"_s, {{Field::FontFamily, QString(40001, u'F') + u"\U0001F600"_s}})));
+        QString expected = StyleSheetFormat::beginMarker + end + StyleSheetFormat::versionLine() +
+                           end + StyleSheetFormat::noticeLine + end;
+        for (const StyleRule &rule : table.rows())
+            expected += StyleSheetFormat::ruleLine(rule) + end;
+        expected += StyleSheetFormat::endMarker + end;
+        QByteArray bytes;
+        QVERIFY(TextCodec::encodeFile(expected, FileEncoding(encoding), false, &bytes));
+        QCOMPARE(save(table, doc, QStringLiteral("many.css")), bytes);
     }
 
     // A new document is written in UTF-8, without the mark, whatever it holds.

@@ -154,6 +154,30 @@ private slots:
         }
     }
 
+    // A character that is not ASCII keeps its bytes wherever it stands among ASCII: at
+    // every place of a run that the encoder may take several code units at a time.
+    void utf8_nonAsciiAtEveryPlaceOfAnAsciiRun_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two bytes, below U+0100") << u"\u00e9"_s << QByteArray("\xc3\xa9");
+        QTest::newRow("two bytes, the smallest") << u"\u0080"_s << QByteArray("\xc2\x80");
+        QTest::newRow("three bytes") << u"\u20ac"_s << QByteArray("\xe2\x82\xac");
+        QTest::newRow("a pair") << u"\U0001F600"_s << QByteArray("\xf0\x9f\x98\x80");
+        QTest::newRow("a stray byte") << units(u"{dce9}"_s) << QByteArray("\xe9");
+    }
+    void utf8_nonAsciiAtEveryPlaceOfAnAsciiRun()
+    {
+        QFETCH(QString, character);
+        QFETCH(QByteArray, bytes);
+        for (int before = 0; before <= 9; ++before) {
+            const int after = 9 - before;
+            const QString text = QString(before, u'a') + character + QString(after, u'z');
+            const QByteArray expected = QByteArray(before, 'a') + bytes + QByteArray(after, 'z');
+            QCOMPARE(TextCodec::encodeUtf8(text), expected);
+        }
+    }
+
     // Lone surrogates that stand for no byte have no UTF-8 form.
     void utf8_writesOtherLoneSurrogatesAsReplacement()
     {
@@ -355,6 +379,21 @@ private slots:
         QTest::newRow("other breaks are text")
             << QStringLiteral("a\u2028b\fc\u0085d\x0b")
             << QStringList{QStringLiteral("a\u2028b\fc\u0085d\x0b")};
+        // The break at every place of the words the reader searches eight bytes at a time,
+        // beside bytes that differ from LF or CR in their high bit alone (0x8A and 0x8D in
+        // Windows-1252).
+        const std::pair<const char *, QString> breaks[] = {
+            {"LF", u"\n"_s}, {"CR", u"\r"_s}, {"CR LF", u"\r\n"_s}};
+        for (int length = 0; length <= 17; ++length) {
+            for (const auto &[name, lineBreak] : breaks) {
+                const QString line = QString(length, u'x');
+                QTest::addRow("%s after %d characters", name, length)
+                    << line + lineBreak + u"yz"_s << QStringList{line, u"yz"_s};
+                const QString near = QString(length, u'\u0160') + u"\u008d"_s;
+                QTest::addRow("%s after %d characters with a high bit", name, length)
+                    << near + lineBreak + u"\u0160"_s << QStringList{near, u"\u0160"_s};
+            }
+        }
     }
     void lineReader()
     {

@@ -353,6 +353,14 @@ private slots:
             << QStringLiteral("p.a.b") << QStringLiteral("p.ab") << false;
         QTest::newRow("tag against name")
             << QStringLiteral("a.b") << QStringLiteral(".ab") << false;
+        QTest::newRow("every ASCII letter")
+            << QStringLiteral("p.@AZaz[`{") << QStringLiteral("p.@azAZ[`{") << true;
+        QTest::newRow("Deseret, beyond the first plane")
+            << QStringLiteral("p.\U00010417") << QStringLiteral("p.\U0001043F") << true;
+        QTest::newRow("bracket against brace")
+            << QStringLiteral("p.[") << QStringLiteral("p.{") << false;
+        QTest::newRow("at sign against backtick")
+            << QStringLiteral("p.@") << QStringLiteral("p.`") << false;
     }
     void duplicateSelectors()
     {
