@@ -523,6 +523,10 @@ Choose a folder that exists.</source>
         <source>The browser also loses the declarations after it, %1, and every rule line after this one.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The browser ignores this declaration. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SheetFonts</name>

@@ -166,6 +166,16 @@ CssColor4::Color colourOf(const Painted &p)
                             p.blue / 255.0, 1};
 }
 
+// The finding of a declaration the browser drops: that it does, then why, and what the
+// browser loses with it. A reason that already speaks of the browser says so itself.
+QString droppedMessage(const char *why, const QString &loss)
+{
+    QString message = Text::tr(why);
+    if (!QByteArrayView(why).startsWith("The browser"))
+        message = Text::tr("The browser ignores this declaration. %1").arg(message);
+    return loss.isEmpty() ? message : message + u' ' + loss;
+}
+
 // What the browser loses after the k-th declaration of the rule, whose value is not
 // complete: the declarations after it, and for an open bracket or quote every rule line
 // after this one.
@@ -262,8 +272,7 @@ Result check(QStringView element, const QList<CssDeclaration> &declarations,
             lost = taken == CssValues::Loss::NextDeclaration ? 1 : declarations.size();
         }
         if (const char *why = kept.whyDropped(k))
-            result.findings.append(Finding{
-                d.property, d.value, loss.isEmpty() ? Text::tr(why) : Text::tr(why) + u' ' + loss});
+            result.findings.append(Finding{d.property, d.value, droppedMessage(why, loss)});
         else if (k == size && style.fontSizeTooLarge)
             // The browser keeps it and draws at its largest size, but no figure can say how
             // large.

@@ -87,15 +87,18 @@ private slots:
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, QString());
         const QStringList expected{
-            file + u":7: p.icon: font-family: An unquoted font name must be made of CSS "
+            file + u":7: p.icon: font-family: The browser ignores this declaration. An unquoted "
+                   u"font name must be made of CSS "
                    u"identifiers (no digit at the start of a word, no punctuation but \"-\" and "
                    u"\"_\"); put the name in quotes."_s,
-            file + u":7: p.icon: line-height: The value cannot be negative."_s,
+            file + u":7: p.icon: line-height: The browser ignores this declaration. The value "
+                   u"cannot be negative."_s,
             file + u":8: p.pale: font-family: None of these fonts is installed, and no generic "
                    u"family (such as sans-serif) ends the list."_s,
             file + u":8: p.pale: color: The contrast 4.47:1 of text and background is below the "
                    u"4.5:1 that AA asks of text of this size."_s,
-            file + u":9: td.small: color: Not a CSS colour: use a colour name, #rgb, #rrggbb or "
+            file + u":9: td.small: color: The browser ignores this declaration. Not a CSS "
+                   u"colour: use a colour name, #rgb, #rrggbb or "
                    u"a function such as rgb(), hsl() or oklch()."_s,
         };
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
@@ -180,9 +183,11 @@ private slots:
         const QJsonArray iconFindings = icon[u"findings"_s].toArray();
         QCOMPARE(iconFindings.size(), 2);
         QCOMPARE(iconFindings[1].toObject(),
-                 (QJsonObject{{u"property"_s, u"line-height"_s},
-                              {u"value"_s, u"-2pt"_s},
-                              {u"message"_s, u"The value cannot be negative."_s}}));
+                 (QJsonObject{
+                     {u"property"_s, u"line-height"_s},
+                     {u"value"_s, u"-2pt"_s},
+                     {u"message"_s,
+                      u"The browser ignores this declaration. The value cannot be negative."_s}}));
         const QJsonObject pale = rules[2].toObject();
         QCOMPARE(pale[u"contrast"_s][u"ratio"_s].toDouble(), 4.47);
         QCOMPARE(pale[u"contrast"_s][u"aa"_s].toBool(), false);

@@ -49,6 +49,14 @@ QString checkText(const char *text)
     return QCoreApplication::translate("RuleCheck", text);
 }
 
+// The finding of a declaration the browser drops for the reason why.
+QString ignored(const char *why)
+{
+    if (QByteArrayView(why).startsWith("The browser"))
+        return checkText(why);
+    return checkText("The browser ignores this declaration. %1").arg(checkText(why));
+}
+
 } // namespace
 
 // What a browser makes of a rule as Save writes it.
@@ -149,7 +157,7 @@ private slots:
         const bool reported = why && !result.findings.isEmpty() &&
                               result.findings.first().property == property &&
                               result.findings.first().value == value &&
-                              result.findings.first().message.startsWith(checkText(why));
+                              result.findings.first().message.startsWith(ignored(why));
         QCOMPARE(reported, !kept);
     }
 
@@ -161,26 +169,26 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("unitless size")
             << u"font-size"_s << u"12"_s
-            << checkText("A number other than 0 needs a unit, such as 12pt or 16px.");
+            << ignored("A number other than 0 needs a unit, such as 12pt or 16px.");
         QTest::newRow("unquoted digits")
             << u"font-family"_s << u"Font Awesome 5 Free"_s
-            << checkText(
+            << ignored(
                    "An unquoted font name must be made of CSS identifiers (no digit at the start "
                    "of a word, no punctuation but \"-\" and \"_\"); put the name in quotes.");
-        QTest::newRow("empty") << u"font-family"_s << QString() << checkText("The value is empty.");
+        QTest::newRow("empty") << u"font-family"_s << QString() << ignored("The value is empty.");
         QTest::newRow("negative line height")
-            << u"line-height"_s << u"-2pt"_s << checkText("The value cannot be negative.");
+            << u"line-height"_s << u"-2pt"_s << ignored("The value cannot be negative.");
         QTest::newRow("quote") << u"font-family"_s << u"'Arial"_s
-                               << checkText("A quote is not closed.") + u' ' +
+                               << ignored("A quote is not closed.") + u' ' +
                                       checkText("The browser also loses every rule line after "
                                                 "this one.");
         QTest::newRow("bracket") << u"font-size"_s << u"calc(12px"_s
-                                 << checkText("A bracket is not closed.") + u' ' +
+                                 << ignored("A bracket is not closed.") + u' ' +
                                         checkText("The browser also loses every rule line after "
                                                   "this one.");
         QTest::newRow("trailing backslash, last")
             << u"font-weight"_s << u"bold\\"_s
-            << checkText("The backslash at the end escapes the \";\" that ends the declaration.");
+            << ignored("The backslash at the end escapes the \";\" that ends the declaration.");
     }
     // An incomplete value takes in what Save writes after it, as chromium reads the line.
     void incompleteValueLosesWhatFollows_data()
@@ -191,13 +199,13 @@ private slots:
         const QString lost =
             checkText("The browser loses this declaration: the value before it is not complete.");
         const QString backslash =
-            checkText("The backslash at the end escapes the \";\" that ends the declaration.");
+            ignored("The backslash at the end escapes the \";\" that ends the declaration.");
         QTest::newRow("bracket in the middle")
             << QList<CssDeclaration>{{u"font-weight"_s, u"bold"_s},
                                      {u"font-size"_s, u"calc(12px"_s},
                                      {u"letter-spacing"_s, u"1px"_s},
                                      {u"color"_s, u"red"_s}}
-            << QStringList{checkText("A bracket is not closed.") + u' ' +
+            << QStringList{ignored("A bracket is not closed.") + u' ' +
                                checkText("The browser also loses the declarations after it, "
                                          "%1, and every rule line after this one.")
                                    .arg(u"letter-spacing, color"_s),
@@ -205,7 +213,7 @@ private slots:
             << QStringList{u"font-weight"_s};
         QTest::newRow("quote")
             << QList<CssDeclaration>{{u"font-family"_s, u"\"Arial"_s}, {u"font-size"_s, u"12px"_s}}
-            << QStringList{checkText("A quote is not closed.") + u' ' +
+            << QStringList{ignored("A quote is not closed.") + u' ' +
                                checkText("The browser also loses the declarations after it, "
                                          "%1, and every rule line after this one.")
                                    .arg(u"font-size"_s),

@@ -1602,8 +1602,8 @@ private slots:
 
         QTest::keyClicks(edit(u"txtLetterSpacing"_s), u"2x"_s);
         QCOMPARE(findings->toPlainText(),
-                 u"letter-spacing \"2x\": The unit is not one CSS knows; a length takes a unit "
-                 "such as px, pt, em or rem."_s);
+                 u"letter-spacing \"2x\": The browser ignores this declaration. The unit is not "
+                 "one CSS knows; a length takes a unit such as px, pt, em or rem."_s);
 
         // A list of missing fonts without a generic family.
         for (int k = fonts()->count() - 1; k >= 1; --k)

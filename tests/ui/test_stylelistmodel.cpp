@@ -56,8 +56,8 @@ QStringList findingsByRow(const StyleListModel &model)
 }
 
 const QString sizeFinding =
-    u"font-size \"12x\": The unit is not one CSS knows; a length takes a unit such as px, pt, "
-    "em or rem."_s;
+    u"font-size \"12x\": The browser ignores this declaration. The unit is not one CSS knows; "
+    "a length takes a unit such as px, pt, em or rem."_s;
 const QString fontFinding = u"font-family \"Arial\": None of these fonts is installed, and no "
                             "generic family (such as sans-serif) ends the list."_s;
 
