@@ -384,7 +384,7 @@ orvanta::model::Outcome<LoadReport> loadFile(const QString &file, StyleTable &ta
 } // namespace
 
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
-             QTextStream &out, QTextStream &err)
+             QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded)
 {
     bool unreadable = false;
     bool found = false;
@@ -405,8 +405,13 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         // The fonts of the sheet need Qt's font database, which a run without a platform
         // lacks.
         SheetFontCatalogue sheetFonts(fonts);
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            sheetFonts.load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
+        // A text without "@" holds no @font-face and no @import: nothing to load.
+        if (doc.strAdditionalCSS.contains(u'@')) {
+            if (fontsNeeded)
+                fontsNeeded();
+            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                sheetFonts.load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
+        }
         // Rules repeat within a sheet; each file has fonts of its own.
         RuleCheck::Memo memo(sheetFonts);
         const QList<SheetFontCatalogue::Finding> &sheetFindings = sheetFonts.findings();
@@ -480,12 +485,15 @@ CommandLineCommand checkCommandLine()
                    ? QString()
                    : Text::tr("--format takes text or json, not \"%1\".").arg(value);
     };
-    command.run = [format](const QCommandLineParser &line, const QStringList &files,
-                           QTextStream &out, QTextStream &err) {
-        const QtFontCatalogue fonts;
+    command.runNeedingFonts = [format](const QCommandLineParser &line, const QStringList &files,
+                                       QTextStream &out, QTextStream &err,
+                                       const std::function<void()> &fontsNeeded) {
+        // Most sheets need fontconfig's answers only, which need no platform.
+        QtFontCatalogue fonts;
+        fonts.setBeforeQtFonts(fontsNeeded);
         return runCheck(files,
                         line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
-                        fonts, out, err);
+                        fonts, out, err, fontsNeeded);
     };
     return command;
 }
