@@ -243,6 +243,45 @@ private:
     bool m_afterKey = false;
 };
 
+// Writes the text report in large pieces, as the JSON writer does.
+class TextWriter
+{
+public:
+    explicit TextWriter(QTextStream &out) : m_stream(out) { m_out.reserve(bufferSize + 4096); }
+    ~TextWriter() { flush(); }
+    TextWriter(const TextWriter &) = delete;
+    TextWriter &operator=(const TextWriter &) = delete;
+
+    // FILE:LINE: SELECTOR: PROPERTY: message
+    void finding(QStringView name, int line, QStringView selector, QStringView property,
+                 QStringView message)
+    {
+        m_out += name;
+        m_out += u':';
+        m_out += QString::number(line);
+        m_out += u": ";
+        appendEscaped(m_out, selector, Quoted::No);
+        m_out += u": ";
+        m_out += property;
+        m_out += u": ";
+        m_out += message;
+        m_out += u'\n';
+        if (m_out.size() > bufferSize)
+            flush();
+    }
+    void flush()
+    {
+        m_stream << m_out;
+        m_out.clear();
+    }
+
+private:
+    static constexpr qsizetype bufferSize = 1 << 16;
+
+    QTextStream &m_stream;
+    QString m_out;
+};
+
 void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck::Result &r)
 {
     json.beginObject();
@@ -389,6 +428,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
     bool unreadable = false;
     bool found = false;
     JsonWriter json(out);
+    TextWriter text(out);
     if (format == CheckFormat::Json)
         json.beginArray();
     for (const QString &file : files) {
@@ -424,6 +464,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             json.key(u"rules");
             json.beginArray();
         } else {
+            text.flush();
             for (const SheetFontCatalogue::Finding &f : sheetFindings) {
                 const bool import = f.property == u"@import";
                 out << (f.sheet.isEmpty() ? name : escaped(f.sheet)) << ':'
@@ -442,8 +483,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
                 continue;
             }
             for (const RuleCheck::Finding &f : result.findings)
-                out << name << ':' << line << ": " << escaped(rule.selector()) << ": " << f.property
-                    << ": " << f.message << '\n';
+                text.finding(name, line, rule.selector(), f.property, f.message);
         }
         if (format == CheckFormat::Json) {
             json.endArray();
@@ -454,6 +494,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         json.endArray();
         json.finish();
     }
+    text.flush();
     out.flush();
     err.flush();
     if (unreadable)
