@@ -47,17 +47,26 @@ int main(int argc, char *argv[])
         // "QStandardPaths: XDG_RUNTIME_DIR not set") would land in every report and log.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         std::unique_ptr<QCoreApplication> terminal;
-        if (commandLine.needsFonts(request)) {
-            // The fonts come from Qt's font database, which needs a platform: the offscreen
-            // one, which needs no display.
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            terminal = std::make_unique<QGuiApplication>(argc, argv);
-        } else {
-            terminal = std::make_unique<QCoreApplication>(argc, argv);
-        }
         QTranslator english;
         QTranslator local;
-        installTranslations(*terminal, english, local);
+        // The fonts come from Qt's font database, which needs a platform: the offscreen one,
+        // which needs no display. A command that needs it only on the way gets it there, in
+        // place of the plain application, whose start costs less.
+        const auto withFonts = [&] {
+            if (qobject_cast<QGuiApplication *>(terminal.get()))
+                return;
+            terminal.reset();
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            terminal = std::make_unique<QGuiApplication>(argc, argv);
+            installTranslations(*terminal, english, local);
+        };
+        commandLine.setFontPlatform(withFonts);
+        if (commandLine.needsFonts(request)) {
+            withFonts();
+        } else {
+            terminal = std::make_unique<QCoreApplication>(argc, argv);
+            installTranslations(*terminal, english, local);
+        }
         QTextStream out(stdout);
         QTextStream err(stderr);
         return commandLine.finish(request, out, err);

@@ -243,6 +243,45 @@ private:
     bool m_afterKey = false;
 };
 
+// Writes the text report in large pieces, as the JSON writer does.
+class TextWriter
+{
+public:
+    explicit TextWriter(QTextStream &out) : m_stream(out) { m_out.reserve(bufferSize + 4096); }
+    ~TextWriter() { flush(); }
+    TextWriter(const TextWriter &) = delete;
+    TextWriter &operator=(const TextWriter &) = delete;
+
+    // FILE:LINE: SELECTOR: PROPERTY: message
+    void finding(QStringView name, int line, QStringView selector, QStringView property,
+                 QStringView message)
+    {
+        m_out += name;
+        m_out += u':';
+        m_out += QString::number(line);
+        m_out += u": ";
+        appendEscaped(m_out, selector, Quoted::No);
+        m_out += u": ";
+        m_out += property;
+        m_out += u": ";
+        m_out += message;
+        m_out += u'\n';
+        if (m_out.size() > bufferSize)
+            flush();
+    }
+    void flush()
+    {
+        m_stream << m_out;
+        m_out.clear();
+    }
+
+private:
+    static constexpr qsizetype bufferSize = 1 << 16;
+
+    QTextStream &m_stream;
+    QString m_out;
+};
+
 void writeRule(JsonWriter &json, QStringView selector, int line, const RuleCheck::Result &r)
 {
     json.beginObject();
@@ -384,11 +423,12 @@ orvanta::model::Outcome<LoadReport> loadFile(const QString &file, StyleTable &ta
 } // namespace
 
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
-             QTextStream &out, QTextStream &err)
+             QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded)
 {
     bool unreadable = false;
     bool found = false;
     JsonWriter json(out);
+    TextWriter text(out);
     if (format == CheckFormat::Json)
         json.beginArray();
     for (const QString &file : files) {
@@ -405,8 +445,13 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         // The fonts of the sheet need Qt's font database, which a run without a platform
         // lacks.
         SheetFontCatalogue sheetFonts(fonts);
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            sheetFonts.load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
+        // A text without "@" holds no @font-face and no @import: nothing to load.
+        if (doc.strAdditionalCSS.contains(u'@')) {
+            if (fontsNeeded)
+                fontsNeeded();
+            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                sheetFonts.load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
+        }
         // Rules repeat within a sheet; each file has fonts of its own.
         RuleCheck::Memo memo(sheetFonts);
         const QList<SheetFontCatalogue::Finding> &sheetFindings = sheetFonts.findings();
@@ -419,6 +464,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             json.key(u"rules");
             json.beginArray();
         } else {
+            text.flush();
             for (const SheetFontCatalogue::Finding &f : sheetFindings) {
                 const bool import = f.property == u"@import";
                 out << (f.sheet.isEmpty() ? name : escaped(f.sheet)) << ':'
@@ -437,8 +483,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
                 continue;
             }
             for (const RuleCheck::Finding &f : result.findings)
-                out << name << ':' << line << ": " << escaped(rule.selector()) << ": " << f.property
-                    << ": " << f.message << '\n';
+                text.finding(name, line, rule.selector(), f.property, f.message);
         }
         if (format == CheckFormat::Json) {
             json.endArray();
@@ -449,6 +494,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
         json.endArray();
         json.finish();
     }
+    text.flush();
     out.flush();
     err.flush();
     if (unreadable)
@@ -480,12 +526,15 @@ CommandLineCommand checkCommandLine()
                    ? QString()
                    : Text::tr("--format takes text or json, not \"%1\".").arg(value);
     };
-    command.run = [format](const QCommandLineParser &line, const QStringList &files,
-                           QTextStream &out, QTextStream &err) {
-        const QtFontCatalogue fonts;
+    command.runNeedingFonts = [format](const QCommandLineParser &line, const QStringList &files,
+                                       QTextStream &out, QTextStream &err,
+                                       const std::function<void()> &fontsNeeded) {
+        // Most sheets need fontconfig's answers only, which need no platform.
+        QtFontCatalogue fonts;
+        fonts.setBeforeQtFonts(fontsNeeded);
         return runCheck(files,
                         line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
-                        fonts, out, err);
+                        fonts, out, err, fontsNeeded);
     };
     return command;
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 namespace orvanta::cli {
 
 using namespace orvanta::model;
@@ -25,9 +27,10 @@ enum CheckStatus { CheckClean = 0, CheckFindings = 1, CheckUnreadable = 2 };
 // finding, "FILE:LINE: SELECTOR: PROPERTY: message"; in JSON an array with one object per
 // file that could be read. A file that cannot be read gets its message on err, and the
 // others are still checked. Returns 2 when a file could not be read, else 1 when a file
-// has a finding, else 0.
+// has a finding, else 0. fontsNeeded, when given, is called before the fonts of a sheet
+// are loaded into Qt's font database, which needs a QGuiApplication.
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
-             QTextStream &out, QTextStream &err);
+             QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded = {});
 
 // --check [--format text|json] FILE...: runCheck with the screen fonts.
 CommandLineCommand checkCommandLine();

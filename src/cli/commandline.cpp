@@ -146,8 +146,13 @@ int CommandLine::carryOut(const Request &request, QTextStream &out, QTextStream 
     case Action::UsageError:
         err << QStringLiteral("orvanta: ") << shownName(request.error) << "\n\n" << helpText();
         return usageErrorStatus;
-    case Action::RunCommand:
-        return m_commands[request.command].run(m_parser, request.arguments, out, err);
+    case Action::RunCommand: {
+        const CommandLineCommand &command = m_commands[request.command];
+        if (command.runNeedingFonts)
+            return command.runNeedingFonts(
+                m_parser, request.arguments, out, err, m_bringUpFonts ? m_bringUpFonts : [] {});
+        return command.run(m_parser, request.arguments, out, err);
+    }
     case Action::OpenWindow:
         break;
     }
@@ -156,7 +161,10 @@ int CommandLine::carryOut(const Request &request, QTextStream &out, QTextStream 
 
 bool CommandLine::needsFonts(const Request &request) const
 {
-    return request.action == Action::RunCommand && m_commands[request.command].needsFonts;
+    if (request.action != Action::RunCommand)
+        return false;
+    const CommandLineCommand &command = m_commands[request.command];
+    return command.needsFonts && !(command.runNeedingFonts && m_bringUpFonts);
 }
 
 QString CommandLine::helpText() const

@@ -51,6 +51,12 @@ struct CommandLineCommand
     // The command reads the screen fonts: it runs with Qt's offscreen platform, which needs
     // no display, in place of a plain terminal program.
     bool needsFonts = false;
+    // Set for a command that asks Qt's font database only for some inputs: it starts as a
+    // plain terminal program, which starts sooner, and calls fontsNeeded before its first
+    // such question, which brings up the offscreen platform. Takes the place of run.
+    std::function<int(const QCommandLineParser &line, const QStringList &arguments,
+                      QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded)>
+        runNeedingFonts;
     // Runs the command on the parsed line and its positional arguments; returns the exit
     // status.
     std::function<int(const QCommandLineParser &line, const QStringList &arguments,
@@ -100,8 +106,11 @@ public:
     // reason on err.
     int finish(const Request &request, QTextStream &out, QTextStream &err);
 
-    // Whether the command that parse returned reads the screen fonts.
+    // Whether the command that parse returned reads the screen fonts from its start.
     bool needsFonts(const Request &request) const;
+    // What brings up the offscreen platform for a command that needs it only on the way
+    // (runNeedingFonts); without it, such a command has the platform from its start.
+    void setFontPlatform(std::function<void()> bringUp) { m_bringUpFonts = std::move(bringUp); }
 
     QString helpText() const;
     static QString versionText();
@@ -136,6 +145,7 @@ private:
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QList<CommandLineCommand> m_commands;
+    std::function<void()> m_bringUpFonts;
 };
 
 } // namespace orvanta::cli

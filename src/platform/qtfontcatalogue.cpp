@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QRawFont>
 
 #include <fontconfig/fontconfig.h>
@@ -17,11 +18,29 @@ namespace orvanta::platform {
 using namespace orvanta::model;
 using namespace orvanta::css;
 
+QtFontCatalogue::~QtFontCatalogue()
+{
+    // Qt's font database releases fontconfig's configuration when the platform ends; a
+    // program without the platform has only this catalogue to do it.
+    if (m_askedFontconfig && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        FcConfigDestroy(FcConfigGetCurrent());
+}
+
+void QtFontCatalogue::useQtFonts() const
+{
+    if (!m_beforeQtFonts)
+        return;
+    const std::function<void()> before = std::move(m_beforeQtFonts);
+    m_beforeQtFonts = nullptr;
+    before();
+}
+
 void QtFontCatalogue::readFamilies() const
 {
     if (m_familiesRead)
         return;
     m_familiesRead = true;
+    useQtFonts();
     m_screenFamilies = QFontDatabase::families();
     m_families.reserve(m_screenFamilies.size() * 2);
     for (const QString &family : std::as_const(m_screenFamilies)) {
@@ -62,6 +81,7 @@ std::optional<FaceMetrics> QtFontCatalogue::faceMetrics(QStringView face) const
     const QString name = face.toString();
     if (const auto known = m_metrics.constFind(name); known != m_metrics.constEnd())
         return *known;
+    useQtFonts();
     // Read at a large size without hinting, where the figures are the design's.
     constexpr double size = 1000;
     QFont font(name);
@@ -197,6 +217,7 @@ FontCatalogue::FaceMatch QtFontCatalogue::matchFamily(QStringView name) const
     const QString key = name.toString().toCaseFolded();
     if (const auto known = m_matches.constFind(key); known != m_matches.constEnd())
         return *known;
+    m_askedFontconfig = true;
     const FaceMatch match = askFontconfig(name.toString());
     m_matches.insert(key, match);
     return match;

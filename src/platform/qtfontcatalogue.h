@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace orvanta::platform {
 
 using namespace orvanta::model;
@@ -22,6 +24,13 @@ class QtFontCatalogue : public FontCatalogue
 {
 public:
     QtFontCatalogue() = default;
+    ~QtFontCatalogue() override;
+    QtFontCatalogue(const QtFontCatalogue &) = delete;
+    QtFontCatalogue &operator=(const QtFontCatalogue &) = delete;
+
+    // Called once before the first question that needs Qt's font database (the families,
+    // a face's measures): a program may start without a platform and bring it up there.
+    void setBeforeQtFonts(std::function<void()> before) { m_beforeQtFonts = std::move(before); }
 
     QString installedFamily(QStringView name) const override;
     QStringList screenFamilies() const override;
@@ -48,6 +57,9 @@ public:
 
 private:
     void readFamilies() const;
+    void useQtFonts() const;
+
+    mutable std::function<void()> m_beforeQtFonts;
 
     mutable bool m_familiesRead = false;
     mutable QStringList m_screenFamilies;
@@ -61,6 +73,7 @@ private:
     // Case-folded requested name -> what the browser finds; the empty name is the system's
     // face.
     mutable QHash<QString, FaceMatch> m_matches;
+    mutable bool m_askedFontconfig = false;
 };
 
 } // namespace orvanta::platform

@@ -104,6 +104,38 @@ private slots:
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
     }
 
+    // A report far larger than one piece of output keeps every line whole and in order,
+    // and the next file's lines follow it.
+    void text_largeReport()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(u"many.css"_s);
+        constexpr int rules = 3000;
+        QByteArray bytes = "/**Begin Orvanta*****************************************/\r\n"
+                           "/**1.1**/\r\n/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n";
+        for (int k = 0; k < rules; ++k)
+            bytes += "td.cell" + QByteArray::number(k) + " {font-family:serif;color:#12345;} \r\n";
+        bytes += "/**End Orvanta*****************************************/\r\n";
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        }
+        const QString findings = fixture("check-findings.css");
+        const Run r = run({file, findings}, CheckFormat::Text);
+        QCOMPARE(r.status, 1);
+        QStringList expected;
+        for (int k = 0; k < rules; ++k)
+            expected.append(
+                file + u":%1: td.cell%2: color: Not a CSS colour: use a colour name, "
+                       u"#rgb, #rrggbb or a function such as rgb(), hsl() or oklch()."_s.arg(k + 4)
+                           .arg(k));
+        expected += run({findings}, CheckFormat::Text).out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
+        QVERIFY(r.out.endsWith(u'\n'));
+    }
+
     // Each entry's status names how the browser draws it, with the face; none is a finding.
     void json_namesHowEachFontIsDrawn()
     {

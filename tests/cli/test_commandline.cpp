@@ -217,6 +217,64 @@ private slots:
         QCOMPARE(reported, err);
     }
 
+    // A command that needs the fonts from its start has the platform before it runs; one
+    // that needs them on the way starts without it and brings it up when it asks, or, where
+    // nothing can bring it up, has it from the start.
+    void fonts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("canBringUp");
+        QTest::addColumn<bool>("fromTheStart");
+        QTest::addColumn<int>("broughtUp");
+        QTest::newRow("always, with a way to bring them up")
+            << QStringList{u"--show"_s} << true << true << 0;
+        QTest::newRow("on the way, not asked for")
+            << QStringList{u"--scan"_s, u"plain"_s} << true << false << 0;
+        QTest::newRow("on the way, asked for")
+            << QStringList{u"--scan"_s, u"fonts"_s} << true << false << 1;
+        QTest::newRow("on the way, nothing to bring them up")
+            << QStringList{u"--scan"_s, u"fonts"_s} << false << true << 0;
+        QTest::newRow("a command without fonts")
+            << QStringList{u"--count"_s, u"a"_s} << true << false << 0;
+        QTest::newRow("help") << QStringList{u"--help"_s} << true << false << 0;
+    }
+    void fonts()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, canBringUp);
+        QFETCH(bool, fromTheStart);
+        QFETCH(int, broughtUp);
+        QList<CommandLineCommand> commands = testCommands();
+        CommandLineCommand show(QCommandLineOption(u"show"_s, u"Show the fonts."_s));
+        show.needsFonts = true;
+        show.run = [](const QCommandLineParser &, const QStringList &, QTextStream &,
+                      QTextStream &) { return 0; };
+        CommandLineCommand scan(QCommandLineOption(u"scan"_s, u"Scan a file."_s));
+        scan.needsFonts = true;
+        scan.minimumArguments = 1;
+        scan.maximumArguments = 1;
+        scan.runNeedingFonts = [](const QCommandLineParser &, const QStringList &files,
+                                  QTextStream &, QTextStream &,
+                                  const std::function<void()> &fontsNeeded) {
+            if (files.first() == u"fonts")
+                fontsNeeded();
+            return 0;
+        };
+        commands << show << scan;
+        CommandLine line(commands);
+        int calls = 0;
+        if (canBringUp)
+            line.setFontPlatform([&calls] { ++calls; });
+        const CommandLine::Request request =
+            line.parse(QStringList{u"orvanta"_s} + arguments, folder);
+        QCOMPARE(line.needsFonts(request), fromTheStart);
+        QString printed;
+        QTextStream out(&printed);
+        QTextStream err(&printed);
+        QCOMPARE(line.finish(request, out, err), arguments.first() == u"--count" ? 3 : 0);
+        QCOMPARE(calls, broughtUp);
+    }
+
     // What cannot be written on the output is no success: status 2, and the reason on the
     // error output, whatever was printed and whatever the command's own status.
     void finish_outputThatCannotBeWritten_data()
