@@ -128,7 +128,8 @@ private slots:
         QStringList expected;
         for (int k = 0; k < rules; ++k)
             expected.append(
-                file + u":%1: td.cell%2: color: Not a CSS colour: use a colour name, "
+                file + u":%1: td.cell%2: color: The browser ignores this declaration. Not a CSS "
+                       u"colour: use a colour name, "
                        u"#rgb, #rrggbb or a function such as rgb(), hsl() or oklch()."_s.arg(k + 4)
                            .arg(k));
         expected += run({findings}, CheckFormat::Text).out.split(u'\n', Qt::SkipEmptyParts);
