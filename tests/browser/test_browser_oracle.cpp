@@ -362,8 +362,9 @@ private slots:
         QVERIFY2(m_oracle.evaluate(u"[...document.fonts].map((f) => f.status).join()"_s, &statuses),
                  qPrintable(m_oracle.error()));
         QCOMPARE(statuses.toString(), status);
+        // The browser may have read the answer before the server has counted it.
         if (served)
-            QCOMPARE(server.served(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.served(), 1, 10000);
 
         const auto web = only(u"#web"_s);
         QVERIFY2(web, qPrintable(m_why));
