@@ -1,8 +1,8 @@
 // Values of the font properties as headless chromium reads them: for each row of a table the
 // browser says whether it keeps the declaration and what it computes, and the engine must
 // say the same, the kept size to the browser's precision. Rows where the engine follows the
-// CSS specifications instead of chromium (see the README) are marked, and hold the engine to
-// what the specifications say. No face is named: the sizes that the face gives (ex, cap)
+// CSS standards instead of chromium (see the README) are marked, and hold the engine to
+// what the standards say. No face is named: the sizes that the face gives (ex, cap)
 // come from the face this machine gives the browser's default family.
 #include "chromiumoracle.h"
 #include "computedstyle.h"
@@ -37,11 +37,11 @@ struct Row
 {
     QString property;
     QString value;
-    // The engine follows the specifications here, where chromium does not: whether they
+    // The engine follows the standards here, where chromium does not: whether they
     // keep the value.
-    std::optional<bool> specificationKeeps;
+    std::optional<bool> standardKeeps;
     // The same for the figure of a kept value.
-    std::optional<double> specificationFigure = std::nullopt;
+    std::optional<double> standardFigure = std::nullopt;
 };
 
 QList<Row> fontSizeRows()
@@ -165,7 +165,7 @@ QList<Row> fontSizeRows()
     };
     for (const QString &f : functions)
         rows.append({u"font-size"_s, f, {}});
-    // Chromium keeps the old prefixed calc(), which no specification has.
+    // Chromium keeps the old prefixed calc(), which no standard has.
     rows.append({u"font-size"_s, u"-webkit-calc(12px)"_s, false});
     return rows;
 }
@@ -332,24 +332,24 @@ QStringList colourValues()
     };
 }
 
-// Marks the generated rows where chromium departs from the specifications.
+// Marks the generated rows where chromium departs from the standards.
 void markDepartures(QList<Row> &rows)
 {
     for (Row &row : rows) {
         // Chromium cuts a line height's percentage to a whole one.
         if (row.property == u"line-height"_s && row.value == u"1.5%"_s)
-            row.specificationFigure = 0.24;
+            row.standardFigure = 0.24;
         if (row.property == u"line-height"_s && row.value == u".5%"_s)
-            row.specificationFigure = 0.08;
+            row.standardFigure = 0.08;
         // Chromium resolves a percentage in a division of lengths its own way, and keeps it
-        // where the specifications give no number or length.
+        // where the standards give no number or length.
         const bool percentDivision = row.value.contains(u"%"_s) && row.value.contains(u" / "_s);
         if (row.property == u"line-height"_s && percentDivision &&
             (row.value.contains(u"px"_s) || row.value.contains(u"em"_s) ||
              row.value.contains(u"ex"_s) || row.value.contains(u"deg"_s)))
-            row.specificationKeeps = !row.value.contains(u"deg"_s);
+            row.standardKeeps = !row.value.contains(u"deg"_s);
         if (row.property == u"font-weight"_s && percentDivision && row.value.contains(u"px"_s))
-            row.specificationKeeps = false;
+            row.standardKeeps = false;
     }
 }
 
@@ -374,7 +374,7 @@ QList<Row> allRows()
     rows.append({u"color"_s, u"-webkit-link"_s, false});
     rows.append({u"color"_s, u"-webkit-activelink"_s, false});
     rows.append({u"font-size"_s, u"-webkit-xxx-large"_s, false});
-    // A family name to the specifications, a keyword to chromium: kept either way.
+    // A family name to the standards, a keyword to chromium: kept either way.
     rows.append({u"font-family"_s, u"-webkit-body"_s, {}});
     // Chromium compares the angle's number with 90 whatever its unit.
     rows.append({u"font-style"_s, u"oblique 100grad"_s, true});
@@ -504,17 +504,17 @@ return JSON.stringify(out); })())"_s;
         const QString browserComputed = answer[1].toString();
         const char *why = CssValues::whyDropped(row.property, row.value);
         const bool engineKeeps = why == nullptr;
-        if (row.specificationKeeps) {
-            QCOMPARE(engineKeeps, *row.specificationKeeps);
+        if (row.standardKeeps) {
+            QCOMPARE(engineKeeps, *row.standardKeeps);
             return;
         }
-        if (row.specificationFigure) {
+        if (row.standardFigure) {
             QVERIFY(engineKeeps);
             const ComputedStyle style =
                 computeStyle(QList<CssDeclaration>{{row.property, row.value}}, m_fonts);
             const std::optional<double> figure = engineFigure(row, style);
             QVERIFY(figure);
-            QVERIFY2(std::abs(*figure - *row.specificationFigure) < 1e-9,
+            QVERIFY2(std::abs(*figure - *row.standardFigure) < 1e-9,
                      qPrintable(QString::number(*figure)));
             return;
         }

@@ -17,7 +17,7 @@
 // library statically must load.
 static void loadPageResources()
 {
-    Q_INIT_RESOURCE(specimen);
+    Q_INIT_RESOURCE(samplepage);
 }
 
 namespace orvanta::specimen {

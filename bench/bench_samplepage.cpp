@@ -1,5 +1,5 @@
 // How long headless chromium takes to lay out the specimen page of a large style sheet:
-//   bench_specimenpage [--rules N] [--runs R] [--events]
+//   bench_samplepage [--rules N] [--runs R] [--events]
 // The page and its sheet are written as Preview in Browser writes them, for an N-rule file
 // (32,767 unless given); chromium opens the page R times (3 unless given), each a fresh
 // navigation, and reports the time from the navigation to the load event, and the time
@@ -35,7 +35,7 @@ namespace {
 
 [[noreturn]] void fail(const QString &what)
 {
-    std::fprintf(stderr, "bench_specimenpage: %s\n", qPrintable(what));
+    std::fprintf(stderr, "bench_samplepage: %s\n", qPrintable(what));
     std::exit(1);
 }
 
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
         else if (args[k] == u"--runs" && k + 1 < args.size())
             runs = args[++k].toInt(&ok);
         if (!ok || rules < 1 || runs < 1) {
-            std::fprintf(stderr, "usage: bench_specimenpage [--rules N] [--runs R] [--events]\n");
+            std::fprintf(stderr, "usage: bench_samplepage [--rules N] [--runs R] [--events]\n");
             return 64;
         }
     }
