@@ -236,17 +236,7 @@ FaceMetrics metricsOf(const QString &face, const FontCatalogue &fonts)
 // initial one, which on the page are the browser's defaults.
 bool givesElementDefault(std::optional<QStringView> value)
 {
-    if (!value)
-        return true;
-    // Most values cannot begin with the keyword (or a comment or an escape before it): they
-    // are spared a second reading.
-    const QStringView v = value->trimmed();
-    if (v.isEmpty() || !(v[0] == u'r' || v[0] == u'R' || v[0] == u'/' || v[0] == u'\\'))
-        return false;
-    Tokens t;
-    if (CssTokens::tokenize(CssValues::withoutImportant(*value), t) || t.size() != 1)
-        return false;
-    return t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer");
+    return !value || CssValues::revertsToElement(*value);
 }
 
 // Chromium gives the keyword sizes of a monospace-only list from a table of its own, and
@@ -292,6 +282,15 @@ ComputedStyle::Paint defaultPaint(const std::optional<CssColor4::Color> &color)
 }
 
 } // namespace
+
+SheetFonts::Request sheetFontRequest(const ComputedStyle &style)
+{
+    using FontStyle = ComputedStyle::FontStyle;
+    return {std::clamp(style.weight, 1, 1000),
+            style.fontStyle == FontStyle::Italic    ? SheetFonts::Slope::Italic
+            : style.fontStyle == FontStyle::Oblique ? SheetFonts::Slope::Oblique
+                                                    : SheetFonts::Slope::Normal};
+}
 
 double ComputedStyle::drawnPixelSize() const
 {

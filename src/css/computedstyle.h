@@ -81,6 +81,9 @@ enum class FontList { Resolve, Skip };
 
 // For the element of that name (the tag of the rule's selector, as the specimen page's
 // sample is that element): its defaults under what the rule sets.
+// What the sheet's own faces are asked for to draw the element's text: its weight and slope.
+SheetFonts::Request sheetFontRequest(const ComputedStyle &style);
+
 ComputedStyle computeStyle(QStringView element, const KeptDeclarations &declarations,
                            const FontCatalogue &fonts, FontList fontList = FontList::Resolve);
 ComputedStyle computeStyle(QStringView element, const QList<CssDeclaration> &declarations,

@@ -445,6 +445,18 @@ QStringView withoutImportant(QStringView value)
     return rest.chopped(1);
 }
 
+bool revertsToElement(QStringView value)
+{
+    // Most values cannot begin with the keyword (or a comment or an escape before it): they
+    // are spared a second reading.
+    const QStringView v = value.trimmed();
+    if (v.isEmpty() || !QStringView(u"rR/\\").contains(v[0]))
+        return false;
+    CssTokens::Tokens t;
+    return !CssTokens::tokenize(withoutImportant(value), t) && t.size() == 1 &&
+           (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
+}
+
 const char *whyDropped(QStringView property, QStringView value)
 {
     const QStringView v = withoutImportant(value);

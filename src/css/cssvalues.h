@@ -63,6 +63,10 @@ Loss lossAfter(QStringView value);
 // The value without a trailing "!important".
 QStringView withoutImportant(QStringView value);
 
+// Whether the value is revert or revert-layer, which give the element back its own default:
+// the sheet's rules stand in no layer of their own.
+bool revertsToElement(QStringView value);
+
 } // namespace CssValues
 
 } // namespace orvanta::css

@@ -29,15 +29,6 @@ class Text
     Q_DECLARE_TR_FUNCTIONS(RuleCheck)
 };
 
-SheetFonts::Request fontRequest(const ComputedStyle &style)
-{
-    using FontStyle = ComputedStyle::FontStyle;
-    return {std::clamp(style.weight, 1, 1000),
-            style.fontStyle == FontStyle::Italic    ? SheetFonts::Slope::Italic
-            : style.fontStyle == FontStyle::Oblique ? SheetFonts::Slope::Oblique
-                                                    : SheetFonts::Slope::Normal};
-}
-
 bool isSheetFamily(const FontCatalogue &catalogue, QStringView name)
 {
     const QStringList families = catalogue.sheetFamilies();
@@ -115,19 +106,6 @@ void resolveFonts(const QString &value, bool valid, const FontCatalogue &catalog
                            "its generic families: it draws the text in its default face.")
                 : Text::tr("None of these fonts is installed, and no generic family (such as "
                            "sans-serif) ends the list.")});
-}
-
-// revert and revert-layer give the element back its own family.
-bool revertsToElement(QStringView value)
-{
-    // Most lists cannot begin with the keyword (or a comment or an escape before it): they
-    // are spared a second reading.
-    const QStringView v = value.trimmed();
-    if (v.isEmpty() || !QStringView(u"rR/\\").contains(v[0]))
-        return false;
-    CssTokens::Tokens t;
-    return !CssTokens::tokenize(CssValues::withoutImportant(value), t) && t.size() == 1 &&
-           (t[0].isIdent(u"revert") || t[0].isIdent(u"revert-layer"));
 }
 
 // A colour as Chromium keeps it: each channel and alpha in 8 bits, rounded half up. The
@@ -291,12 +269,12 @@ Result check(QStringView element, const QList<CssDeclaration> &declarations,
             .face;
     };
     const std::optional<QStringView> family = kept.value(u"font-family");
-    if (family && revertsToElement(*family)) {
+    if (family && CssValues::revertsToElement(*family)) {
         result.used = elementFace();
     } else if (family) {
-        resolveFonts(family->toString(), true, fonts, fontRequest(style), result);
+        resolveFonts(family->toString(), true, fonts, sheetFontRequest(style), result);
     } else if (const CssDeclaration *dropped = kept.last(u"font-family")) {
-        resolveFonts(dropped->value, false, fonts, fontRequest(style), result);
+        resolveFonts(dropped->value, false, fonts, sheetFontRequest(style), result);
         result.used = elementFace();
     } else {
         result.used = elementFace();

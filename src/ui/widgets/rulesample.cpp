@@ -80,11 +80,7 @@ void drawLikeTheBrowser(const KeptDeclarations &kept, const ComputedStyle &compu
     const std::optional<QStringView> families = kept.value(u"font-family");
     if (!families)
         return;
-    const SheetFonts::Request request{
-        std::clamp(computed.weight, 1, 1000),
-        computed.fontStyle == ComputedStyle::FontStyle::Italic    ? SheetFonts::Slope::Italic
-        : computed.fontStyle == ComputedStyle::FontStyle::Oblique ? SheetFonts::Slope::Oblique
-                                                                  : SheetFonts::Slope::Normal};
+    const SheetFonts::Request request = sheetFontRequest(computed);
     for (const CssValues::FamilyEntry &entry : CssValues::fontFamilyEntries(*families)) {
         if (entry.generic)
             return;
