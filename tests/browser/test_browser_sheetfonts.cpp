@@ -198,7 +198,11 @@ private slots:
                        u"--proxy-server=127.0.0.1:9"_s, u"--host-resolver-rules=MAP * ~NOTFOUND"_s,
                        u"--force-device-scale-factor=1"_s, u"--hide-scrollbars"_s,
                        u"--window-size=600,%1"_s.arg(60 * (weights.size() + 1)),
-                       u"--screenshot="_s + picture, QUrl::fromLocalFile(page).toString()});
+                       // The picture waits for the page's virtual time, which stands still
+                       // while the sheet's fonts load: the text is never caught invisible, in
+                       // the font's block period.
+                       u"--virtual-time-budget=5000"_s, u"--screenshot="_s + picture,
+                       QUrl::fromLocalFile(page).toString()});
         // The wait is for its end, not a guess at how long it takes on a loaded machine.
         QVERIFY(browser.waitForFinished(240000));
         QCOMPARE(browser.exitCode(), 0);
