@@ -3,6 +3,8 @@
 #include "layers.h"
 #include "stylerule.h"
 
+#include <algorithm>
+
 namespace orvanta::css {
 
 using namespace orvanta::model;
@@ -12,12 +14,13 @@ namespace RuleCheck {
 namespace {
 
 // Each text with its length before it, so that no two lists of texts give one key.
-void appendPiece(QString &key, QStringView text)
+QChar *appendPiece(QChar *out, QStringView text)
 {
     const auto size = quint32(text.size());
-    key += QChar(char16_t(size >> 16));
-    key += QChar(char16_t(size & 0xffff));
-    key += text;
+    *out++ = QChar(char16_t(size >> 16));
+    *out++ = QChar(char16_t(size & 0xffff));
+    std::copy(text.begin(), text.end(), out);
+    return out + text.size();
 }
 
 } // namespace
@@ -25,12 +28,17 @@ void appendPiece(QString &key, QStringView text)
 const Result &Memo::check(const orvanta::model::StyleRule &rule)
 {
     // What the check reads of a rule: its tag and its declarations, never the class name
-    // or the comment.
-    m_key.clear();
-    appendPiece(m_key, rule.htmlTag());
+    // or the comment. The key is written in place, in the memory of the last one.
+    qsizetype size = 2 + rule.htmlTag().size();
     for (const orvanta::model::Field field : orvanta::model::allFields) {
         if (field != orvanta::model::Field::Comment)
-            appendPiece(m_key, rule.field(field));
+            size += 2 + rule.field(field).size();
+    }
+    m_key.resize(size);
+    QChar *out = appendPiece(m_key.data(), rule.htmlTag());
+    for (const orvanta::model::Field field : orvanta::model::allFields) {
+        if (field != orvanta::model::Field::Comment)
+            out = appendPiece(out, rule.field(field));
     }
     if (const auto found = m_results.constFind(m_key); found != m_results.constEnd())
         return *found;
