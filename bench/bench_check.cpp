@@ -7,7 +7,9 @@
 //            written to a file.
 // process:   orvanta --check on the same file as a process, against the round-trip tool,
 //            and on a file of one rule, against orvanta --version: what a user waits for,
-//            the start with its fonts included.
+//            the start with its fonts included. With fontconfig's answers kept by the run
+//            before, as a user who checks again has them, and cold: without them, as after
+//            a change of the fonts.
 // Each figure is the fastest of R runs (5 unless given). Targets: in the process at most
 // 1.2 times the baseline (3 times in it), the check of one rule at most 1.2 times the
 // version.
@@ -15,6 +17,7 @@
 #include "checkcommand.h"
 #include "qtfontcatalogue.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -120,9 +123,18 @@ int main(int argc, char *argv[])
     });
 
     // Whole processes, output to a file as a script would take it.
+    // The program's cache folder is the benchmark's: warm, it holds fontconfig's answers of
+    // the run before; cold, it is emptied before each run, as after a change of fonts.
+    const QString cacheHome = dir.filePath(QStringLiteral("cache"));
+    bool cold = false;
     const auto processMs = [&](const QString &program, const QStringList &arguments) {
         return fastestMs(runs, [&] {
+            if (cold && !QDir(cacheHome).removeRecursively())
+                fail("cannot empty the cache folder");
             QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+            process.setProcessEnvironment(environment);
             process.setStandardOutputFile(outPath);
             process.start(program, arguments);
             if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
@@ -141,6 +153,9 @@ int main(int argc, char *argv[])
     const double checkProcess = processMs(program, {QStringLiteral("--check"), path});
     const double oneRule = processMs(program, {QStringLiteral("--check"), onePath});
     const double version = processMs(program, {QStringLiteral("--version")});
+    cold = true;
+    const double checkCold = processMs(program, {QStringLiteral("--check"), path});
+    const double oneRuleCold = processMs(program, {QStringLiteral("--check"), onePath});
 
     QTextStream out(stdout);
     out << QStringLiteral("rules: %1, fastest of %2 runs; text output %3 bytes, JSON %4 bytes, "
@@ -174,5 +189,7 @@ int main(int argc, char *argv[])
     };
     processRow("process: --check", checkProcess, "roundtrip", roundTrip);
     processRow("process: one rule", oneRule, "--version", version);
+    processRow("cold: --check", checkCold, "roundtrip", roundTrip);
+    processRow("cold: one rule", oneRuleCold, "--version", version);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStringView>
 
 #include <cerrno>
@@ -529,12 +530,17 @@ CommandLineCommand checkCommandLine()
     command.runNeedingFonts = [format](const QCommandLineParser &line, const QStringList &files,
                                        QTextStream &out, QTextStream &err,
                                        const std::function<void()> &fontsNeeded) {
-        // Most sheets need fontconfig's answers only, which need no platform.
-        QtFontCatalogue fonts;
+        // Most sheets need fontconfig's answers only, which need no platform, and which an
+        // earlier check may have kept.
+        FontconfigAnswers answers(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                  QStringLiteral("/fontconfig-answers"));
+        QtFontCatalogue fonts(&answers);
         fonts.setBeforeQtFonts(fontsNeeded);
-        return runCheck(files,
-                        line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
-                        fonts, out, err, fontsNeeded);
+        const int status =
+            runCheck(files, line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
+                     fonts, out, err, fontsNeeded);
+        answers.save();
+        return status;
     };
     return command;
 }

@@ -159,14 +159,10 @@ bool takesAnyFace(QStringView name)
 
 // fontconfig's answer for a family as the browser asks for it: the regular, upright,
 // scalable face.
-FontCatalogue::FaceMatch askFontconfig(const QString &name)
+FontCatalogue::FaceMatch askFontconfig(const QString &name, const QByteArray &utf8)
 {
     using Match = FontCatalogue::FaceMatch;
-    // The browser asks for no name longer than this; a rule's name of megabytes costs no
-    // search.
-    constexpr qsizetype longestName = 2048;
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() > longestName || !FcInit())
+    if (!FcInit())
         return {};
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     if (!name.isEmpty())
@@ -217,8 +213,23 @@ FontCatalogue::FaceMatch QtFontCatalogue::matchFamily(QStringView name) const
     const QString key = name.toString().toCaseFolded();
     if (const auto known = m_matches.constFind(key); known != m_matches.constEnd())
         return *known;
+    // The browser asks for no name longer than this; a rule's name of megabytes costs no
+    // search.
+    constexpr qsizetype longestName = 2048;
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() > longestName)
+        return *m_matches.insert(key, FaceMatch{});
+    if (m_answers) {
+        if (const std::optional<FaceMatch> kept = m_answers->find(key))
+            return *m_matches.insert(key, *kept);
+        // What the answers come from, read as soon as fontconfig has read it.
+        if (!m_askedFontconfig && FcInit())
+            m_answers->noteConfiguration(FontconfigAnswers::watchedPaths());
+    }
     m_askedFontconfig = true;
-    const FaceMatch match = askFontconfig(name.toString());
+    const FaceMatch match = askFontconfig(name.toString(), utf8);
+    if (m_answers)
+        m_answers->remember(key, match);
     m_matches.insert(key, match);
     return match;
 }

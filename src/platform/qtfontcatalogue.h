@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fontcatalogue.h"
+#include "fontconfiganswers.h"
 #include "genericfamilies.h"
 #include "layers.h"
 
@@ -24,6 +25,9 @@ class QtFontCatalogue : public FontCatalogue
 {
 public:
     QtFontCatalogue() = default;
+    // answers: fontconfig's answers of earlier runs, which this catalogue gives where they
+    // are still true and adds to; the caller saves them.
+    explicit QtFontCatalogue(FontconfigAnswers *answers) : m_answers(answers) {}
     ~QtFontCatalogue() override;
     QtFontCatalogue(const QtFontCatalogue &) = delete;
     QtFontCatalogue &operator=(const QtFontCatalogue &) = delete;
@@ -45,6 +49,9 @@ public:
     QString systemFace() const override;
 
     // Whether the browser takes the one face for the other: the metric-compatible faces.
+    // Whether a question went to fontconfig itself rather than to the kept answers.
+    bool askedFontconfig() const { return m_askedFontconfig; }
+
     static bool isMetricCompatible(QStringView a, QStringView b);
 
     // A family name without the " [foundry]" that Qt adds where two foundries give a
@@ -74,6 +81,7 @@ private:
     // face.
     mutable QHash<QString, FaceMatch> m_matches;
     mutable bool m_askedFontconfig = false;
+    FontconfigAnswers *m_answers = nullptr;
 };
 
 } // namespace orvanta::platform

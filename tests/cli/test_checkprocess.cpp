@@ -2,7 +2,9 @@
 #include "qtfontcatalogue.h"
 #include "translations.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +12,9 @@
 #include <QTranslator>
 
 #include "layers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace orvanta::model;
 using namespace orvanta::css;
@@ -72,6 +77,17 @@ QByteArray generatedSheet(bool withFontFace)
     return text;
 }
 
+// Sets a path's times an hour back, so that the program takes what it finds there as
+// settled.
+bool aged(const QString &path)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 } // namespace
 
 // orvanta --check as a process starts without Qt's platform and brings it up only for a
@@ -109,7 +125,10 @@ private:
         return r;
     }
 
-    static Report asProcess(const QStringList &files, CheckFormat format)
+    // The program as a user runs it, with a cache folder of the test's: fontconfig's answers
+    // are kept there from one run to the next.
+    Report asProcess(const QStringList &files, CheckFormat format,
+                     const QList<std::pair<QString, QString>> &variables = {})
     {
         QStringList arguments{u"--check"_s};
         if (format == CheckFormat::Json)
@@ -119,6 +138,9 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The program chooses its platform itself.
         environment.remove(u"QT_QPA_PLATFORM"_s);
+        environment.insert(u"XDG_CACHE_HOME"_s, m_dir.filePath(u"cache"_s));
+        for (const auto &[name, value] : variables)
+            environment.insert(name, value);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(ORVANTA_PROGRAM), arguments);
         Report r;
@@ -164,10 +186,57 @@ private slots:
         QFETCH(QStringList, files);
         for (const CheckFormat format : {CheckFormat::Text, CheckFormat::Json}) {
             const Report expected = inProcess(files, format);
-            const Report got = asProcess(files, format);
-            QCOMPARE(got.status, expected.status);
-            QCOMPARE(got.out, expected.out);
-            QCOMPARE(got.err, expected.err);
+            // The first run may ask fontconfig and keep its answers, the second gives the
+            // kept ones.
+            for (int run = 0; run < 2; ++run) {
+                const Report got = asProcess(files, format);
+                QCOMPARE(got.status, expected.status);
+                QCOMPARE(got.out, expected.out);
+                QCOMPARE(got.err, expected.err);
+            }
+        }
+        QVERIFY(QFileInfo::exists(m_dir.filePath(u"cache/orvanta/fontconfig-answers"_s)));
+    }
+
+    // A font installed after a check is found by the next one, though that one has
+    // answers kept from the first.
+    void installedFont_isFoundByTheNextCheck()
+    {
+        const QString config = m_dir.filePath(u"fontconfig"_s);
+        const QString fonts = config + u"/fonts"_s;
+        QVERIFY(QDir().mkpath(fonts));
+        const QString xml = uR"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>
+)"_s.arg(fonts, m_dir.filePath(u"fontconfig-cache"_s));
+        QFile file(config + u"/fonts.conf"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml.toUtf8()) > 0);
+        file.close();
+        for (const QString &path : {file.fileName(), fonts, config})
+            QVERIFY(aged(path));
+        const QString sheet = write(u"new-font.css"_s,
+                                    "/**Begin Orvanta*****************************************/\r\n"
+                                    "/**1.1**/\r\n"
+                                    "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n"
+                                    "p.x {font-family:Orvanta Test Sans;} \r\n"
+                                    "/**End Orvanta*****************************************/\r\n");
+        const QList<std::pair<QString, QString>> variables = {
+            {u"FONTCONFIG_FILE"_s, file.fileName()},
+            {u"XDG_CACHE_HOME"_s, m_dir.filePath(u"new-font-cache"_s)}};
+        const QString store = m_dir.filePath(u"new-font-cache/orvanta/fontconfig-answers"_s);
+
+        const Report before = asProcess({sheet}, CheckFormat::Text, variables);
+        QCOMPARE(before.status, 1);
+        QVERIFY(before.out.contains("None of these fonts is installed"));
+        QVERIFY(QFileInfo::exists(store));
+
+        QVERIFY(QFile::copy(fixtures + u"/sheetfonts/fonts/test-sans.ttf"_s,
+                            fonts + u"/test-sans.ttf"_s));
+        QVERIFY(aged(fonts));
+        for (int run = 0; run < 2; ++run) {
+            const Report after = asProcess({sheet}, CheckFormat::Text, variables);
+            QCOMPARE(after.status, 0);
+            QCOMPARE(after.out, QByteArray());
         }
     }
 };

@@ -95,7 +95,16 @@ private:
         return result;
     }
 
+    // The program's cache folder, where --check keeps fontconfig's answers: the test's own.
+    QTemporaryDir m_cache;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+    }
+
     void terminal_data()
     {
         QTest::addColumn<QStringList>("arguments");
