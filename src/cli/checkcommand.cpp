@@ -535,10 +535,19 @@ CommandLineCommand checkCommandLine()
         FontconfigAnswers answers(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                                   QStringLiteral("/fontconfig-answers"));
         QtFontCatalogue fonts(&answers);
-        fonts.setBeforeQtFonts(fontsNeeded);
+        // Qt's font database, which the platform brings, reads fontconfig too.
+        const std::function<void()> platformNeeded = [&fonts, &fontsNeeded] {
+            fonts.waitForFontconfig();
+            if (fontsNeeded)
+                fontsNeeded();
+        };
+        fonts.setBeforeQtFonts(platformNeeded);
+        // Without them, fontconfig reads its configuration while the first sheet is read.
+        if (!answers.holdsAnswers())
+            fonts.startFontconfig();
         const int status =
             runCheck(files, line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
-                     fonts, out, err, fontsNeeded);
+                     fonts, out, err, platformNeeded);
         answers.save();
         return status;
     };

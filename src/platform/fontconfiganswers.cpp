@@ -5,11 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -34,9 +35,17 @@ QByteArray context()
 {
     QByteArray text = "fontconfig " + QByteArray::number(FcGetVersion()) + '\n';
     static constexpr const char *variables[] = {
-        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG",
-        "LC_ALL",          "LC_CTYPE",        "LANG",               "HOME",
-        "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME",
+        "FONTCONFIG_FILE",
+        "FONTCONFIG_PATH",
+        "FONTCONFIG_SYSROOT",
+        "FC_LANG",
+        "LC_ALL",
+        "LC_CTYPE",
+        "LANG",
+        "HOME",
+        "XDG_CONFIG_HOME",
+        "XDG_DATA_HOME",
+        "XDG_CACHE_HOME",
     };
     for (const char *name : variables) {
         text += name;
@@ -157,6 +166,13 @@ std::optional<FontCatalogue::FaceMatch> FontconfigAnswers::find(const QString &k
     return std::nullopt;
 }
 
+bool FontconfigAnswers::holdsAnswers()
+{
+    if (!m_loaded)
+        load();
+    return !m_kept.isEmpty();
+}
+
 void FontconfigAnswers::noteConfiguration(const QStringList &watched)
 {
     m_notedAtNs = nowNs();
@@ -208,16 +224,17 @@ bool FontconfigAnswers::save()
             out << key << qint32(match.kind) << match.face;
         }
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A file of the user's alone, since the names come from the user's style sheets, put in
+    // place whole. It is not synced to the disk: a file that a crash leaves damaged is
+    // read as none.
+    QTemporaryFile file(m_path + u".XXXXXX"_s);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return false;
-    // The names come from the user's style sheets: the file is the user's alone.
-    if (::fchmod(int(file.handle()), S_IRUSR | S_IWUSR) != 0 ||
-        file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(m_path).constData()) != 0)
         return false;
-    }
-    return file.commit();
+    file.setAutoRemove(false);
+    return true;
 }
 
 QStringList FontconfigAnswers::watchedPaths()

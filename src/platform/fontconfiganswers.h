@@ -41,6 +41,10 @@ public:
     // the file is still true.
     std::optional<FontCatalogue::FaceMatch> find(const QString &key);
 
+    // Whether the file holds answers that are still true: a run without them will ask
+    // fontconfig.
+    bool holdsAnswers();
+
     // Notes what fontconfig has just read its answers from (watchedPaths() in a program),
     // before the first answer of this run is remembered.
     void noteConfiguration(const QStringList &watched);

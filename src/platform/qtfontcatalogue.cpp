@@ -20,14 +20,31 @@ using namespace orvanta::css;
 
 QtFontCatalogue::~QtFontCatalogue()
 {
+    waitForFontconfig();
     // Qt's font database releases fontconfig's configuration when the platform ends; a
     // program without the platform has only this catalogue to do it.
-    if (m_askedFontconfig && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if ((m_askedFontconfig || m_startedFontconfig) &&
+        !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         FcConfigDestroy(FcConfigGetCurrent());
+}
+
+void QtFontCatalogue::startFontconfig()
+{
+    if (m_startedFontconfig || m_askedFontconfig)
+        return;
+    m_startedFontconfig = true;
+    m_fontconfigStart = std::thread([] { FcInit(); });
+}
+
+void QtFontCatalogue::waitForFontconfig() const
+{
+    if (m_fontconfigStart.joinable())
+        m_fontconfigStart.join();
 }
 
 void QtFontCatalogue::useQtFonts() const
 {
+    waitForFontconfig();
     if (!m_beforeQtFonts)
         return;
     const std::function<void()> before = std::move(m_beforeQtFonts);
@@ -223,9 +240,14 @@ FontCatalogue::FaceMatch QtFontCatalogue::matchFamily(QStringView name) const
         if (const std::optional<FaceMatch> kept = m_answers->find(key))
             return *m_matches.insert(key, *kept);
         // What the answers come from, read as soon as fontconfig has read it.
-        if (!m_askedFontconfig && FcInit())
-            m_answers->noteConfiguration(FontconfigAnswers::watchedPaths());
+        if (!m_noted) {
+            m_noted = true;
+            waitForFontconfig();
+            if (FcInit())
+                m_answers->noteConfiguration(FontconfigAnswers::watchedPaths());
+        }
     }
+    waitForFontconfig();
     m_askedFontconfig = true;
     const FaceMatch match = askFontconfig(name.toString(), utf8);
     if (m_answers)

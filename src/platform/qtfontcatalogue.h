@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 namespace orvanta::platform {
 
@@ -49,6 +50,13 @@ public:
     QString systemFace() const override;
 
     // Whether the browser takes the one face for the other: the metric-compatible faces.
+    // Has fontconfig read its configuration on a thread of its own while the caller goes on,
+    // for a run that will ask it; the first question waits for it.
+    void startFontconfig();
+    // Waits for that reading to end: before fontconfig is used elsewhere, as by Qt's own font
+    // database.
+    void waitForFontconfig() const;
+
     // Whether a question went to fontconfig itself rather than to the kept answers.
     bool askedFontconfig() const { return m_askedFontconfig; }
 
@@ -81,7 +89,10 @@ private:
     // face.
     mutable QHash<QString, FaceMatch> m_matches;
     mutable bool m_askedFontconfig = false;
+    mutable std::thread m_fontconfigStart;
+    bool m_startedFontconfig = false;
     FontconfigAnswers *m_answers = nullptr;
+    mutable bool m_noted = false;
 };
 
 } // namespace orvanta::platform

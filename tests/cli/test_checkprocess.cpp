@@ -186,8 +186,9 @@ private slots:
         QFETCH(QStringList, files);
         for (const CheckFormat format : {CheckFormat::Text, CheckFormat::Json}) {
             const Report expected = inProcess(files, format);
-            // The first run may ask fontconfig and keep its answers, the second gives the
-            // kept ones.
+            // The first run asks fontconfig, which reads its configuration while the sheets
+            // are read, and keeps its answers; the second gives the kept ones.
+            QFile::remove(m_dir.filePath(u"cache/orvanta/fontconfig-answers"_s));
             for (int run = 0; run < 2; ++run) {
                 const Report got = asProcess(files, format);
                 QCOMPARE(got.status, expected.status);

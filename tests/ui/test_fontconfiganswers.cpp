@@ -38,12 +38,13 @@ bool ageing(const QString &path, int seconds = 3600)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 const QStringList askedNames = {
-    u"DejaVu Sans"_s, u"dejavu serif"_s, u"Arial"_s,     u"Times New Roman"_s,
-    u"No Such Family"_s, u"sans"_s,       u"monospace"_s, QString(),
+    u"DejaVu Sans"_s,    u"dejavu serif"_s, u"Arial"_s,     u"Times New Roman"_s,
+    u"No Such Family"_s, u"sans"_s,         u"monospace"_s, QString(),
 };
 
 } // namespace
@@ -75,8 +76,9 @@ private:
         c.file = root + u"/fonts.conf"_s;
         c.folder = root + u"/fonts"_s;
         c.absent = root + u"/user.conf"_s;
-        if (!QDir().mkpath(c.folder) || !QDir().mkpath(cache) || !writeFile(c.file, "<fontconfig/>") || !ageing(c.file) ||
-            !ageing(c.folder) || !ageing(root))
+        if (!QDir().mkpath(c.folder) || !QDir().mkpath(cache) ||
+            !writeFile(c.file, "<fontconfig/>") || !ageing(c.file) || !ageing(c.folder) ||
+            !ageing(root))
             return {};
         c.watched = {c.file, c.folder, c.absent, root};
         return c;
