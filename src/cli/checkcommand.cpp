@@ -229,7 +229,8 @@ private:
     void flush()
     {
         m_stream << m_out;
-        m_out.clear();
+        // Keeps the buffer's memory, which clear() would give back.
+        m_out.resize(0);
     }
     void spill()
     {
@@ -273,7 +274,8 @@ public:
     void flush()
     {
         m_stream << m_out;
-        m_out.clear();
+        // Keeps the buffer's memory, which clear() would give back.
+        m_out.resize(0);
     }
 
 private:

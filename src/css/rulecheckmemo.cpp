@@ -29,13 +29,14 @@ const Result &Memo::check(const orvanta::model::StyleRule &rule)
 {
     // What the check reads of a rule: its tag and its declarations, never the class name
     // or the comment. The key is written in place, in the memory of the last one.
-    qsizetype size = 2 + rule.htmlTag().size();
+    const QStringView tag = rule.htmlTag();
+    qsizetype size = 2 + tag.size();
     for (const orvanta::model::Field field : orvanta::model::allFields) {
         if (field != orvanta::model::Field::Comment)
             size += 2 + rule.field(field).size();
     }
     m_key.resize(size);
-    QChar *out = appendPiece(m_key.data(), rule.htmlTag());
+    QChar *out = appendPiece(m_key.data(), tag);
     for (const orvanta::model::Field field : orvanta::model::allFields) {
         if (field != orvanta::model::Field::Comment)
             out = appendPiece(out, rule.field(field));
