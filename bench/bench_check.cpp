@@ -1,8 +1,8 @@
 // How long the check of a large style sheet takes against stylesheet-roundtrip on it:
 //   bench_check [--rules N] [--runs R]
 // check:     runCheck in text and in JSON of an N-rule file (32,767 unless given), with the
-//            font catalogue of Qt's font database (offscreen platform) made inside the
-//            measurement, output written to a file;
+//            font catalogue made inside the measurement, and no platform, as --check starts
+//            (the rules of the file need none), output written to a file;
 // baseline:  the stylesheet-roundtrip tool run on the same file as a process, its output
 //            written to a file.
 // process:   orvanta --check on the same file as a process, against the round-trip tool,
@@ -17,10 +17,10 @@
 #include "checkcommand.h"
 #include "qtfontcatalogue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -64,9 +64,7 @@ double fastestMs(int runs, const std::function<void()> &measure)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     int rules = 32767;
     int runs = 5;
@@ -151,6 +149,9 @@ int main(int argc, char *argv[])
     }
     const QString program = QStringLiteral(ORVANTA_PROGRAM);
     const double checkProcess = processMs(program, {QStringLiteral("--check"), path});
+    const double jsonProcess =
+        processMs(program, {QStringLiteral("--check"), QStringLiteral("--format"),
+                            QStringLiteral("json"), path});
     const double oneRule = processMs(program, {QStringLiteral("--check"), onePath});
     const double version = processMs(program, {QStringLiteral("--version")});
     cold = true;
@@ -176,6 +177,7 @@ int main(int argc, char *argv[])
     };
     row("check, text", text);
     row("check, JSON", json);
+    row("process: JSON", jsonProcess);
     const auto processRow = [&](const char *name, double ms, const char *baselineName,
                                 double baselineMs) {
         const double ratio = ms / baselineMs;

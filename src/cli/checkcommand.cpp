@@ -5,6 +5,7 @@
 #include "qtfontcatalogue.h"
 #include "rulecheck.h"
 #include "rulecheckmemo.h"
+#include "rulecheckpool.h"
 #include "sheetfontcatalogue.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -113,7 +114,13 @@ QString escaped(QStringView text)
 class JsonWriter
 {
 public:
-    explicit JsonWriter(QTextStream &out) : m_stream(out) { m_out.reserve(bufferSize + 4096); }
+    explicit JsonWriter(QTextStream &out) : m_stream(&out), m_out(m_own)
+    {
+        m_out.reserve(bufferSize + 4096);
+    }
+    // A writer of rules, into the caller's text, as the report's writer writes them: in a
+    // file's array of rules, the first of them or a later one.
+    JsonWriter(QString &rules, bool first) : m_out(rules), m_first{false, false, first} {}
     ~JsonWriter() { flush(); }
     JsonWriter(const JsonWriter &) = delete;
     JsonWriter &operator=(const JsonWriter &) = delete;
@@ -166,6 +173,16 @@ public:
         m_out += u"null";
     }
     void textOrNull(const QString &text) { text.isEmpty() ? null() : value(QStringView(text)); }
+
+    // Adds the rules that a writer of rules wrote, after those before them.
+    void rules(const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        m_out += text;
+        m_first.last() = false;
+        spill();
+    }
 
     // Ends the last line of the report and hands it all to the stream.
     void finish()
@@ -228,7 +245,9 @@ private:
     // character it writes.
     void flush()
     {
-        m_stream << m_out;
+        if (!m_stream)
+            return;
+        *m_stream << m_out;
         // Keeps the buffer's memory, which clear() would give back.
         m_out.resize(0);
     }
@@ -238,8 +257,9 @@ private:
             flush();
     }
 
-    QTextStream &m_stream;
-    QString m_out;
+    QTextStream *m_stream = nullptr;
+    QString m_own;
+    QString &m_out;
     // For each open array or object: whether it has no item yet.
     QList<bool> m_first;
     bool m_afterKey = false;
@@ -476,7 +496,25 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
                     << escaped(f.value) << ")\n";
             }
         }
-        for (int k = 0; k < table.Count(); ++k) {
+        // The JSON report of a large sheet, which costs several times its check, is written
+        // on several threads, up to a rule that wants Qt's font database; the rest, and the
+        // text report, whose lines cost less than the threads, here.
+        int first = 0;
+        const int threads = format == CheckFormat::Json ? RuleCheckPool::threadsFor(table) : 0;
+        if (threads > 0) {
+            const QList<int> &lines = *loaded->ruleLines;
+            first = RuleCheckPool::run(
+                table, sheetFonts, threads,
+                [&table, &lines](QString &out, int row, const RuleCheck::Result &r) {
+                    JsonWriter rules(out, row == 0);
+                    writeRule(rules, table.row(row).selector(), lines.value(row), r);
+                },
+                [&](const QString &written, bool anyFinding) {
+                    found = found || anyFinding;
+                    json.rules(written);
+                });
+        }
+        for (int k = first; k < table.Count(); ++k) {
             const orvanta::model::StyleRule &rule = table.row(k);
             const int line = loaded->ruleLines->value(k);
             const RuleCheck::Result &result = memo.check(rule);

@@ -40,12 +40,12 @@ struct Report
 
 // A sheet of many rules in the shapes a user writes, a few of them with the faces' own
 // measures, then additional text that brings a font.
-QByteArray generatedSheet(bool withFontFace)
+QByteArray generatedSheet(bool withFontFace, int rules = 600, bool faceUnits = true)
 {
     QByteArray text = "/**Begin Orvanta*****************************************/\r\n"
                       "/**1.1**/\r\n"
                       "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n";
-    for (int k = 0; k < 600; ++k) {
+    for (int k = 0; k < rules; ++k) {
         const QByteArray n = QByteArray::number(k);
         switch (k % 4) {
         case 0:
@@ -64,7 +64,7 @@ QByteArray generatedSheet(bool withFontFace)
         default:
             text += "pre.m" + n +
                     " {font-family:monospace;font-size:" + QByteArray::number(1 + k % 3) +
-                    "ex;line-height:3ch;} ";
+                    (faceUnits ? "ex;line-height:3ch;} " : "em;line-height:3;} ");
             break;
         }
         text += "\r\n";
@@ -173,6 +173,17 @@ private slots:
         QTest::newRow("fonts of the sheet and its imports") << QStringList{sheet};
         QTest::newRow("generated, installed fonts only") << QStringList{plain};
         QTest::newRow("generated, with a font of its own") << QStringList{withFont};
+        // Large enough for the JSON report's threads, once without the faces' measures and
+        // once with them at the end, which the threads leave to the program's own thread.
+        const QString large = write(u"large.css"_s, generatedSheet(false, 5000, false));
+        QByteArray measuredLast = generatedSheet(false, 5000, false);
+        measuredLast.replace("/**End Orvanta", "pre.x {font-size:2ex;} \r\n/**End Orvanta");
+        const QString lastMeasured = write(u"measured-last.css"_s, measuredLast);
+        QVERIFY(!large.isEmpty() && !lastMeasured.isEmpty());
+        QTest::newRow("generated, large") << QStringList{large};
+        QTest::newRow("generated, large, the faces' measures last") << QStringList{lastMeasured};
+        QTest::newRow("large, then needing the platform, then large")
+            << QStringList{large, units, large};
         // The platform comes up after the first file has been reported.
         QTest::newRow("a plain file, then one that needs the platform")
             << QStringList{clean, plain, units, sheet, findings};
