@@ -21,7 +21,10 @@ using namespace orvanta::css;
 
 namespace {
 
-bool platformIsUp() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()); }
+bool platformIsUp()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+}
 
 // The catalogue as one thread of the pool asks it: every question under the lock that all
 // threads share. A question for Qt's font database, which the platform gives, is noted and
@@ -29,9 +32,7 @@ bool platformIsUp() { return qobject_cast<QGuiApplication *>(QCoreApplication::i
 class WorkerCatalogue : public FontCatalogue
 {
 public:
-    WorkerCatalogue(const FontCatalogue &fonts, std::mutex &lock) : m_fonts(fonts), m_lock(lock)
-    {
-    }
+    WorkerCatalogue(const FontCatalogue &fonts, std::mutex &lock) : m_fonts(fonts), m_lock(lock) {}
 
     bool wantedPlatform() const { return m_wantedPlatform; }
 
@@ -95,13 +96,24 @@ private:
     mutable bool m_wantedPlatform = false;
 };
 
-// Whether a value may hold a unit that the face's measures give: a rule with one asks for
-// them, which the pool's threads cannot.
+// Whether a value may hold a unit that the face's measures give (ex, ch, cap, ic, in any
+// letter case): a rule with one asks for them, which the pool's threads cannot. Any letter
+// beyond ASCII counts as one, for the letter case of Unicode; one pass over the value, as
+// the whole sheet is read so.
 bool mayWantFaceMeasures(QStringView value)
 {
-    for (const QStringView unit : {u"ex", u"ch", u"cap", u"ic"}) {
-        if (value.contains(unit, Qt::CaseInsensitive))
+    const auto lower = [](char16_t c) { return char16_t(c >= u'A' && c <= u'Z' ? c + 32 : c); };
+    char16_t before = 0;
+    char16_t last = 0;
+    for (const QChar ch : value) {
+        const char16_t c = lower(ch.unicode());
+        if (c >= 0x80)
             return true;
+        if ((last == u'e' && c == u'x') || (last == u'c' && c == u'h') ||
+            (last == u'i' && c == u'c') || (before == u'c' && last == u'a' && c == u'p'))
+            return true;
+        before = last;
+        last = c;
     }
     return false;
 }

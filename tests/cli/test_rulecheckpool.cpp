@@ -40,18 +40,18 @@ void fill(StyleTable &table, int rules, int withEx = -1)
     for (int k = 0; k < rules; ++k) {
         const QString n = QString::number(k);
         StyleRule rule =
-            k == withEx ? ruleOf(u"p", QString(u"ex" + n), {{Field::FontSize, u"2ex"_s}})
-            : k % 3 == 0
-                ? ruleOf(u"h1", QString(u"t" + n),
-                         {{Field::FontFamily, u"Arial"_s},
-                          {Field::FontSize, QString::number(8 + k % 17) + u"pt"_s},
-                          {Field::FontColor, u"#000080"_s}})
-            : k % 3 == 1 ? ruleOf(u"td", QString(u"s" + n),
-                                  {{Field::FontFamily, u"Verdana"_s}, {Field::FontSize, u"x-small"_s}})
-                         : ruleOf(u"p", QString(u"n" + n),
-                                  {{Field::FontFamily, u"Orvanta Missing, serif"_s},
-                                   {Field::FontColor, u"#777"_s},
-                                   {Field::BGColor, u"#888"_s}});
+            k == withEx  ? ruleOf(u"p", QString(u"ex" + n), {{Field::FontSize, u"2ex"_s}})
+            : k % 3 == 0 ? ruleOf(u"h1", QString(u"t" + n),
+                                  {{Field::FontFamily, u"Arial"_s},
+                                   {Field::FontSize, QString::number(8 + k % 17) + u"pt"_s},
+                                   {Field::FontColor, u"#000080"_s}})
+            : k % 3 == 1
+                ? ruleOf(u"td", QString(u"s" + n),
+                         {{Field::FontFamily, u"Verdana"_s}, {Field::FontSize, u"x-small"_s}})
+                : ruleOf(u"p", QString(u"n" + n),
+                         {{Field::FontFamily, u"Orvanta Missing, serif"_s},
+                          {Field::FontColor, u"#777"_s},
+                          {Field::BGColor, u"#888"_s}});
         QVERIFY(table.AddStyle(StyleRuleView(rule)));
     }
 }
@@ -111,9 +111,7 @@ private slots:
             Written written;
             const int from = RuleCheckPool::run(
                 table, fonts, threads,
-                [](QString &out, int row, const RuleCheck::Result &r) {
-                    out += reportOf(row, r);
-                },
+                [](QString &out, int row, const RuleCheck::Result &r) { out += reportOf(row, r); },
                 [&written](const QString &text, bool found) {
                     written.text += text;
                     written.found = written.found || found;
@@ -129,21 +127,42 @@ private slots:
     }
 
     // The pool takes a sheet only where it pays and where its threads can check every
-    // rule.
+    // rule: none of its values may hold a unit that the face's measures give.
+    void threadsFor_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("threads");
+        const int size = int(Field::FontSize);
+        QTest::newRow("points") << size << u"12pt"_s << true;
+        QTest::newRow("a keyword") << size << u"x-small"_s << true;
+        QTest::newRow("ex") << size << u"2ex"_s << false;
+        QTest::newRow("EX") << size << u"2EX"_s << false;
+        QTest::newRow("ch in a calculation") << size << u"calc(1Ch + 2px)"_s << false;
+        QTest::newRow("cap") << size << u"1cAp"_s << false;
+        QTest::newRow("ic") << size << u"2ic"_s << false;
+        QTest::newRow("a letter beyond ASCII") << size << u"2\uff45x"_s << false;
+        QTest::newRow("a line height in ch") << int(Field::LineHeight) << u"1.5ch"_s << false;
+        QTest::newRow("a spacing in ex") << int(Field::WordSpacing) << u"1ex"_s << false;
+        QTest::newRow("a decoration's thickness")
+            << int(Field::FontDecoration) << u"underline 0.1ex"_s << false;
+        // A family is no measure.
+        QTest::newRow("a family") << int(Field::FontFamily) << u"Helvetica, Chicago"_s << true;
+    }
     void threadsFor()
     {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(bool, threads);
+        StyleTable table;
+        fill(table, 3000);
+        QVERIFY(table.AddStyle(StyleRuleView(ruleOf(u"p", u"last", {{Field(field), value}}))));
+        const bool several = QThread::idealThreadCount() >= 2;
+        QCOMPARE(RuleCheckPool::threadsFor(table) >= 2, threads && several);
+
         StyleTable small;
         fill(small, RuleCheckPool::leastRules - 1);
         QCOMPARE(RuleCheckPool::threadsFor(small), 0);
-        StyleTable withEx;
-        fill(withEx, 3000, 2500);
-        QCOMPARE(RuleCheckPool::threadsFor(withEx), 0);
-        StyleTable large;
-        fill(large, 3000);
-        if (QThread::idealThreadCount() < 2)
-            QCOMPARE(RuleCheckPool::threadsFor(large), 0);
-        else
-            QVERIFY(RuleCheckPool::threadsFor(large) >= 2);
     }
 };
 
