@@ -204,8 +204,9 @@ def write_xpm(name, rows):
     h = len(rows)
     w = len(rows[0])
     assert all(len(r) == w for r in rows), name
-    ident = name.replace("-", "_")
-    lines = ["/* XPM */", "static const char *%s[] = {" % ident,
+    # The program compiles the files in: a C++ name, and data that stays constant.
+    ident = name.replace("-", "_") + "_xpm"
+    lines = ["/* XPM */", "static const char *const %s[] = {" % ident,
              '"%d %d %d 1",' % (w, h, len(used))]
     lines += ['"%s c %s",' % (c, COLOURS[c]) for c in used]
     lines += ['"%s",' % r for r in rows[:-1]] + ['"%s"' % rows[-1], "};", ""]

@@ -8,6 +8,7 @@
 #include "captionfont.h"
 #include "documentstate.h"
 #include "frmmain.h"
+#include "programstyle.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 #include "styletable.h"
@@ -72,6 +73,7 @@ int child(const QElapsedTimer &sinceStart, bool bare, int argc, char *argv[])
         window.show();
         app.exec();
     } else {
+        useProgramStyle();
         useProgramFont();
         frmMain window(doc, table, windows, fonts);
         windows.setMainWindow(&window);

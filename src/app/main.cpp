@@ -4,6 +4,7 @@
 #include "filereplacer.h"
 #include "frmmain.h"
 #include "previewfolder.h"
+#include "programstyle.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 #include "sheetfontcatalogue.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     QTranslator english;
     QTranslator local;
     installTranslations(app, english, local);
+    useProgramStyle();
     useProgramFont();
     // Lets the desktop match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));

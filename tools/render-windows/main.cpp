@@ -9,6 +9,7 @@
 #include "frmspecimen.h"
 #include "frmtakerules.h"
 #include "frmwrite.h"
+#include "programstyle.h"
 #include "qtfontcatalogue.h"
 #include "qtwindowsystem.h"
 #include "stylerules.h"
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
+    useProgramStyle();
     useProgramFont();
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(outDir);

@@ -49,6 +49,16 @@ static void loadIcons()
     Q_INIT_RESOURCE(icons);
 }
 
+// The window's own pictures are compiled in as well: read as image files, the first of them
+// would load every image format plugin of the machine, to ask each whether it reads XPM,
+// before the window's first paint.
+#include "icons/new.xpm"
+#include "icons/open.xpm"
+#include "icons/orvanta-16.xpm"
+#include "icons/orvanta-32.xpm"
+#include "icons/save.xpm"
+#include "icons/write.xpm"
+
 namespace orvanta::ui {
 
 using namespace orvanta::model;
@@ -63,8 +73,8 @@ namespace {
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/orvanta-16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/orvanta-32.xpm"), QSize(32, 32));
+    icon.addPixmap(QPixmap(orvanta_16_xpm));
+    icon.addPixmap(QPixmap(orvanta_32_xpm));
     return icon;
 }
 
@@ -653,16 +663,16 @@ void frmMain::createToolBar()
     struct Button
     {
         QAction *action;
-        const char16_t *image;
+        const char *const *image;
         const char *tip;
     };
     const Button buttons[] = {
-        {m_mnuFileNew, u":/icons/new.xpm", QT_TR_NOOP("New")},
-        {m_mnuFileOpen, u":/icons/open.xpm", QT_TR_NOOP("Open")},
+        {m_mnuFileNew, new_xpm, QT_TR_NOOP("New")},
+        {m_mnuFileOpen, open_xpm, QT_TR_NOOP("Open")},
         {nullptr, nullptr, nullptr},
-        {m_mnuFileSave, u":/icons/save.xpm", QT_TR_NOOP("Save")},
+        {m_mnuFileSave, save_xpm, QT_TR_NOOP("Save")},
         {nullptr, nullptr, nullptr},
-        {m_mnuStyleWrite, u":/icons/write.xpm", QT_TR_NOOP("Write additional CSS info.")},
+        {m_mnuStyleWrite, write_xpm, QT_TR_NOOP("Write additional CSS info.")},
     };
     int separators = 0;
     // The tool bar is the last stop of the tab order.
@@ -674,7 +684,7 @@ void frmMain::createToolBar()
                                   : QStringLiteral("tbMainSeparator%1").arg(separators));
             continue;
         }
-        b.action->setIcon(QIcon(QString::fromUtf16(b.image)));
+        b.action->setIcon(QIcon(QPixmap(b.image)));
         b.action->setIconVisibleInMenu(false);
         b.action->setToolTip(tr(b.tip));
         m_tbMain->addAction(b.action);
