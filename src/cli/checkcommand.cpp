@@ -275,19 +275,31 @@ public:
     TextWriter &operator=(const TextWriter &) = delete;
 
     // FILE:LINE: SELECTOR: PROPERTY: message
+    static void appendFinding(QString &out, QStringView name, int line, QStringView selector,
+                              QStringView property, QStringView message)
+    {
+        out += name;
+        out += u':';
+        out += QString::number(line);
+        out += u": ";
+        appendEscaped(out, selector, Quoted::No);
+        out += u": ";
+        out += property;
+        out += u": ";
+        out += message;
+        out += u'\n';
+    }
     void finding(QStringView name, int line, QStringView selector, QStringView property,
                  QStringView message)
     {
-        m_out += name;
-        m_out += u':';
-        m_out += QString::number(line);
-        m_out += u": ";
-        appendEscaped(m_out, selector, Quoted::No);
-        m_out += u": ";
-        m_out += property;
-        m_out += u": ";
-        m_out += message;
-        m_out += u'\n';
+        appendFinding(m_out, name, line, selector, property, message);
+        if (m_out.size() > bufferSize)
+            flush();
+    }
+    // Findings that appendFinding wrote elsewhere.
+    void findings(const QString &text)
+    {
+        m_out += text;
         if (m_out.size() > bufferSize)
             flush();
     }
@@ -496,23 +508,33 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
                     << escaped(f.value) << ")\n";
             }
         }
-        // The JSON report of a large sheet, which costs several times its check, is written
-        // on several threads, up to a rule that wants Qt's font database; the rest, and the
-        // text report, whose lines cost less than the threads, here.
+        // A large sheet is checked and its report written on several threads, up to a rule
+        // that wants Qt's font database; the rest, and a small sheet, here.
         int first = 0;
-        const int threads = format == CheckFormat::Json ? RuleCheckPool::threadsFor(table) : 0;
-        if (threads > 0) {
+        if (const int threads = RuleCheckPool::threadsFor(table)) {
             const QList<int> &lines = *loaded->ruleLines;
-            first = RuleCheckPool::run(
-                table, sheetFonts, threads,
-                [&table, &lines](QString &out, int row, const RuleCheck::Result &r) {
-                    JsonWriter rules(out, row == 0);
-                    writeRule(rules, table.row(row).selector(), lines.value(row), r);
-                },
-                [&](const QString &written, bool anyFinding) {
-                    found = found || anyFinding;
-                    json.rules(written);
-                });
+            const auto writeJson = [&table, &lines](QString &out, int row,
+                                                    const RuleCheck::Result &r) {
+                JsonWriter rules(out, row == 0);
+                writeRule(rules, table.row(row).selector(), lines.value(row), r);
+            };
+            const auto writeText = [&table, &lines, &name](QString &out, int row,
+                                                           const RuleCheck::Result &r) {
+                for (const RuleCheck::Finding &f : r.findings)
+                    TextWriter::appendFinding(out, name, lines.value(row),
+                                              table.row(row).selector(), f.property, f.message);
+            };
+            first =
+                RuleCheckPool::run(table, sheetFonts, threads,
+                                   format == CheckFormat::Json ? RuleCheckPool::Format(writeJson)
+                                                               : RuleCheckPool::Format(writeText),
+                                   [&](const QString &written, bool anyFinding) {
+                                       found = found || anyFinding;
+                                       if (format == CheckFormat::Json)
+                                           json.rules(written);
+                                       else
+                                           text.findings(written);
+                                   });
         }
         for (int k = first; k < table.Count(); ++k) {
             const orvanta::model::StyleRule &rule = table.row(k);
