@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -67,7 +68,7 @@ struct ReadLines
 constexpr qsizetype smallestThreadedSection = 64 * 1024;
 // More threads than this gain little: adding the rows in order on one thread is then
 // what the read waits for.
-constexpr int mostReadThreads = 8;
+constexpr int mostReadThreads = 4;
 
 // Where the first line that starts after at begins: past the next CR, LF or CR LF.
 qsizetype nextLineStart(QByteArrayView bytes, qsizetype at)
@@ -87,15 +88,15 @@ qsizetype nextLineStart(QByteArrayView bytes, qsizetype at)
 // What one thread made of a slice of the rule lines, which starts where a line starts.
 struct Slice
 {
+    // The row of the slice's line of the same number: only the last line read can give
+    // none.
     struct Row
     {
         StyleTable::PreparedRow prepared;
-        // Of the slice's lines, 0-based.
-        qsizetype line = 0;
         // The line's bytes, its terminator included, from the slice's start: read again
-        // for a repeated selector.
-        qsizetype start = 0;
-        qsizetype size = 0;
+        // for a repeated selector. A line is shorter than the largest file.
+        quint32 start = 0;
+        quint32 size = 0;
     };
 
     QByteArrayView bytes;
@@ -109,7 +110,6 @@ struct Slice
     std::optional<QString> failure;
     // Thrown while reading the line after the last row: the caller's thread throws it.
     std::exception_ptr exception;
-    bool done = false;
 };
 
 void readSlice(Slice &slice, FileEncoding encoding, bool utf8)
@@ -133,7 +133,7 @@ void readSlice(Slice &slice, FileEncoding encoding, bool utf8)
                 break;
             }
             slice.rows.push_back(
-                {StyleTable::prepareRow(rule), slice.lines - 1, start, position() - start});
+                {StyleTable::prepareRow(rule), quint32(start), quint32(position() - start)});
         }
     } catch (...) {
         slice.exception = std::current_exception();
@@ -155,31 +155,28 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
     const bool automatic = read.threads.threads <= 0;
     if (automatic && section.size() < smallestThreadedSection)
         return std::nullopt;
-    int threads =
-        automatic ? std::min(QThread::idealThreadCount(), mostReadThreads) : read.threads.threads;
-    const qsizetype sliceBytes =
-        read.threads.sliceBytes > 0
-            ? read.threads.sliceBytes
-            : std::clamp<qsizetype>(section.size() / (4 * std::max(threads, 1)), 64 * 1024,
-                                    1024 * 1024);
-    std::vector<Slice> slices;
-    for (qsizetype start = 0; start < section.size();) {
-        const qsizetype end = start + sliceBytes >= section.size()
-                                  ? section.size()
-                                  : nextLineStart(section, start + sliceBytes);
-        slices.emplace_back().bytes = section.sliced(start, end - start);
-        start = end;
-    }
-    threads = int(std::min<qsizetype>(threads, qsizetype(slices.size())));
+    // Small slices keep few rows waiting beside the table, whatever the size of the file.
+    const qsizetype sliceBytes = read.threads.sliceBytes > 0 ? read.threads.sliceBytes : 16 * 1024;
+    // Every slice but the last holds at least sliceBytes.
+    const qsizetype mostSlices = (section.size() + sliceBytes - 1) / sliceBytes;
+    const int threads = int(std::min<qsizetype>(
+        automatic ? std::min(QThread::idealThreadCount(), mostReadThreads) : read.threads.threads,
+        mostSlices));
     if (threads <= 1)
         return std::nullopt;
 
-    // Slices read but not yet added are few: their rows wait beside the table.
-    const qsizetype window = 4 * qsizetype(threads);
+    // Slices read but not yet added are few: their rows wait beside the table. Slice k
+    // takes place k % window, which slice k - window has left.
+    const qsizetype window = 2 * qsizetype(threads);
+    std::vector<Slice> places(static_cast<size_t>(window));
+    // 1 + the number of the slice last read into each place; set under the mutex, so that
+    // a wait for it misses nothing.
+    std::vector<std::atomic<qsizetype>> readInto(static_cast<size_t>(window));
     std::mutex mutex;
     std::condition_variable sliceDone;
     std::condition_variable sliceAdded;
     qsizetype next = 0;
+    qsizetype nextStart = 0;
     qsizetype added = 0;
     bool stop = false;
     const FileEncoding encoding = read.encoding;
@@ -187,22 +184,31 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
     const auto work = [&] {
         for (;;) {
             qsizetype k = 0;
+            qsizetype start = 0;
+            qsizetype end = 0;
             {
                 std::unique_lock lock(mutex);
                 sliceAdded.wait(lock, [&] {
-                    return stop || next >= qsizetype(slices.size()) || next < added + window;
+                    return stop || nextStart >= section.size() || next < added + window;
                 });
-                if (stop || next >= qsizetype(slices.size()))
+                if (stop || nextStart >= section.size())
                     return;
                 k = next++;
+                start = nextStart;
+                end = start + sliceBytes >= section.size()
+                          ? section.size()
+                          : nextLineStart(section, start + sliceBytes);
+                nextStart = end;
             }
-            Slice &slice = slices[size_t(k)];
+            Slice &slice = places[size_t(k % window)];
+            slice = Slice();
+            slice.bytes = section.sliced(start, end - start);
             readSlice(slice, encoding, utf8);
             {
                 const std::lock_guard lock(mutex);
-                slice.done = true;
+                readInto[size_t(k % window)].store(k + 1, std::memory_order_release);
             }
-            sliceDone.notify_all();
+            sliceDone.notify_one();
         }
     };
     std::vector<std::thread> workers;
@@ -224,12 +230,20 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
     qsizetype linesRead = 0;
     bool lastTerminated = false;
     std::optional<QString> failure;
-    for (Slice &slice : slices) {
-        {
+    for (qsizetype k = 0; bytesRead < section.size(); ++k) {
+        std::atomic<qsizetype> &state = readInto[size_t(k % window)];
+        const auto isRead = [&] { return state.load(std::memory_order_acquire) == k + 1; };
+        // The slice is mostly read already or nearly: a short wait in turn costs less than
+        // sleeping until a thread wakes this one, each time.
+        for (int turn = 0; turn < 4096 && !isRead(); ++turn)
+            std::this_thread::yield();
+        if (!isRead()) {
             std::unique_lock lock(mutex);
-            sliceDone.wait(lock, [&] { return slice.done; });
+            sliceDone.wait(lock, isRead);
         }
-        for (Slice::Row &row : slice.rows) {
+        Slice &slice = places[size_t(k % window)];
+        for (size_t r = 0; r < slice.rows.size(); ++r) {
+            Slice::Row &row = slice.rows[r];
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
             if (!table.AddStyle(std::move(row.prepared))) {
@@ -238,25 +252,25 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
                 repeated += crlf;
                 ++read.movedRules;
             } else if (read.ruleLines) {
-                read.ruleLines->append(int(lines.lineNumber() + linesRead + row.line + 1));
+                read.ruleLines->append(int(lines.lineNumber() + linesRead + qsizetype(r) + 1));
             }
         }
         if (slice.exception)
             std::rethrow_exception(slice.exception);
-        std::vector<Slice::Row>().swap(slice.rows);
         bytesRead += slice.bytesRead;
         linesRead += slice.lines;
         lastTerminated = slice.lastTerminated;
+        const bool ends = slice.failure || slice.endMarker;
+        if (slice.failure)
+            failure = std::move(slice.failure);
+        std::vector<Slice::Row>().swap(slice.rows);
         {
             const std::lock_guard lock(mutex);
             ++added;
         }
-        sliceAdded.notify_all();
-        if (slice.failure) {
-            failure = std::move(slice.failure);
-            break;
-        }
-        if (slice.endMarker)
+        // One more slice may be read now.
+        sliceAdded.notify_one();
+        if (ends)
             break;
     }
     lines.skipLines(bytesRead, linesRead, lastTerminated);
