@@ -61,6 +61,8 @@ struct ReadLines
     bool utf8 = false;
     FileEncoding encoding = FileEncoding::Utf8;
     ReadThreads threads;
+    // The threads that read the rule lines.
+    int threadsUsed = 1;
 };
 
 // Rule lines of fewer bytes are read on the caller's thread: starting threads would cost
@@ -225,6 +227,7 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
     });
     for (int k = 0; k < threads; ++k)
         workers.emplace_back(work);
+    read.threadsUsed = threads;
 
     qsizetype bytesRead = 0;
     qsizetype linesRead = 0;
@@ -443,6 +446,7 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
     hash.addData(bytes);
     doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs, hash.result()};
     report.movedRules = read.movedRules;
+    report.threads = read.threadsUsed;
     report.brokenHeadLines = read.brokenHeadLines;
     doc.replaceAdditionalText(std::move(read.additional));
     return report;

@@ -26,6 +26,8 @@ struct LoadReport
     // Only when asked for (RuleLines::Noted): the 1-based line in the file of each row
     // read, in table order.
     std::optional<QList<int>> ruleLines;
+    // The threads that read the rule lines: 1 when the caller's read them alone.
+    int threads = 1;
 };
 
 // Whether a read notes the line in the file of each row.

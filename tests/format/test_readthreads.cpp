@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "layers.h"
 
@@ -46,7 +47,7 @@ struct Shape
 // Some 2,000 rules, over 64 KiB: a file the reader shares among threads by itself.
 constexpr int ruleCount = 2000;
 
-QByteArray styleSheet(const Shape &shape)
+QByteArray styleSheet(const Shape &shape, int rules = ruleCount)
 {
     const QByteArray &end = shape.lineEnd;
     QByteArray text = shape.mark;
@@ -54,7 +55,7 @@ QByteArray styleSheet(const Shape &shape)
     text += StyleSheetFormat::beginMarker.toLatin1() + end;
     text += StyleSheetFormat::versionLine().toLatin1() + end;
     text += StyleSheetFormat::noticeLine.toLatin1() + end;
-    for (int k = 0; k < ruleCount; ++k) {
+    for (int k = 0; k < rules; ++k) {
         const QByteArray n = QByteArray::number(k);
         if (k == shape.endAt) {
             text += StyleSheetFormat::endMarker.toLatin1() + end;
@@ -154,6 +155,7 @@ QList<qsizetype> awkwardSlices(const QByteArray &bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(ReadThreads)
 
 class ReadThreadsTest : public QObject
 {
@@ -216,6 +218,41 @@ private slots:
             }
         }
         QCOMPARE(readResult(path, {}), alone);
+    }
+
+    // A small file is read on the caller's thread alone: starting threads would cost more.
+    void threadsFollowTheSize_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<ReadThreads>("threads");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("a small file") << 300 << ReadThreads{} << false;
+        QTest::newRow("a large file") << ruleCount << ReadThreads{} << true;
+        QTest::newRow("a large file, one thread asked for")
+            << ruleCount << ReadThreads{.threads = 1} << false;
+        QTest::newRow("a small file, threads asked for")
+            << 300 << ReadThreads{.threads = 3, .sliceBytes = 1000} << true;
+    }
+    void threadsFollowTheSize()
+    {
+        QFETCH(const int, rules);
+        QFETCH(const ReadThreads, threads);
+        QFETCH(const bool, shared);
+        if (shared && threads.threads == 0 && QThread::idealThreadCount() < 2)
+            QSKIP("This machine has one processor: the reader starts no thread on it.");
+        const QString path = m_dir.filePath(QStringLiteral("sized.css"));
+        QVERIFY(writeBytes(path, styleSheet(Shape{}, rules)));
+        QCOMPARE(readBytes(path).size() > 64 * 1024, rules == ruleCount);
+        StyleTable table;
+        DocumentState doc;
+        const Outcome<LoadReport> loaded =
+            LoadStyleSheet(path, table, doc, RuleLines::Skipped, threads);
+        QVERIFY(loaded);
+        QCOMPARE(table.Count(), rules);
+        if (shared)
+            QVERIFY2(loaded->threads > 1, qPrintable(QString::number(loaded->threads)));
+        else
+            QCOMPARE(loaded->threads, 1);
     }
 
     // The first line of the rule lines is a slice of its own, and so is the last.
