@@ -17,6 +17,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -225,9 +226,16 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
         for (std::thread &worker : workers)
             worker.join();
     });
-    for (int k = 0; k < threads; ++k)
-        workers.emplace_back(work);
-    read.threadsUsed = threads;
+    try {
+        for (int k = 0; k < threads; ++k)
+            workers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // The system gives no more threads: those started read it all, and with none
+        // this one reads the lines as a small file's.
+        if (workers.empty())
+            return std::nullopt;
+    }
+    read.threadsUsed = int(workers.size());
 
     qsizetype bytesRead = 0;
     qsizetype linesRead = 0;
