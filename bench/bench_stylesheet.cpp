@@ -337,11 +337,22 @@ int main(int argc, char *argv[])
     const double readSmall = timeRead(smallPath, 4096, runs, nullptr);
     const double readLarge = timeRead(largePath, 32768, runs, nullptr);
 
+    // The threads the reader shares the rule lines among, as it decides by itself.
+    int readThreads = 0;
+    {
+        StyleTable table;
+        DocumentState doc;
+        if (const Outcome<LoadReport> report = LoadStyleSheet(path, table, doc))
+            readThreads = report->threads;
+    }
+
     QTextStream out(stdout);
-    out << QStringLiteral("rules: %1, file: %2 bytes, fastest of %3 runs\n\n")
+    out << QStringLiteral("rules: %1, file: %2 bytes, rule lines read on %4 thread(s), fastest "
+                          "of %3 runs\n\n")
                .arg(rules)
                .arg(generated.size())
-               .arg(runs);
+               .arg(runs)
+               .arg(readThreads);
     out << QStringLiteral("%1 %2 %3 %4  target\n")
                .arg(QStringLiteral("measure"), -34)
                .arg(QStringLiteral("ms"), 10)

@@ -9,9 +9,17 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <QScopeGuard>
 
@@ -52,7 +60,235 @@ struct ReadLines
     QList<int> *ruleLines = nullptr;
     // The file is UTF-8, whose stray bytes can meet when a copy drops characters.
     bool utf8 = false;
+    FileEncoding encoding = FileEncoding::Utf8;
+    ReadThreads threads;
+    // The threads that read the rule lines.
+    int threadsUsed = 1;
 };
+
+// Rule lines of fewer bytes are read on the caller's thread: starting threads would cost
+// more than they save.
+constexpr qsizetype smallestThreadedSection = 64 * 1024;
+// More threads than this gain little: adding the rows in order on one thread is then
+// what the read waits for.
+constexpr int mostReadThreads = 4;
+
+// Where the first line that starts after at begins: past the next CR, LF or CR LF.
+qsizetype nextLineStart(QByteArrayView bytes, qsizetype at)
+{
+    const char *const data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype k = at;
+    while (k < n && data[k] != '\n' && data[k] != '\r')
+        ++k;
+    if (k == n)
+        return n;
+    if (data[k] == '\r' && k + 1 < n && data[k + 1] == '\n')
+        ++k;
+    return k + 1;
+}
+
+// What one thread made of a slice of the rule lines, which starts where a line starts.
+struct Slice
+{
+    // The row of the slice's line of the same number: only the last line read can give
+    // none.
+    struct Row
+    {
+        StyleTable::PreparedRow prepared;
+        // The line's bytes, its terminator included, from the slice's start: read again
+        // for a repeated selector. A line is shorter than the largest file.
+        quint32 start = 0;
+        quint32 size = 0;
+    };
+
+    QByteArrayView bytes;
+    std::vector<Row> rows;
+    // The lines read, the one that ended the slice early included, and their bytes.
+    qsizetype lines = 0;
+    qsizetype bytesRead = 0;
+    bool lastTerminated = false;
+    bool endMarker = false;
+    // Why the last line read is malformed.
+    std::optional<QString> failure;
+    // Thrown while reading the line after the last row: the caller's thread throws it.
+    std::exception_ptr exception;
+};
+
+void readSlice(Slice &slice, FileEncoding encoding, bool utf8)
+{
+    DecodingLineReader lines(slice.bytes, encoding);
+    const auto position = [&] { return slice.bytes.size() - lines.unreadBytes().size(); };
+    try {
+        while (!lines.atEnd()) {
+            const qsizetype start = position();
+            const QStringView line = lines.readLine();
+            ++slice.lines;
+            if (line == StyleSheetFormat::endMarker) {
+                slice.endMarker = true;
+                break;
+            }
+            StyleRuleView rule;
+            DeclarationCopies copies;
+            copies.utf8 = utf8;
+            if (const Outcome<> parsed = parseRuleLine(line, rule, copies); !parsed) {
+                slice.failure = parsed.reason();
+                break;
+            }
+            slice.rows.push_back(
+                {StyleTable::prepareRow(rule), quint32(start), quint32(position() - start)});
+        }
+    } catch (...) {
+        slice.exception = std::current_exception();
+    }
+    slice.bytesRead = position();
+    slice.lastTerminated = lines.lastLineTerminated();
+}
+
+// The rule lines after the notice line, read by several threads a slice each and added to
+// the table in file order on this one, so that the rows, the repeated lines and the first
+// failure are what one thread reading them in turn finds. Empty, and nothing read, when
+// the file is too small (unless threads were asked for) or one thread is.
+std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, StyleTable &table,
+                                                ReadLines &read, QString &repeated)
+{
+    if (!lines.decodesLines())
+        return std::nullopt;
+    const QByteArrayView section = lines.unreadBytes();
+    const bool automatic = read.threads.threads <= 0;
+    if (automatic && section.size() < smallestThreadedSection)
+        return std::nullopt;
+    // Small slices keep few rows waiting beside the table, whatever the size of the file.
+    const qsizetype sliceBytes = read.threads.sliceBytes > 0 ? read.threads.sliceBytes : 16 * 1024;
+    // Every slice but the last holds at least sliceBytes.
+    const qsizetype mostSlices = (section.size() + sliceBytes - 1) / sliceBytes;
+    const int threads = int(std::min<qsizetype>(
+        automatic ? std::min(QThread::idealThreadCount(), mostReadThreads) : read.threads.threads,
+        mostSlices));
+    if (threads <= 1)
+        return std::nullopt;
+
+    // Slices read but not yet added are few: their rows wait beside the table. Slice k
+    // takes place k % window, which slice k - window has left.
+    const qsizetype window = 2 * qsizetype(threads);
+    std::vector<Slice> places(static_cast<size_t>(window));
+    // 1 + the number of the slice last read into each place; set under the mutex, so that
+    // a wait for it misses nothing.
+    std::vector<std::atomic<qsizetype>> readInto(static_cast<size_t>(window));
+    std::mutex mutex;
+    std::condition_variable sliceDone;
+    std::condition_variable sliceAdded;
+    qsizetype next = 0;
+    qsizetype nextStart = 0;
+    qsizetype added = 0;
+    bool stop = false;
+    const FileEncoding encoding = read.encoding;
+    const bool utf8 = read.utf8;
+    const auto work = [&] {
+        for (;;) {
+            qsizetype k = 0;
+            qsizetype start = 0;
+            qsizetype end = 0;
+            {
+                std::unique_lock lock(mutex);
+                sliceAdded.wait(lock, [&] {
+                    return stop || nextStart >= section.size() || next < added + window;
+                });
+                if (stop || nextStart >= section.size())
+                    return;
+                k = next++;
+                start = nextStart;
+                end = start + sliceBytes >= section.size()
+                          ? section.size()
+                          : nextLineStart(section, start + sliceBytes);
+                nextStart = end;
+            }
+            Slice &slice = places[size_t(k % window)];
+            slice = Slice();
+            slice.bytes = section.sliced(start, end - start);
+            readSlice(slice, encoding, utf8);
+            {
+                const std::lock_guard lock(mutex);
+                readInto[size_t(k % window)].store(k + 1, std::memory_order_release);
+            }
+            sliceDone.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    // Also when a row cannot be added for want of memory: the threads end before the
+    // slices go.
+    const auto joining = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        sliceAdded.notify_all();
+        for (std::thread &worker : workers)
+            worker.join();
+    });
+    try {
+        for (int k = 0; k < threads; ++k)
+            workers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // The system gives no more threads: those started read it all, and with none
+        // this one reads the lines as a small file's.
+        if (workers.empty())
+            return std::nullopt;
+    }
+    read.threadsUsed = int(workers.size());
+
+    qsizetype bytesRead = 0;
+    qsizetype linesRead = 0;
+    bool lastTerminated = false;
+    std::optional<QString> failure;
+    for (qsizetype k = 0; bytesRead < section.size(); ++k) {
+        std::atomic<qsizetype> &state = readInto[size_t(k % window)];
+        const auto isRead = [&] { return state.load(std::memory_order_acquire) == k + 1; };
+        // The slice is mostly read already or nearly: a short wait in turn costs less than
+        // sleeping until a thread wakes this one, each time.
+        for (int turn = 0; turn < 4096 && !isRead(); ++turn)
+            std::this_thread::yield();
+        if (!isRead()) {
+            std::unique_lock lock(mutex);
+            sliceDone.wait(lock, isRead);
+        }
+        Slice &slice = places[size_t(k % window)];
+        for (size_t r = 0; r < slice.rows.size(); ++r) {
+            Slice::Row &row = slice.rows[r];
+            // Of two rules with one selector the first counts; the other line is kept in
+            // the additional text, so that nothing of the file is lost.
+            if (!table.AddStyle(std::move(row.prepared))) {
+                DecodingLineReader again(slice.bytes.sliced(row.start, row.size), encoding);
+                repeated += again.readLine();
+                repeated += crlf;
+                ++read.movedRules;
+            } else if (read.ruleLines) {
+                read.ruleLines->append(int(lines.lineNumber() + linesRead + qsizetype(r) + 1));
+            }
+        }
+        if (slice.exception)
+            std::rethrow_exception(slice.exception);
+        bytesRead += slice.bytesRead;
+        linesRead += slice.lines;
+        lastTerminated = slice.lastTerminated;
+        const bool ends = slice.failure || slice.endMarker;
+        if (slice.failure)
+            failure = std::move(slice.failure);
+        std::vector<Slice::Row>().swap(slice.rows);
+        {
+            const std::lock_guard lock(mutex);
+            ++added;
+        }
+        // One more slice may be read now.
+        sliceAdded.notify_one();
+        if (ends)
+            break;
+    }
+    lines.skipLines(bytesRead, linesRead, lastTerminated);
+    if (failure)
+        return Failure{Text::tr("Line %1: %2").arg(lines.lineNumber()).arg(*failure)};
+    return Outcome<>{};
+}
 
 // The document's lines, decoded; fills the table and gives the additional text. Fails when
 // a line of the generated section is malformed.
@@ -92,7 +328,11 @@ Outcome<> readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, Read
             return Failure{Text::tr("Line %1: the notice line \"%2\" was expected here.")
                                .arg(lines.lineNumber())
                                .arg(StyleSheetFormat::noticeLine)};
-        while (!lines.atEnd()) {
+        const std::optional<Outcome<>> threaded =
+            readRuleLinesOnThreads(lines, table, read, repeated);
+        if (threaded && !*threaded)
+            return *threaded;
+        while (!threaded && !lines.atEnd()) {
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
@@ -181,7 +421,7 @@ Outcome<QByteArray> readFileBytes(const QString &path)
 }
 
 Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
-                                   RuleLines ruleLines)
+                                   RuleLines ruleLines, ReadThreads threads)
 {
     const Outcome<QByteArray> file = readFileBytes(path);
     if (!file)
@@ -197,6 +437,8 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
     if (report.ruleLines)
         read.ruleLines = &*report.ruleLines;
     read.utf8 = detection.encoding == FileEncoding::Utf8;
+    read.encoding = detection.encoding;
+    read.threads = threads;
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);
@@ -212,6 +454,7 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
     hash.addData(bytes);
     doc.onDisk = DiskIdentity{true, qint64(bytes.size()), stamp.modifiedNs, hash.result()};
     report.movedRules = read.movedRules;
+    report.threads = read.threadsUsed;
     report.brokenHeadLines = read.brokenHeadLines;
     doc.replaceAdditionalText(std::move(read.additional));
     return report;
@@ -220,10 +463,10 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
 } // namespace
 
 Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
-                                   RuleLines ruleLines)
+                                   RuleLines ruleLines, ReadThreads threads)
 {
     try {
-        return loadStyleSheet(path, table, doc, ruleLines);
+        return loadStyleSheet(path, table, doc, ruleLines, threads);
     } catch (const std::bad_alloc &) {
         return Failure{Text::tr("There is not enough memory to read it.")};
     }

@@ -602,6 +602,15 @@ void DecodingLineReader::noteTerminator(bool cr, bool lf)
     m_firstLineEnd = cr && lf ? LineEnd::CrLf : cr ? LineEnd::Cr : LineEnd::Lf;
 }
 
+void DecodingLineReader::skipLines(qsizetype bytes, qsizetype lines, bool lastTerminated)
+{
+    Q_ASSERT(!m_wide && m_terminatorSeen && bytes <= m_bytes.size() - m_pos);
+    m_pos += bytes;
+    m_lineNumber += lines;
+    if (lines > 0)
+        m_lastTerminated = lastTerminated;
+}
+
 QStringView DecodingLineReader::readLine()
 {
     ++m_lineNumber;

@@ -181,6 +181,14 @@ public:
     // Whether the last line read had a terminator.
     bool lastLineTerminated() const { return m_lastTerminated; }
 
+    // The lines are decoded from the bytes a line at a time (not UTF-16, decoded whole).
+    bool decodesLines() const { return !m_wide; }
+    // The bytes not read yet, when decodesLines(): other readers may take their lines.
+    QByteArrayView unreadBytes() const { return m_bytes.sliced(m_pos); }
+    // Passes over lines that another reader took from unreadBytes(): bytes of them, lines
+    // many, the last of which had a terminator or not. A line ending was seen before.
+    void skipLines(qsizetype bytes, qsizetype lines, bool lastTerminated);
+
 private:
     qsizetype size() const { return m_wide ? m_text.size() : m_bytes.size(); }
     void noteTerminator(bool cr, bool lf);

@@ -46,7 +46,27 @@ bool StyleTable::AddStyle(const StyleRuleView &rule)
     if (findFolded(hash, rule.htmlTag(), dot, rule.styleName()) >= 0)
         return false;
     std::array<std::optional<QString>, 4> normalized;
-    StyleRule row(withNormalizedMeasures(rule, normalized));
+    appendRow(StyleRule(withNormalizedMeasures(rule, normalized)), hash);
+    return true;
+}
+
+StyleTable::PreparedRow StyleTable::prepareRow(const StyleRuleView &rule)
+{
+    std::array<std::optional<QString>, 4> normalized;
+    return {StyleRule(withNormalizedMeasures(rule, normalized)),
+            SelectorFolding::hash(rule.htmlTag(), dot, rule.styleName())};
+}
+
+bool StyleTable::AddStyle(PreparedRow &&row)
+{
+    if (findFolded(row.hash, row.rule.selector(), {}, {}) >= 0)
+        return false;
+    appendRow(std::move(row.rule), row.hash);
+    return true;
+}
+
+void StyleTable::appendRow(StyleRule &&row, size_t hash)
+{
     const int position = Count();
     if (!m_bulkAppends)
         emit rowsAboutToBeAppended(position, position);
@@ -54,7 +74,6 @@ bool StyleTable::AddStyle(const StyleRuleView &rule)
     m_index.insert(hash, position);
     if (!m_bulkAppends)
         emit rowsAppended(position, position);
-    return true;
 }
 
 bool StyleTable::ModifyStyle(const StyleRuleView &rule)

@@ -30,6 +30,17 @@ public:
     // Appends the rule, its measure fields normalised. False, and nothing changes, when a
     // row's selector equals the rule's when letter case is ignored.
     bool AddStyle(const orvanta::model::StyleRuleView &rule);
+
+    // A row as AddStyle stores it, built away from the table (on any thread), with the hash
+    // of its selector: a reader builds many at once and adds them in file order.
+    struct PreparedRow
+    {
+        orvanta::model::StyleRule rule;
+        size_t hash = 0;
+    };
+    static PreparedRow prepareRow(const orvanta::model::StyleRuleView &rule);
+    // AddStyle of a prepared row: false, and nothing changes, for a repeated selector.
+    bool AddStyle(PreparedRow &&row);
     // Replaces the selected row with the rule, its measure fields normalised. False, and
     // nothing changes, when no row is selected or another row holds the new selector.
     bool ModifyStyle(const orvanta::model::StyleRuleView &rule);
@@ -121,6 +132,7 @@ private:
     // The position of the row whose selector, case folded, equals the folded joined
     // parts, or -1.
     int findFolded(size_t hash, QStringView tag, QStringView dot, QStringView name) const;
+    void appendRow(orvanta::model::StyleRule &&row, size_t hash);
 
     QList<orvanta::model::StyleRule> m_rows;
     // Hash of the case-folded selector -> row position; kept in step with every change.

@@ -16,6 +16,8 @@
 //   - the second save gives the same bytes as the first, whenever the first document's
 //     rows are written the same way as the second one's (and, read in the other encoding,
 //     still are as many).
+// Read on several threads, in slices of a line or a few, every input gives what a read on
+// one gives: rows, failure, additional text and line ends.
 // A failed read leaves the additional text empty and sends no notification; a
 // successful one sends exactly one, with the new additional text. After any read no two
 // selectors of the table are equal when letter case is ignored.
@@ -324,11 +326,52 @@ QString describeRow(const StyleRule &rule)
     return out;
 }
 
+// Everything a read gives, as one text.
+QString readOutcome(const QString &path, ReadThreads threads)
+{
+    StyleTable table;
+    DocumentState doc;
+    const orvanta::model::Outcome<LoadReport> loaded =
+        LoadStyleSheet(path, table, doc, RuleLines::Noted, threads);
+    QString out = loaded ? QStringLiteral("read") : QStringLiteral("failed: ") + loaded.reason();
+    if (loaded) {
+        out += QStringLiteral("\nmoved %1, broken %2, lines")
+                   .arg(loaded->movedRules)
+                   .arg(loaded->brokenHeadLines);
+        for (const int line : *loaded->ruleLines)
+            out += u' ' + QString::number(line);
+        out += QStringLiteral("\nend %1, final %2, encoding %3, mark %4\n")
+                   .arg(int(doc.lineEnd))
+                   .arg(doc.finalLineBreak)
+                   .arg(int(doc.encoding))
+                   .arg(doc.byteOrderMark);
+        out += doc.strAdditionalCSS;
+    }
+    for (const StyleRule &rule : table.rows()) {
+        out += u'\n' + rule.selector();
+        for (const Field field : orvanta::model::allFields)
+            out += u'\t' + rule.field(field);
+    }
+    return out;
+}
+
+// A read that shares the rule lines among threads, in slices of a line or a few, gives
+// what one thread gives.
+void checkThreadedRead(const QString &path, size_t size)
+{
+    const QString alone = readOutcome(path, {.threads = 1});
+    const ReadThreads shared{.threads = 2 + int(size % 2), .sliceBytes = qsizetype(1 + size % 53)};
+    const QString threaded = readOutcome(path, shared);
+    require(threaded == alone, "threads read the file otherwise than one thread",
+            escaped(alone) + QStringLiteral("\n-- threads --\n") + escaped(threaded));
+}
+
 void checkRoundTrip(const uint8_t *data, size_t size)
 {
     WorkFiles &files = workFiles();
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     require(writeBytes(files.input, input), "the input cannot be written to the work folder");
+    checkThreadedRead(files.input, size);
 
     StyleTable firstTable;
     DocumentState firstDoc;

@@ -60,6 +60,14 @@ bool add(StyleTable &table, const QString &selector, const StyleRule &fields = {
     return table.AddStyle(withSelector(fields, parts.htmlTag, parts.styleName));
 }
 
+// The same through a row prepared away from the table, as a reader on threads adds it.
+bool addPrepared(StyleTable &table, const QString &selector, const StyleRule &fields = {})
+{
+    const SelectorParts parts = StyleTable::SplitSelector(selector);
+    const StyleRule rule = withSelector(fields, parts.htmlTag, parts.styleName);
+    return table.AddStyle(StyleTable::prepareRow(rule));
+}
+
 // The text of a row in a column of SortByColumn: 1 the selector, 2 to 12 the fields.
 QStringView columnText(const StyleRule &rule, int column)
 {
@@ -305,6 +313,10 @@ private slots:
             withSelector(everyField(value), QStringLiteral("p"), QStringLiteral("x"))));
         for (const Field field : orvanta::model::allFields)
             QCOMPARE(table.row(0).field(field), isMeasureField(field) ? stored : value);
+        // So does a prepared row.
+        StyleTable prepared;
+        QVERIFY(addPrepared(prepared, QStringLiteral("p.x"), everyField(value)));
+        QCOMPARE(prepared.row(0), table.row(0));
 
         // ModifyStyle stores the fields by the same rule.
         table.selectRow(0);
@@ -377,6 +389,17 @@ private slots:
         QCOMPARE(rowTexts(table.row(0)), rowTexts(before));
         QCOMPARE(table.FindItem(added), duplicate ? 0 : 1);
         QCOMPARE(table.FindItem(existing), 0);
+
+        // A prepared row meets the same test, either way round.
+        StyleTable prepared;
+        QVERIFY(add(prepared, existing));
+        QCOMPARE(addPrepared(prepared, added), !duplicate);
+        QCOMPARE(prepared.Count(), duplicate ? 1 : 2);
+        QCOMPARE(prepared.FindItem(added), duplicate ? 0 : 1);
+        StyleTable reversed;
+        QVERIFY(addPrepared(reversed, existing));
+        QCOMPARE(add(reversed, added), !duplicate);
+        QCOMPARE(reversed.FindItem(existing), 0);
     }
 
     void modifyStyle_ownSelectorSkipsTheDuplicateTest()
