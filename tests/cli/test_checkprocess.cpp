@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 #include "qtfontcatalogue.h"
+#include "testfiles.h"
 #include "translations.h"
 
 #include <QDir>
@@ -12,9 +13,6 @@
 #include <QTranslator>
 
 #include "layers.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 using namespace orvanta::model;
 using namespace orvanta::css;
@@ -75,17 +73,6 @@ QByteArray generatedSheet(bool withFontFace, int rules = 600, bool faceUnits = t
                 "src: url(" +
                 (fixtures + u"/sheetfonts/fonts/test-sans.ttf"_s).toUtf8() + ");}\r\n";
     return text;
-}
-
-// Sets a path's times an hour back, so that the program takes what it finds there as
-// settled.
-bool aged(const QString &path)
-{
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 } // namespace
@@ -225,7 +212,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml.toUtf8()) > 0);
         file.close();
         for (const QString &path : {file.fileName(), fonts, config})
-            QVERIFY(aged(path));
+            QVERIFY(setTimesBack(path));
         const QString sheet = write(u"new-font.css"_s,
                                     "/**Begin Orvanta*****************************************/\r\n"
                                     "/**1.1**/\r\n"
@@ -244,7 +231,7 @@ private slots:
 
         QVERIFY(QFile::copy(fixtures + u"/sheetfonts/fonts/test-sans.ttf"_s,
                             fonts + u"/test-sans.ttf"_s));
-        QVERIFY(aged(fonts));
+        QVERIFY(setTimesBack(fonts));
         for (int run = 0; run < 2; ++run) {
             const Report after = asProcess({sheet}, CheckFormat::Text, variables);
             QCOMPARE(after.status, 0);

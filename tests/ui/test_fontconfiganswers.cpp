@@ -2,6 +2,7 @@
 // was, never after a change, and written only when nothing changed during the run.
 #include "fontconfiganswers.h"
 #include "qtfontcatalogue.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,6 @@
 
 #include "layers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 using namespace orvanta::model;
 using namespace orvanta::css;
 using namespace orvanta::platform;
@@ -23,17 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 using Match = FontCatalogue::FaceMatch;
 
 namespace {
-
-// Sets a path's times an hour back, where a change can no longer fall in the clock's tick
-// of the check.
-bool ageing(const QString &path, int seconds = 3600)
-{
-    timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= seconds;
-    times[1] = times[0];
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -77,8 +64,8 @@ private:
         c.folder = root + u"/fonts"_s;
         c.absent = root + u"/user.conf"_s;
         if (!QDir().mkpath(c.folder) || !QDir().mkpath(cache) ||
-            !writeFile(c.file, "<fontconfig/>") || !ageing(c.file) || !ageing(c.folder) ||
-            !ageing(root))
+            !writeFile(c.file, "<fontconfig/>") || !setTimesBack(c.file) ||
+            !setTimesBack(c.folder) || !setTimesBack(root))
             return {};
         c.watched = {c.file, c.folder, c.absent, root};
         return c;
@@ -177,12 +164,12 @@ private slots:
         }
         if (change == u"rewrite") {
             QVERIFY(writeFile(c.file, "<fontconfig></fontconfig>"));
-            QVERIFY(ageing(c.file));
+            QVERIFY(setTimesBack(c.file));
         } else if (change == u"touch") {
-            QVERIFY(ageing(c.file, 1800));
+            QVERIFY(setTimesBack(c.file, 1800));
         } else if (change == u"add font") {
             QVERIFY(writeFile(c.folder + u"/new.ttf"_s, "font"));
-            QVERIFY(ageing(c.folder, 1800));
+            QVERIFY(setTimesBack(c.folder, 1800));
         } else if (change == u"make absent") {
             QVERIFY(writeFile(c.absent, "<fontconfig/>"));
         } else if (change == u"remove") {
@@ -206,8 +193,9 @@ private slots:
             QCOMPARE(found, std::nullopt);
             // And a later run that learns the answer again writes a good file over it.
             if (change != u"remove" && change != u"language" && change != u"environment") {
-                QVERIFY(ageing(c.file) && ageing(c.folder) && ageing(QFileInfo(c.file).path()));
-                QVERIFY(change == u"make absent" ? ageing(c.absent) : true);
+                QVERIFY(setTimesBack(c.file) && setTimesBack(c.folder) &&
+                        setTimesBack(QFileInfo(c.file).path()));
+                QVERIFY(change == u"make absent" ? setTimesBack(c.absent) : true);
                 QVERIFY(saveOne(c));
                 QVERIFY(FontconfigAnswers(c.store).find(u"orvanta sans"_s).has_value());
             }
