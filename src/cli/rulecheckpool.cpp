@@ -96,28 +96,6 @@ private:
     mutable bool m_wantedPlatform = false;
 };
 
-// Whether a value may hold a unit that the face's measures give (ex, ch, cap, ic, in any
-// letter case): a rule with one asks for them, which the pool's threads cannot. Any letter
-// beyond ASCII counts as one, for the letter case of Unicode; one pass over the value, as
-// the whole sheet is read so.
-bool mayWantFaceMeasures(QStringView value)
-{
-    const auto lower = [](char16_t c) { return char16_t(c >= u'A' && c <= u'Z' ? c + 32 : c); };
-    char16_t before = 0;
-    char16_t last = 0;
-    for (const QChar ch : value) {
-        const char16_t c = lower(ch.unicode());
-        if (c >= 0x80)
-            return true;
-        if ((last == u'e' && c == u'x') || (last == u'c' && c == u'h') ||
-            (last == u'i' && c == u'c') || (before == u'c' && last == u'a' && c == u'p'))
-            return true;
-        before = last;
-        last = c;
-    }
-    return false;
-}
-
 struct Slot
 {
     enum class State { Waiting, Done, WantsPlatform };
@@ -133,17 +111,7 @@ int RuleCheckPool::threadsFor(const StyleTable &table)
     if (table.Count() < leastRules || platformIsUp())
         return 0;
     const int threads = std::min(QThread::idealThreadCount(), 4);
-    if (threads < 2)
-        return 0;
-    for (int k = 0; k < table.Count(); ++k) {
-        const StyleRule &rule = table.row(k);
-        for (const Field field : {Field::FontSize, Field::FontDecoration, Field::LineHeight,
-                                  Field::LetterSpacing, Field::WordSpacing}) {
-            if (mayWantFaceMeasures(rule.field(field)))
-                return 0;
-        }
-    }
-    return threads;
+    return threads < 2 ? 0 : threads;
 }
 
 int RuleCheckPool::run(const StyleTable &table, const FontCatalogue &fonts, int threads,

@@ -36,8 +36,9 @@ public:
     // called on the caller's thread.
     using Write = std::function<void(const QString &text, bool found)>;
 
-    // Whether the pool is worth its threads for the table: enough rules, none of them with
-    // a unit that the face's measures give (ex, ch, cap, ic), and more than one processor.
+    // The threads the pool takes for the table: none for a small table, which costs less
+    // than the threads, and none once the platform is up, whose font database the pool
+    // does not ask; none on a machine of one processor.
     static int threadsFor(const StyleTable &table);
 
     // Checks the rules from the first on; returns the row from which the caller checks the

@@ -126,43 +126,19 @@ private slots:
         QVERIFY(expectedFound || goOnFrom == 0);
     }
 
-    // The pool takes a sheet only where it pays and where its threads can check every
-    // rule: none of its values may hold a unit that the face's measures give.
-    void threadsFor_data()
-    {
-        QTest::addColumn<int>("field");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("threads");
-        const int size = int(Field::FontSize);
-        QTest::newRow("points") << size << u"12pt"_s << true;
-        QTest::newRow("a keyword") << size << u"x-small"_s << true;
-        QTest::newRow("ex") << size << u"2ex"_s << false;
-        QTest::newRow("EX") << size << u"2EX"_s << false;
-        QTest::newRow("ch in a calculation") << size << u"calc(1Ch + 2px)"_s << false;
-        QTest::newRow("cap") << size << u"1cAp"_s << false;
-        QTest::newRow("ic") << size << u"2ic"_s << false;
-        QTest::newRow("a letter beyond ASCII") << size << u"2\uff45x"_s << false;
-        QTest::newRow("a line height in ch") << int(Field::LineHeight) << u"1.5ch"_s << false;
-        QTest::newRow("a spacing in ex") << int(Field::WordSpacing) << u"1ex"_s << false;
-        QTest::newRow("a decoration's thickness")
-            << int(Field::FontDecoration) << u"underline 0.1ex"_s << false;
-        // A family is no measure.
-        QTest::newRow("a family") << int(Field::FontFamily) << u"Helvetica, Chicago"_s << true;
-    }
+    // The pool takes a sheet only where it pays: a rule that wants the face's measures is
+    // found by the check itself, above.
     void threadsFor()
     {
-        QFETCH(int, field);
-        QFETCH(QString, value);
-        QFETCH(bool, threads);
-        StyleTable table;
-        fill(table, 3000);
-        QVERIFY(table.AddStyle(StyleRuleView(ruleOf(u"p", u"last", {{Field(field), value}}))));
-        const bool several = QThread::idealThreadCount() >= 2;
-        QCOMPARE(RuleCheckPool::threadsFor(table) >= 2, threads && several);
-
         StyleTable small;
         fill(small, RuleCheckPool::leastRules - 1);
         QCOMPARE(RuleCheckPool::threadsFor(small), 0);
+        StyleTable large;
+        fill(large, RuleCheckPool::leastRules, 100);
+        if (QThread::idealThreadCount() < 2)
+            QCOMPARE(RuleCheckPool::threadsFor(large), 0);
+        else
+            QVERIFY(RuleCheckPool::threadsFor(large) >= 2);
     }
 };
 
