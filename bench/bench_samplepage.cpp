@@ -9,7 +9,7 @@
 #include "benchsheet.h"
 #include "chromiumoracle.h"
 #include "documentstate.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylesheet.h"
 #include "styletable.h"
 

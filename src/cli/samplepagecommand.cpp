@@ -2,7 +2,7 @@
 
 #include "documentstate.h"
 #include "layers.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylesheet.h"
 #include "styletable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layers.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "windowsystem.h"
 
 #include <QString>

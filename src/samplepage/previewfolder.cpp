@@ -1,7 +1,7 @@
 #include "previewfolder.h"
 
 #include "layers.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

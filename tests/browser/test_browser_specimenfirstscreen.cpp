@@ -3,7 +3,7 @@
 // every sample's style as it does there.
 #include "chromiumoracle.h"
 #include "documentstate.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylerule.h"
 #include "styletable.h"
 #include "testfiles.h"

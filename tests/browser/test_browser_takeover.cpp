@@ -4,7 +4,7 @@
 #include "chromiumoracle.h"
 #include "documentstate.h"
 #include "fontruletakeover.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylesheet.h"
 #include "styletable.h"
 

@@ -6,7 +6,7 @@
 #include "measure.h"
 #include "rulecheck.h"
 #include "rulesample.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylelistmodel.h"
 #include "stylerule.h"
 #include "stylesample.h"

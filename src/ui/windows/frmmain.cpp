@@ -9,7 +9,7 @@
 #include "layers.h"
 #include "markcolumndelegate.h"
 #include "previewcommand.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"

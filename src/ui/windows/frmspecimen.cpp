@@ -4,7 +4,7 @@
 #include "filereplacer.h"
 #include "layers.h"
 #include "rulesample.h"
-#include "specimenpage.h"
+#include "samplepage.h"
 #include "stylelistmodel.h"
 #include "styletable.h"
 #include "usersettings.h"

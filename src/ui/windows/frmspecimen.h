@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layers.h"
-#include "specimenpdf.h"
+#include "samplepdf.h"
 #include "stylesample.h"
 #include "windowlayout.h"
 #include "windowsystem.h"

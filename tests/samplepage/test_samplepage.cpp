@@ -1,9 +1,9 @@
 #include "csstext.h"
 #include "csstokens.h"
 #include "documentstate.h"
+#include "samplepage.h"
 #include "specialfiles.h"
 #include "specimenelements.h"
-#include "specimenpage.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"
@@ -805,4 +805,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SpecimenPageTest)
-#include "test_specimenpage.moc"
+#include "test_samplepage.moc"

@@ -1,4 +1,4 @@
-#include "specimenpdf.h"
+#include "samplepdf.h"
 
 #include "filereplacer.h"
 #include "layers.h"

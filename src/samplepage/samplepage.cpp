@@ -1,4 +1,4 @@
-#include "specimenpage.h"
+#include "samplepage.h"
 
 #include "csstext.h"
 #include "csstokens.h"
@@ -224,7 +224,7 @@ QString pageStyle()
 {
     static const QString style = [] {
         ::loadPageResources();
-        QFile file(QStringLiteral(":/specimen/specimenpage.css"));
+        QFile file(QStringLiteral(":/specimen/samplepage.css"));
         const bool opened = file.open(QIODevice::ReadOnly);
         Q_ASSERT(opened);
         return QString::fromUtf8(file.readAll()).trimmed();
