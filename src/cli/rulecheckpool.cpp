@@ -39,28 +39,22 @@ public:
     QString installedFamily(QStringView name) const override
     {
         const std::lock_guard locked(m_lock);
-        if (!platformIsUp()) {
-            m_wantedPlatform = true;
+        if (wantsPlatform())
             return {};
-        }
         return m_fonts.installedFamily(name);
     }
     QStringList screenFamilies() const override
     {
         const std::lock_guard locked(m_lock);
-        if (!platformIsUp()) {
-            m_wantedPlatform = true;
+        if (wantsPlatform())
             return {};
-        }
         return m_fonts.screenFamilies();
     }
     std::optional<FaceMetrics> faceMetrics(QStringView face) const override
     {
         const std::lock_guard locked(m_lock);
-        if (!platformIsUp()) {
-            m_wantedPlatform = true;
+        if (wantsPlatform())
             return std::nullopt;
-        }
         return m_fonts.faceMetrics(face);
     }
     QString genericFace(QStringView generic) const override
@@ -91,6 +85,14 @@ public:
     }
 
 private:
+    // Whether a question that only the platform answers finds it down; notes it then.
+    bool wantsPlatform() const
+    {
+        const bool down = !platformIsUp();
+        m_wantedPlatform = m_wantedPlatform || down;
+        return down;
+    }
+
     const FontCatalogue &m_fonts;
     std::mutex &m_lock;
     mutable bool m_wantedPlatform = false;

@@ -31,7 +31,7 @@ constexpr qint64 settledNs = 2'000'000'000;
 // What fontconfig's answers depend on apart from the files: its version, the environment
 // that names its configuration and the user's folders and languages, and the program's
 // name, which a configuration may test.
-QByteArray context()
+QByteArray contextNow()
 {
     QByteArray text = "fontconfig " + QByteArray::number(FcGetVersion()) + '\n';
     static constexpr const char *variables[] = {
@@ -114,6 +114,13 @@ void appendList(QStringList &paths, QSet<QString> &seen, FcStrList *list)
 } // namespace
 
 FontconfigAnswers::FontconfigAnswers(QString path) : m_path(std::move(path)) {}
+
+const QByteArray &FontconfigAnswers::context()
+{
+    if (m_context.isEmpty())
+        m_context = contextNow();
+    return m_context;
+}
 
 void FontconfigAnswers::load()
 {

@@ -63,9 +63,12 @@ public:
 
 private:
     void load();
+    // What the answers depend on beside the files, read once.
+    const QByteArray &context();
 
     QString m_path;
     bool m_loaded = false;
+    QByteArray m_context;
     // The answers of the file, when it is still true, and this run's.
     QHash<QString, FontCatalogue::FaceMatch> m_kept;
     QList<QString> m_keptOrder;

@@ -239,15 +239,12 @@ FontCatalogue::FaceMatch QtFontCatalogue::matchFamily(QStringView name) const
     if (m_answers) {
         if (const std::optional<FaceMatch> kept = m_answers->find(key))
             return *m_matches.insert(key, *kept);
-        // What the answers come from, read as soon as fontconfig has read it.
-        if (!m_noted) {
-            m_noted = true;
-            waitForFontconfig();
-            if (FcInit())
-                m_answers->noteConfiguration(FontconfigAnswers::watchedPaths());
-        }
     }
     waitForFontconfig();
+    // What the answers come from, read as soon as fontconfig has read it: before the first
+    // question of the run.
+    if (m_answers && !m_askedFontconfig && FcInit())
+        m_answers->noteConfiguration(FontconfigAnswers::watchedPaths());
     m_askedFontconfig = true;
     const FaceMatch match = askFontconfig(name.toString(), utf8);
     if (m_answers)

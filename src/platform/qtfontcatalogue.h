@@ -92,7 +92,6 @@ private:
     mutable std::thread m_fontconfigStart;
     bool m_startedFontconfig = false;
     FontconfigAnswers *m_answers = nullptr;
-    mutable bool m_noted = false;
 };
 
 } // namespace orvanta::platform
