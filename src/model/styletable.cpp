@@ -36,6 +36,32 @@ StyleRuleView withNormalizedMeasures(const StyleRuleView &rule,
     return result;
 }
 
+// Puts the row at order[k] into place k, for every k, moving each row once: a large table
+// needs no second list of its rows meanwhile.
+void moveIntoOrder(QList<StyleRule> &rows, const std::vector<int> &order)
+{
+    const size_t n = order.size();
+    Q_ASSERT(qsizetype(n) == rows.size());
+    std::vector<bool> placed(n);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start])
+            continue;
+        // The cycle through start: each place takes the row that order names for it.
+        StyleRule first = std::move(rows[qsizetype(start)]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const size_t from = size_t(order[at]);
+            if (from == start) {
+                rows[qsizetype(at)] = std::move(first);
+                break;
+            }
+            rows[qsizetype(at)] = std::move(rows[qsizetype(from)]);
+            at = from;
+        }
+    }
+}
+
 } // namespace
 
 StyleTable::StyleTable(QObject *parent) : QObject(parent) {}
@@ -173,33 +199,41 @@ void StyleTable::SortByColumn(int column)
     m_sortOrder = m_sortOrder == 0 ? 1 : 0;
 
     const qsizetype n = m_rows.size();
-    QList<QString> keys;
-    keys.reserve(n);
-    for (const StyleRule &rule : std::as_const(m_rows))
-        keys.append(sortText(rule, key).toString().toCaseFolded());
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    if (m_sortOrder == 0)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return keys[a] < keys[b]; });
-    else
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return keys[b] < keys[a]; });
+    {
+        // The case-folded keys one after the other in one string, which goes before the
+        // rows move: a large table's sort leaves no small pieces of memory behind.
+        QString keys;
+        qsizetype total = 0;
+        for (const StyleRule &rule : std::as_const(m_rows))
+            total += sortText(rule, key).size();
+        keys.reserve(total);
+        std::vector<qsizetype> ends;
+        ends.reserve(size_t(n));
+        for (const StyleRule &rule : std::as_const(m_rows)) {
+            keys += sortText(rule, key).toString().toCaseFolded();
+            ends.push_back(keys.size());
+        }
+        const auto keyOf = [&](int row) {
+            const qsizetype begin = row == 0 ? 0 : ends[size_t(row) - 1];
+            return QStringView(keys).sliced(begin, ends[size_t(row)] - begin);
+        };
+        if (m_sortOrder == 0)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return keyOf(a) < keyOf(b); });
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return keyOf(b) < keyOf(a); });
+    }
 
     emit aboutToReorder();
-    QList<StyleRule> sorted;
-    sorted.reserve(n);
-    int selected = -1;
-    for (qsizetype k = 0; k < n; ++k) {
-        if (order[size_t(k)] == m_selected)
-            selected = int(k);
-        sorted.append(std::move(m_rows[order[size_t(k)]]));
-    }
-    m_rows = std::move(sorted);
-    // The index follows the rows to their new places.
+    moveIntoOrder(m_rows, order);
+    // The index and the selection follow the rows to their new places.
     QList<int> newPosition(n);
     for (qsizetype k = 0; k < n; ++k)
         newPosition[order[size_t(k)]] = int(k);
+    const int selected = m_selected >= 0 ? newPosition[m_selected] : -1;
     m_index.renumber([&newPosition](int p) { return newPosition[p]; });
     const bool selectionMoved = selected != m_selected;
     m_selected = selected;
@@ -251,10 +285,10 @@ void StyleTable::reorder(const QList<int> &newPositions)
     const qsizetype n = m_rows.size();
     Q_ASSERT(newPositions.size() == n);
     emit aboutToReorder();
-    QList<StyleRule> moved(n);
+    std::vector<int> order(static_cast<size_t>(n));
     for (qsizetype k = 0; k < n; ++k)
-        moved[newPositions[k]] = std::move(m_rows[k]);
-    m_rows = std::move(moved);
+        order[size_t(newPositions[k])] = int(k);
+    moveIntoOrder(m_rows, order);
     m_index.renumber([&newPositions](int p) { return newPositions[p]; });
     const int selected = m_selected >= 0 ? newPositions[m_selected] : -1;
     const bool selectionMoved = selected != m_selected;

@@ -3,7 +3,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <initializer_list>
+#include <numeric>
+#include <random>
 #include <utility>
 
 #include "layers.h"
@@ -791,6 +794,39 @@ private slots:
                     QVERIFY(table.row(k - 1).selector() < table.row(k).selector());
             }
         }
+    }
+
+    // The step that undoes and redoes a sort puts every row at its new place, whatever the
+    // cycles of the order, with the index and the selection following; the inverse order
+    // gives the first one back.
+    void reorder_putsEveryRowAtItsNewPlace()
+    {
+        StyleTable table;
+        constexpr int n = 50;
+        QStringList before;
+        for (int k = 0; k < n; ++k) {
+            before.append(QStringLiteral("p.r%1").arg(k, 2, 10, QChar(u'0')));
+            QVERIFY(add(table, before.last()));
+        }
+        table.selectRow(7);
+        // A shuffle: cycles of many lengths, some rows staying where they are.
+        QList<int> newPositions(n);
+        std::iota(newPositions.begin(), newPositions.end(), 0);
+        std::shuffle(newPositions.begin(), newPositions.end(), std::mt19937(20261225));
+
+        table.reorder(newPositions);
+        for (int k = 0; k < n; ++k) {
+            QCOMPARE(table.row(newPositions[k]).selector().toString(), before[k]);
+            QCOMPARE(table.FindItem(before[k]), newPositions[k]);
+        }
+        QCOMPARE(table.selectedIndex(), newPositions[7]);
+
+        QList<int> back(n);
+        for (int k = 0; k < n; ++k)
+            back[newPositions[k]] = k;
+        table.reorder(back);
+        QCOMPARE(selectors(table), before);
+        QCOMPARE(table.selectedIndex(), 7);
     }
 
     void sortByColumn_selectionFollowsTheRow()
