@@ -439,7 +439,7 @@ orvanta::model::Outcome<LoadReport> loadFile(const QString &file, StyleTable &ta
                                              DocumentState &doc)
 {
     if (CommandLine::isTextName(file))
-        return LoadStyleSheet(file, table, doc, RuleLines::Noted);
+        return LoadStyleSheet(file, table, doc, RuleLines::Noted, {}, LineBytes::Dropped);
     const int fd = ::open(CommandLine::nativeName(file).constData(), O_PATH | O_CLOEXEC);
     if (fd < 0)
         return orvanta::model::Failure{errno == ENOENT || errno == ENOTDIR
@@ -452,7 +452,7 @@ orvanta::model::Outcome<LoadReport> loadFile(const QString &file, StyleTable &ta
     if (::stat(QFile::encodeName(opened).constData(), &named) != 0 || ::fstat(fd, &open) != 0 ||
         named.st_dev != open.st_dev || named.st_ino != open.st_ino)
         return orvanta::model::Failure{CommandLine::unreadableName(file)};
-    return LoadStyleSheet(opened, table, doc, RuleLines::Noted);
+    return LoadStyleSheet(opened, table, doc, RuleLines::Noted, {}, LineBytes::Dropped);
 }
 
 } // namespace

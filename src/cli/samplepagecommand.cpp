@@ -55,7 +55,9 @@ int SpecimenCommand(const QString &file, const QString &out, QTextStream &errors
 {
     StyleTable table;
     DocumentState doc;
-    if (const orvanta::model::Outcome<LoadReport> loaded = LoadStyleSheet(file, table, doc);
+    // Only read: the rows need not keep their lines for a write.
+    if (const orvanta::model::Outcome<LoadReport> loaded =
+            LoadStyleSheet(file, table, doc, RuleLines::Skipped, {}, LineBytes::Dropped);
         !loaded)
         return fail(
             errors,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -64,7 +65,57 @@ struct ReadLines
     ReadThreads threads;
     // The threads that read the rule lines.
     int threadsUsed = 1;
+    // The bytes of a UTF-8 file, whose rows keep the lines that a write gives again as
+    // they are; none when the rows keep nothing.
+    QExplicitlySharedDataPointer<const FileBytes> fileBytes;
 };
+
+// The bytes of a line without its line break: CR LF, LF or CR.
+QByteArrayView withoutLineBreak(QByteArrayView line)
+{
+    if (line.endsWith("\r\n"))
+        return line.chopped(2);
+    if (line.endsWith('\n') || line.endsWith('\r'))
+        return line.chopped(1);
+    return line;
+}
+
+// Whether pieces of text, appended in turn, are a given text.
+class SameText
+{
+public:
+    explicit SameText(QStringView text) : m_text(text) {}
+    void append(QStringView piece)
+    {
+        if (!m_same || piece.size() > m_text.size() - m_at ||
+            std::memcmp(piece.data(), m_text.data() + m_at, size_t(piece.size()) * 2) != 0) {
+            m_same = false;
+            return;
+        }
+        m_at += piece.size();
+    }
+    bool whole() const { return m_same && m_at == m_text.size(); }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+    bool m_same = true;
+};
+
+// Lets the row keep the bytes of its line where the writer writes its rule as the text
+// that the line reads as: the encoder gives every line of UTF-8 that the reader decoded its
+// own bytes again, stray bytes included. bytes lie in the file's bytes.
+void keepLineIfWrittenAsRead(StyleRule &rule, QStringView line, QByteArrayView bytes,
+                             const QExplicitlySharedDataPointer<const FileBytes> &fileBytes)
+{
+    SameText same(line);
+    StyleSheetFormat::writeRuleLine(same, rule);
+    if (!same.whole())
+        return;
+    const QByteArray &file = fileBytes->bytes;
+    Q_ASSERT(bytes.data() >= file.constData() && bytes.data() + bytes.size() <= file.constEnd());
+    rule.keepUtf8Line(fileBytes, quint32(bytes.data() - file.constData()), quint32(bytes.size()));
+}
 
 // Rule lines of fewer bytes are read on the caller's thread: starting threads would cost
 // more than they save.
@@ -115,8 +166,13 @@ struct Slice
     std::exception_ptr exception;
 };
 
-void readSlice(Slice &slice, FileEncoding encoding, bool utf8)
+void readSlice(Slice &slice, FileEncoding encoding, bool utf8, const FileBytes *fileBytes)
 {
+    // The rows of a slice share a count of their own: threads that count one together
+    // would wait for each other at every row.
+    QExplicitlySharedDataPointer<const FileBytes> sliceBytes;
+    if (fileBytes)
+        sliceBytes.reset(new FileBytes(fileBytes->bytes));
     DecodingLineReader lines(slice.bytes, encoding);
     const auto position = [&] { return slice.bytes.size() - lines.unreadBytes().size(); };
     try {
@@ -135,8 +191,13 @@ void readSlice(Slice &slice, FileEncoding encoding, bool utf8)
                 slice.failure = parsed.reason();
                 break;
             }
-            slice.rows.push_back(
-                {StyleTable::prepareRow(rule), quint32(start), quint32(position() - start)});
+            Slice::Row row{StyleTable::prepareRow(rule), quint32(start),
+                           quint32(position() - start)};
+            if (sliceBytes)
+                keepLineIfWrittenAsRead(row.prepared.rule, line,
+                                        withoutLineBreak(slice.bytes.sliced(row.start, row.size)),
+                                        sliceBytes);
+            slice.rows.push_back(std::move(row));
         }
     } catch (...) {
         slice.exception = std::current_exception();
@@ -184,6 +245,7 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
     bool stop = false;
     const FileEncoding encoding = read.encoding;
     const bool utf8 = read.utf8;
+    const FileBytes *const fileBytes = read.fileBytes.data();
     const auto work = [&] {
         for (;;) {
             qsizetype k = 0;
@@ -206,7 +268,7 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
             Slice &slice = places[size_t(k % window)];
             slice = Slice();
             slice.bytes = section.sliced(start, end - start);
-            readSlice(slice, encoding, utf8);
+            readSlice(slice, encoding, utf8, fileBytes);
             {
                 const std::lock_guard lock(mutex);
                 readInto[size_t(k % window)].store(k + 1, std::memory_order_release);
@@ -333,6 +395,7 @@ Outcome<> readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, Read
         if (threaded && !*threaded)
             return *threaded;
         while (!threaded && !lines.atEnd()) {
+            const char *const lineStart = lines.unreadBytes().data();
             const QStringView line = lines.readLine();
             if (line == StyleSheetFormat::endMarker)
                 break;
@@ -341,9 +404,15 @@ Outcome<> readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, Read
             copies.utf8 = read.utf8;
             if (const Outcome<> parsed = parseRuleLine(line, rule, copies); !parsed)
                 return failAt(parsed.reason());
+            StyleTable::PreparedRow row = StyleTable::prepareRow(rule);
+            if (read.fileBytes)
+                keepLineIfWrittenAsRead(
+                    row.rule, line,
+                    withoutLineBreak(QByteArrayView(lineStart, lines.unreadBytes().data())),
+                    read.fileBytes);
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
-            if (!table.AddStyle(rule)) {
+            if (!table.AddStyle(std::move(row))) {
                 repeated += line;
                 repeated += crlf;
                 ++read.movedRules;
@@ -421,7 +490,7 @@ Outcome<QByteArray> readFileBytes(const QString &path)
 }
 
 Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
-                                   RuleLines ruleLines, ReadThreads threads)
+                                   RuleLines ruleLines, ReadThreads threads, LineBytes lineBytes)
 {
     const Outcome<QByteArray> file = readFileBytes(path);
     if (!file)
@@ -439,6 +508,9 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
     read.utf8 = detection.encoding == FileEncoding::Utf8;
     read.encoding = detection.encoding;
     read.threads = threads;
+    // A line of UTF-8 is written again as its bytes; other encodings are written anew.
+    if (lineBytes == LineBytes::Kept && detection.encoding == FileEncoding::Utf8)
+        read.fileBytes = QExplicitlySharedDataPointer<const FileBytes>(new FileBytes(bytes));
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);
@@ -463,10 +535,10 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
 } // namespace
 
 Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table, DocumentState &doc,
-                                   RuleLines ruleLines, ReadThreads threads)
+                                   RuleLines ruleLines, ReadThreads threads, LineBytes lineBytes)
 {
     try {
-        return loadStyleSheet(path, table, doc, ruleLines, threads);
+        return loadStyleSheet(path, table, doc, ruleLines, threads, lineBytes);
     } catch (const std::bad_alloc &) {
         return Failure{Text::tr("There is not enough memory to read it.")};
     }

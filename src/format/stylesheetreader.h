@@ -43,12 +43,18 @@ struct ReadThreads
     qsizetype sliceBytes = 0;
 };
 
+// Whether the rows of a UTF-8 file keep the bytes of their lines where a write would give
+// them again: the next write copies them instead. They hold the file's bytes in memory as
+// long as any of them lives; a read that writes nothing drops them.
+enum class LineBytes { Kept, Dropped };
+
 // Reads the file at path into the table and the additional text. The caller has emptied
 // both. On failure the rows read so far stay in the table and the additional text is
 // left alone; nothing is shown, and the failure says why.
 orvanta::model::Outcome<LoadReport> LoadStyleSheet(const QString &path, StyleTable &table,
                                                    DocumentState &doc,
                                                    RuleLines ruleLines = RuleLines::Skipped,
-                                                   ReadThreads threads = {});
+                                                   ReadThreads threads = {},
+                                                   LineBytes lineBytes = LineBytes::Kept);
 
 } // namespace orvanta::format

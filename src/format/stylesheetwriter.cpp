@@ -117,15 +117,33 @@ template <typename Out> void writeRules(Out &out, const StyleTable &table, QStri
     }
 }
 
-void writeRules(TextCodec::FileEncoder &encoder, const StyleTable &table, QStringView lineEnd)
+// In UTF-8, a rule that keeps the line it was read from, as the writer would write it
+// again, is written as those bytes.
+void writeRules(TextCodec::FileEncoder &encoder, const StyleTable &table, QStringView lineEnd,
+                FileEncoding encoding)
 {
     TextBlock block(encoder);
-    writeRules(block, table, lineEnd);
+    if (encoding != FileEncoding::Utf8) {
+        writeRules(block, table, lineEnd);
+        return;
+    }
+    const QByteArray lineEndBytes = lineEnd.toLatin1();
+    for (const StyleRule &rule : table.rows()) {
+        const QByteArrayView kept = rule.utf8Line();
+        if (kept.isEmpty()) {
+            StyleSheetFormat::writeRuleLine(block, rule);
+            block.append(lineEnd);
+            continue;
+        }
+        block.flush();
+        encoder.appendBytes(kept);
+        encoder.appendBytes(lineEndBytes);
+    }
 }
 
 template <typename Out>
 void writeDocument(Out &out, const StyleTable &table, const QString &additionalText, LineEnd style,
-                   bool finalLineBreak)
+                   bool finalLineBreak, FileEncoding encoding)
 {
     const QStringView lineEnd = lineEndText(style);
     const qsizetype head = StyleSheetFormat::headLength(additionalText);
@@ -140,7 +158,7 @@ void writeDocument(Out &out, const StyleTable &table, const QString &additionalT
     out.append(lineEnd);
     out.append(StyleSheetFormat::noticeLine);
     out.append(lineEnd);
-    writeRules(out, table, lineEnd);
+    writeRules(out, table, lineEnd, encoding);
     out.append(StyleSheetFormat::endMarker);
     const QStringView rest = text.sliced(head);
     if (!rest.isEmpty() || finalLineBreak)
@@ -212,7 +230,9 @@ Outcome<> readableRules(const StyleTable &table)
 {
     QString line;
     for (const StyleRule &rule : table.rows()) {
-        if (!endsRuleLinePiece(rule.selector(), true) && !endsRuleLinePiece(rule.fieldTexts()))
+        // A line read from a file, which the writer gives again as it stood, reads back.
+        if (!rule.utf8Line().isEmpty() ||
+            (!endsRuleLinePiece(rule.selector(), true) && !endsRuleLinePiece(rule.fieldTexts())))
             continue;
         line = StyleSheetFormat::ruleLine(rule);
         const Outcome<> readable = line.contains(u'\r') || line.contains(u'\n')
@@ -244,7 +264,7 @@ Outcome<Written> writeStyleSheetFile(const StyleTable &table, const DocumentStat
     TextCodec::FileEncoder encoder(encoding, mark, expectedDocumentSize(table, additionalText),
                                    device.value());
     encoder.keepReadable(maximumFileSize);
-    writeDocument(encoder, table, additionalText, doc.lineEnd, doc.finalLineBreak);
+    writeDocument(encoder, table, additionalText, doc.lineEnd, doc.finalLineBreak, encoding);
     if (!encoder.finish()) {
         // The reason first: the device that said it goes with the cancel.
         QString reason;

@@ -521,6 +521,22 @@ void FileEncoder::append(QStringView text)
         flush();
 }
 
+void FileEncoder::appendBytes(QByteArrayView bytes)
+{
+    Q_ASSERT(m_encoding == FileEncoding::Utf8);
+    // A high surrogate left by the last piece ends without its low half.
+    if (m_pendingHigh)
+        append(QStringView());
+    if (!m_ok)
+        return;
+    if (m_used + bytes.size() > m_bytes.size())
+        m_bytes.resize(std::max(2 * m_bytes.size(), m_used + bytes.size()));
+    std::memcpy(m_bytes.data() + m_used, bytes.data(), size_t(bytes.size()));
+    m_used += bytes.size();
+    if (m_device && m_used >= 64 * 1024)
+        flush();
+}
+
 void FileEncoder::flush()
 {
     const QByteArrayView fresh(m_bytes.constData() + m_fed, m_used - m_fed);

@@ -120,6 +120,9 @@ public:
         m_refuseNul = true;
     }
     void append(QStringView text);
+    // Bytes already in the encoding, as a UTF-8 encoder's append of their text would give
+    // them. Only for UTF-8.
+    void appendBytes(QByteArrayView bytes);
     // Sends what is left to the device; false when a character or a write failed.
     bool finish();
     bool heldNul() const { return m_heldNul; }

@@ -48,7 +48,8 @@ void StyleRule::setField(Field field, QStringView text)
 {
     StyleRuleView view(*this);
     view.setField(field, text);
-    // The new rule is complete before the texts the view points into go.
+    // The new rule is complete before the texts the view points into go; it has no line of
+    // a file.
     *this = StyleRule(view);
 }
 

@@ -3,11 +3,16 @@
 #include "field.h"
 #include "fieldfacts.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <array>
+#include <utility>
 
 namespace orvanta::model {
 
@@ -41,6 +46,14 @@ private:
     std::array<QStringView, FieldCount> m_fields;
 };
 
+// The bytes of a file that the rules read from it share: each rule whose line the writer
+// would write again exactly as it stands keeps where that line is.
+struct FileBytes : QSharedData
+{
+    explicit FileBytes(QByteArray b) : bytes(std::move(b)) {}
+    const QByteArray bytes;
+};
+
 // One rule that owns its texts: the selector and the eleven fields, kept together in one
 // string so that a large document costs little more memory than its file.
 class StyleRule
@@ -62,7 +75,28 @@ public:
     // table and the reader build a rule from a StyleRuleView at once.
     void setField(Field field, QStringView text);
 
-    bool operator==(const StyleRule &) const = default;
+    // The rule's line in the UTF-8 file it was read from, without its line break, where
+    // writing the rule in UTF-8 gives exactly these bytes; empty for a rule made otherwise.
+    // A write of UTF-8 copies them; every change of a rule makes a new rule, which has none.
+    QByteArrayView utf8Line() const
+    {
+        return m_file ? QByteArrayView(m_file->bytes).sliced(m_lineStart, m_lineSize)
+                      : QByteArrayView();
+    }
+    void keepUtf8Line(QExplicitlySharedDataPointer<const FileBytes> file, quint32 start,
+                      quint32 size)
+    {
+        Q_ASSERT(file && qsizetype(start) + size <= file->bytes.size());
+        m_file = std::move(file);
+        m_lineStart = start;
+        m_lineSize = size;
+    }
+
+    // The texts decide: where a rule was read from is no part of it.
+    bool operator==(const StyleRule &other) const
+    {
+        return m_end == other.m_end && m_text == other.m_text;
+    }
 
 private:
     // Text 0 is the selector, text n + 1 field n.
@@ -75,6 +109,9 @@ private:
 
     QString m_text;
     std::array<quint32, FieldCount + 1> m_end{};
+    QExplicitlySharedDataPointer<const FileBytes> m_file;
+    quint32 m_lineStart = 0;
+    quint32 m_lineSize = 0;
 };
 
 } // namespace orvanta::model

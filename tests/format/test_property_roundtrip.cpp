@@ -757,6 +757,15 @@ private slots:
             QVERIFY(save(expected, expectedDoc, u"expected.css"_s, &wanted));
         }
         QVERIFY2(second == wanted, qPrintable(firstDifference(second, wanted)));
+
+        // The rows read back keep the bytes of the lines that the writer gives again, and
+        // the save copied them: writing the same rules anew gives the same file.
+        StyleTable anew;
+        for (const StyleRule &rule : back.rows())
+            anew.insertRow(anew.Count(), StyleRule(StyleRuleView(rule)));
+        QByteArray writtenAnew;
+        QVERIFY(save(anew, backDoc, u"anew.css"_s, &writtenAnew));
+        QVERIFY2(second == writtenAnew, qPrintable(firstDifference(second, writtenAnew)));
     }
 };
 

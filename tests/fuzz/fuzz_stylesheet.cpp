@@ -13,6 +13,8 @@
 //     UTF-8, UTF-8 whose stray bytes outnumber its characters): the save keeps the bytes,
 //     and the read decides what they are;
 //   - read in the encoding it was saved in, the additional text comes back exactly;
+//   - the first save gives what writing the same rules anew gives: the lines that the rows
+//     kept from the file are those bytes;
 //   - the second save gives the same bytes as the first, whenever the first document's
 //     rows are written the same way as the second one's (and, read in the other encoding,
 //     still are as many).
@@ -366,6 +368,26 @@ void checkThreadedRead(const QString &path, size_t size)
             escaped(alone) + QStringLiteral("\n-- threads --\n") + escaped(threaded));
 }
 
+// The rows read keep the bytes of the lines that the writer gives again, and the save copied
+// them: the same rules written anew give the same bytes.
+void checkKeptLines(const StyleTable &table, const DocumentState &doc, const QByteArray &saved,
+                    const QString &path)
+{
+    StyleTable anew;
+    for (const StyleRule &rule : table.rows())
+        anew.insertRow(anew.Count(), StyleRule(StyleRuleView(rule)));
+    DocumentState copy;
+    copy.encoding = doc.encoding;
+    copy.byteOrderMark = doc.byteOrderMark;
+    copy.lineEnd = doc.lineEnd;
+    copy.finalLineBreak = doc.finalLineBreak;
+    copy.strAdditionalCSS = doc.strAdditionalCSS;
+    const QByteArray written = saveAsSaveDoes(anew, copy, path);
+    require(written == saved, "the kept lines wrote otherwise than the rules written anew",
+            QString::fromLatin1(saved.toHex()) + QStringLiteral("\n-- anew --\n") +
+                QString::fromLatin1(written.toHex()));
+}
+
 void checkRoundTrip(const uint8_t *data, size_t size)
 {
     WorkFiles &files = workFiles();
@@ -381,6 +403,7 @@ void checkRoundTrip(const uint8_t *data, size_t size)
         return;
 
     const QByteArray firstBytes = saveAsSaveDoes(firstTable, firstDoc, files.firstSave);
+    checkKeptLines(firstTable, firstDoc, firstBytes, files.secondSave);
 
     StyleTable secondTable;
     DocumentState secondDoc;
