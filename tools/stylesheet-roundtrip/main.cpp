@@ -75,8 +75,9 @@ void appendEscaped(QString &out, QStringView text)
 
 void printRows(const StyleTable &table)
 {
-    // The rows in blocks of about a megabyte: each written at once, none held whole.
-    constexpr qsizetype block = 1 << 19;
+    // The rows in blocks of about 128 KiB: each written at once, none held whole, and
+    // little memory beside the document's.
+    constexpr qsizetype block = 1 << 16;
     QString lines;
     lines.reserve(block + 4096);
     for (const orvanta::model::StyleRule &rule : table.rows()) {
