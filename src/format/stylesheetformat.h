@@ -29,9 +29,21 @@ QString versionLine();
 QString ruleLine(const orvanta::model::StyleRule &rule);
 // The one writer of a rule line, without its terminator, to a QString or a FileEncoder:
 // ruleLine and the writer of the file both take it from here.
-template <typename Out> void writeRuleLine(Out &out, const orvanta::model::StyleRule &rule)
+// Rule: a StyleRule, or a StyleRuleView of a rule's stored texts, whose selector is
+// written as its pieces.
+template <typename Out> void appendSelector(Out &out, const orvanta::model::StyleRule &rule)
 {
     out.append(rule.selector());
+}
+template <typename Out> void appendSelector(Out &out, const orvanta::model::StyleRuleView &rule)
+{
+    out.append(rule.htmlTag());
+    out.append(u".");
+    out.append(rule.styleName());
+}
+template <typename Out, typename Rule> void writeRuleLine(Out &out, const Rule &rule)
+{
+    appendSelector(out, rule);
     out.append(u" {");
     orvanta::model::visitDeclarations(
         rule, [&out](QStringView name, QStringView value, QStringView unit) {

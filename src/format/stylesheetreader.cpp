@@ -65,9 +65,10 @@ struct ReadLines
     ReadThreads threads;
     // The threads that read the rule lines.
     int threadsUsed = 1;
-    // The bytes of a UTF-8 file, whose rows keep the lines that a write gives again as
-    // they are; none when the rows keep nothing.
-    QExplicitlySharedDataPointer<const FileBytes> fileBytes;
+    // Whether the rows keep the lines of the file that a write gives again as they are,
+    // and the file's bytes, where they stand.
+    bool keepLines = false;
+    QByteArray fileBytes;
 };
 
 // The bytes of a line without its line break: CR LF, LF or CR.
@@ -102,19 +103,25 @@ private:
     bool m_same = true;
 };
 
-// Lets the row keep the bytes of its line where the writer writes its rule as the text
-// that the line reads as: the encoder gives every line of UTF-8 that the reader decoded its
-// own bytes again, stray bytes included. bytes lie in the file's bytes.
-void keepLineIfWrittenAsRead(StyleRule &rule, QStringView line, QByteArrayView bytes,
-                             const QExplicitlySharedDataPointer<const FileBytes> &fileBytes)
+// Whether the writer writes a rule of the stored texts as the text that its line reads as.
+// Then the row can keep the line's bytes for the next write of UTF-8: the encoder gives the
+// bytes of every line that the reader decoded again, stray bytes included.
+bool writtenAsRead(const StyleRuleView &stored, QStringView line)
 {
     SameText same(line);
-    StyleSheetFormat::writeRuleLine(same, rule);
-    if (!same.whole())
-        return;
-    const QByteArray &file = fileBytes->bytes;
-    Q_ASSERT(bytes.data() >= file.constData() && bytes.data() + bytes.size() <= file.constEnd());
-    rule.keepUtf8Line(fileBytes, quint32(bytes.data() - file.constData()), quint32(bytes.size()));
+    StyleSheetFormat::writeRuleLine(same, stored);
+    return same.whole();
+}
+
+// Adds the rule of the line read to the batch, as AddStyle stores it; gives the hash of its
+// selector. bytes: the line's bytes, where the rows keep their lines.
+size_t addToBatch(RuleBatch &batch, const StyleRuleView &rule, QStringView line,
+                  QByteArrayView bytes, bool keepLines)
+{
+    std::array<std::optional<QString>, 4> normalized;
+    const StyleRuleView stored = StyleTable::storedForm(rule, normalized);
+    batch.add(stored, keepLines && writtenAsRead(stored, line) ? bytes : QByteArrayView());
+    return StyleTable::selectorHash(rule);
 }
 
 // Rule lines of fewer bytes are read on the caller's thread: starting threads would cost
@@ -166,13 +173,11 @@ struct Slice
     std::exception_ptr exception;
 };
 
-void readSlice(Slice &slice, FileEncoding encoding, bool utf8, const FileBytes *fileBytes)
+void readSlice(Slice &slice, FileEncoding encoding, bool utf8, const ReadLines &read)
 {
-    // The rows of a slice share a count of their own: threads that count one together
-    // would wait for each other at every row.
-    QExplicitlySharedDataPointer<const FileBytes> sliceBytes;
-    if (fileBytes)
-        sliceBytes.reset(new FileBytes(fileBytes->bytes));
+    // The rows of a slice share one string of their texts, and a count of their own:
+    // threads that counted one together would wait for each other at every row.
+    RuleBatch batch(read.keepLines ? read.fileBytes : QByteArray());
     DecodingLineReader lines(slice.bytes, encoding);
     const auto position = [&] { return slice.bytes.size() - lines.unreadBytes().size(); };
     try {
@@ -191,19 +196,28 @@ void readSlice(Slice &slice, FileEncoding encoding, bool utf8, const FileBytes *
                 slice.failure = parsed.reason();
                 break;
             }
-            Slice::Row row{StyleTable::prepareRow(rule), quint32(start),
-                           quint32(position() - start)};
-            if (sliceBytes)
-                keepLineIfWrittenAsRead(row.prepared.rule, line,
-                                        withoutLineBreak(slice.bytes.sliced(row.start, row.size)),
-                                        sliceBytes);
-            slice.rows.push_back(std::move(row));
+            const quint32 size = quint32(position() - start);
+            const size_t hash =
+                addToBatch(batch, rule, line, withoutLineBreak(slice.bytes.sliced(start, size)),
+                           read.keepLines);
+            slice.rows.push_back(
+                {StyleTable::PreparedRow{StyleRule(), hash}, quint32(start), size});
         }
     } catch (...) {
         slice.exception = std::current_exception();
     }
     slice.bytesRead = position();
     slice.lastTerminated = lines.lastLineTerminated();
+    // The rows read get their rules, whose texts come to stand in one string.
+    try {
+        std::vector<StyleRule> rules = batch.take();
+        for (size_t k = 0; k < slice.rows.size(); ++k)
+            slice.rows[k].prepared.rule = std::move(rules[k]);
+    } catch (...) {
+        slice.rows.clear();
+        if (!slice.exception)
+            slice.exception = std::current_exception();
+    }
 }
 
 // The rule lines after the notice line, read by several threads a slice each and added to
@@ -245,7 +259,6 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
     bool stop = false;
     const FileEncoding encoding = read.encoding;
     const bool utf8 = read.utf8;
-    const FileBytes *const fileBytes = read.fileBytes.data();
     const auto work = [&] {
         for (;;) {
             qsizetype k = 0;
@@ -268,7 +281,7 @@ std::optional<Outcome<>> readRuleLinesOnThreads(DecodingLineReader &lines, Style
             Slice &slice = places[size_t(k % window)];
             slice = Slice();
             slice.bytes = section.sliced(start, end - start);
-            readSlice(slice, encoding, utf8, fileBytes);
+            readSlice(slice, encoding, utf8, read);
             {
                 const std::lock_guard lock(mutex);
                 readInto[size_t(k % window)].store(k + 1, std::memory_order_release);
@@ -404,12 +417,16 @@ Outcome<> readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, Read
             copies.utf8 = read.utf8;
             if (const Outcome<> parsed = parseRuleLine(line, rule, copies); !parsed)
                 return failAt(parsed.reason());
-            StyleTable::PreparedRow row = StyleTable::prepareRow(rule);
-            if (read.fileBytes)
-                keepLineIfWrittenAsRead(
-                    row.rule, line,
-                    withoutLineBreak(QByteArrayView(lineStart, lines.unreadBytes().data())),
-                    read.fileBytes);
+            StyleTable::PreparedRow row;
+            if (read.keepLines) {
+                RuleBatch one(read.fileBytes);
+                row.hash = addToBatch(
+                    one, rule, line,
+                    withoutLineBreak(QByteArrayView(lineStart, lines.unreadBytes().data())), true);
+                row.rule = std::move(one.take().front());
+            } else {
+                row = StyleTable::prepareRow(rule);
+            }
             // Of two rules with one selector the first counts; the other line is kept in
             // the additional text, so that nothing of the file is lost.
             if (!table.AddStyle(std::move(row))) {
@@ -509,8 +526,10 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
     read.encoding = detection.encoding;
     read.threads = threads;
     // A line of UTF-8 is written again as its bytes; other encodings are written anew.
-    if (lineBytes == LineBytes::Kept && detection.encoding == FileEncoding::Utf8)
-        read.fileBytes = QExplicitlySharedDataPointer<const FileBytes>(new FileBytes(bytes));
+    if (lineBytes == LineBytes::Kept && detection.encoding == FileEncoding::Utf8) {
+        read.keepLines = true;
+        read.fileBytes = bytes;
+    }
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);

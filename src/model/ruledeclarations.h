@@ -21,7 +21,8 @@ std::optional<Field> fieldOfProperty(QStringView property);
 // family as stored, then every optional property that is not blank, trimmed, with "pt" as
 // the unit of a numeric measure (an empty unit otherwise). The file's rule line and every
 // reading of what a rule declares take them from here.
-template <typename Visit> void visitDeclarations(const StyleRule &rule, Visit &&visit)
+// Rule: a StyleRule, or a StyleRuleView of a rule's stored texts.
+template <typename Rule, typename Visit> void visitDeclarations(const Rule &rule, Visit &&visit)
 {
     visit(propertyName(Field::FontFamily), rule.field(Field::FontFamily), QStringView());
     for (const Field field : allFields) {

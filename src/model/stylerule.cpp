@@ -11,23 +11,73 @@ StyleRuleView::StyleRuleView(const StyleRule &rule)
         setField(field, rule.field(field));
 }
 
-StyleRule::StyleRule(const StyleRuleView &rule)
+namespace {
+
+// The texts of a rule, one after the other, appended to text; each end, from start, in end.
+void appendTexts(QString &text, const StyleRuleView &rule, std::array<quint32, FieldCount + 1> &end)
+{
+    const qsizetype start = text.size();
+    text += rule.htmlTag();
+    text += u'.';
+    text += rule.styleName();
+    end[0] = quint32(text.size() - start);
+    for (const Field field : allFields) {
+        text += rule.field(field);
+        end[size_t(fieldIndex(field)) + 1] = quint32(text.size() - start);
+    }
+}
+
+qsizetype textSize(const StyleRuleView &rule)
 {
     qsizetype total = rule.htmlTag().size() + 1 + rule.styleName().size();
     for (const Field field : allFields)
         total += rule.field(field).size();
-    // One allocation of the exact size, filled in place.
-    m_text = QString(total, Qt::Uninitialized);
-    QChar *const begin = m_text.data();
-    QChar *out = std::copy(rule.htmlTag().begin(), rule.htmlTag().end(), begin);
-    *out++ = u'.';
-    out = std::copy(rule.styleName().begin(), rule.styleName().end(), out);
-    m_end[0] = quint32(out - begin);
-    for (const Field field : allFields) {
-        const QStringView text = rule.field(field);
-        out = std::copy(text.begin(), text.end(), out);
-        m_end[size_t(fieldIndex(field)) + 1] = quint32(out - begin);
+    return total;
+}
+
+} // namespace
+
+StyleRule::StyleRule(const StyleRuleView &rule)
+{
+    // One string of the exact size, shared with no other rule.
+    QString text;
+    text.reserve(textSize(rule));
+    appendTexts(text, rule, m_end);
+    m_texts =
+        QExplicitlySharedDataPointer<const RuleTexts>(new RuleTexts(std::move(text), QByteArray()));
+    m_chars = m_texts->texts.constData();
+}
+
+void RuleBatch::add(const StyleRuleView &rule, QByteArrayView line)
+{
+    Made made;
+    made.start = m_texts.size();
+    if (!line.isEmpty()) {
+        Q_ASSERT(line.data() >= m_fileBytes.constData() &&
+                 line.data() + line.size() <= m_fileBytes.constEnd());
+        made.lineStart = quint32(line.data() - m_fileBytes.constData());
+        made.lineSize = quint32(line.size());
     }
+    appendTexts(m_texts, rule, made.end);
+    m_rules.push_back(made);
+}
+
+std::vector<StyleRule> RuleBatch::take()
+{
+    std::vector<StyleRule> rules(m_rules.size());
+    m_texts.squeeze();
+    const QExplicitlySharedDataPointer<const RuleTexts> texts(
+        new RuleTexts(std::exchange(m_texts, QString()), m_fileBytes));
+    for (size_t k = 0; k < m_rules.size(); ++k) {
+        StyleRule &rule = rules[k];
+        rule.m_chars = texts->texts.constData() + m_rules[k].start;
+        rule.m_end = m_rules[k].end;
+        rule.m_texts = texts;
+        rule.m_lineStart = m_rules[k].lineStart;
+        rule.m_lineSize = m_rules[k].lineSize;
+    }
+    m_rules.clear();
+    return rules;
 }
 
 QStringView StyleRule::htmlTag() const

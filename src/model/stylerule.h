@@ -13,6 +13,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace orvanta::model {
 
@@ -46,21 +47,45 @@ private:
     std::array<QStringView, FieldCount> m_fields;
 };
 
-// The bytes of a file that the rules read from it share: each rule whose line the writer
-// would write again exactly as it stands keeps where that line is.
-struct FileBytes : QSharedData
+// The texts of rules made together, one after the other, and the bytes of the file they
+// were read from: what those rules share, alive as long as one of them is.
+class RuleTexts : public QSharedData
 {
-    explicit FileBytes(QByteArray b) : bytes(std::move(b)) {}
-    const QByteArray bytes;
+public:
+    RuleTexts(QString allTexts, QByteArray file)
+        : texts(std::move(allTexts)), fileBytes(std::move(file))
+    {
+    }
+    const QString texts;
+    // Empty where the rules keep no line of their file.
+    const QByteArray fileBytes;
 };
 
-// One rule that owns its texts: the selector and the eleven fields, kept together in one
-// string so that a large document costs little more memory than its file.
+// One rule: the selector and the eleven fields, kept together in one string, which the
+// rules that a reader made together share, so that a large document costs little more
+// memory than its file.
 class StyleRule
 {
 public:
     StyleRule() = default;
     explicit StyleRule(const StyleRuleView &rule);
+    StyleRule(const StyleRule &) = default;
+    StyleRule &operator=(const StyleRule &) = default;
+    // The rule moved from is empty.
+    StyleRule(StyleRule &&other) noexcept { swap(other); }
+    StyleRule &operator=(StyleRule &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    void swap(StyleRule &other) noexcept
+    {
+        std::swap(m_chars, other.m_chars);
+        std::swap(m_end, other.m_end);
+        m_texts.swap(other.m_texts);
+        std::swap(m_lineStart, other.m_lineStart);
+        std::swap(m_lineSize, other.m_lineSize);
+    }
 
     // The tag, ".", and the style name.
     QStringView selector() const { return text(0); }
@@ -69,7 +94,10 @@ public:
     QStringView styleName() const;
     QStringView field(Field field) const { return text(fieldIndex(field) + 1); }
     // The eleven fields one after the other, as the rule keeps them: one scan for them all.
-    QStringView fieldTexts() const { return QStringView(m_text).sliced(m_end[0]); }
+    QStringView fieldTexts() const
+    {
+        return QStringView(m_chars + m_end[0], m_end[FieldCount] - m_end[0]);
+    }
 
     // Replaces one field; copies all texts, for building a rule a field at a time. The
     // table and the reader build a rule from a StyleRuleView at once.
@@ -80,38 +108,71 @@ public:
     // A write of UTF-8 copies them; every change of a rule makes a new rule, which has none.
     QByteArrayView utf8Line() const
     {
-        return m_file ? QByteArrayView(m_file->bytes).sliced(m_lineStart, m_lineSize)
-                      : QByteArrayView();
+        return m_lineSize ? QByteArrayView(m_texts->fileBytes).sliced(m_lineStart, m_lineSize)
+                          : QByteArrayView();
     }
-    void keepUtf8Line(QExplicitlySharedDataPointer<const FileBytes> file, quint32 start,
-                      quint32 size)
+
+    // The bytes of the file that utf8Line() lies in.
+    const QByteArray &utf8LineFile() const
     {
-        Q_ASSERT(file && qsizetype(start) + size <= file->bytes.size());
-        m_file = std::move(file);
-        m_lineStart = start;
-        m_lineSize = size;
+        Q_ASSERT(m_lineSize > 0);
+        return m_texts->fileBytes;
     }
 
     // The texts decide: where a rule was read from is no part of it.
     bool operator==(const StyleRule &other) const
     {
-        return m_end == other.m_end && m_text == other.m_text;
+        return m_end == other.m_end && QStringView(m_chars, m_end[FieldCount]) ==
+                                           QStringView(other.m_chars, other.m_end[FieldCount]);
     }
 
 private:
+    friend class RuleBatch;
+
     // Text 0 is the selector, text n + 1 field n.
     QStringView text(int index) const
     {
         Q_ASSERT(index >= 0 && index < int(m_end.size()));
         const quint32 begin = index == 0 ? 0 : m_end[size_t(index) - 1];
-        return QStringView(m_text).sliced(begin, m_end[size_t(index)] - begin);
+        return QStringView(m_chars + begin, m_end[size_t(index)] - begin);
     }
 
-    QString m_text;
+    // The rule's texts, which stand in m_texts.
+    const QChar *m_chars = nullptr;
     std::array<quint32, FieldCount + 1> m_end{};
-    QExplicitlySharedDataPointer<const FileBytes> m_file;
+    QExplicitlySharedDataPointer<const RuleTexts> m_texts;
+    // Where its line stands in the file's bytes; none when m_lineSize is 0.
     quint32 m_lineStart = 0;
     quint32 m_lineSize = 0;
+};
+
+// Rules made together, whose texts share one string of the exact size: a reader makes
+// many at a time with one allocation for them all, and nothing to free for each one.
+class RuleBatch
+{
+public:
+    // fileBytes: the bytes of the file the rules are read from, where they keep their lines.
+    explicit RuleBatch(QByteArray fileBytes = {}) : m_fileBytes(std::move(fileBytes)) {}
+
+    // Adds a rule of the view's texts. line, when given, is the rule's line in the file's
+    // bytes, which the writer gives again exactly.
+    void add(const StyleRuleView &rule, QByteArrayView line = {});
+    qsizetype size() const { return qsizetype(m_rules.size()); }
+    // The rules in the order added; the batch is empty afterwards.
+    std::vector<StyleRule> take();
+
+private:
+    struct Made
+    {
+        qsizetype start = 0;
+        std::array<quint32, FieldCount + 1> end{};
+        quint32 lineStart = 0;
+        quint32 lineSize = 0;
+    };
+
+    QByteArray m_fileBytes;
+    QString m_texts;
+    std::vector<Made> m_rules;
 };
 
 } // namespace orvanta::model

@@ -76,6 +76,17 @@ bool StyleTable::AddStyle(const StyleRuleView &rule)
     return true;
 }
 
+StyleRuleView StyleTable::storedForm(const StyleRuleView &rule,
+                                     std::array<std::optional<QString>, 4> &normalized)
+{
+    return withNormalizedMeasures(rule, normalized);
+}
+
+size_t StyleTable::selectorHash(const StyleRuleView &rule)
+{
+    return SelectorFolding::hash(rule.htmlTag(), dot, rule.styleName());
+}
+
 StyleTable::PreparedRow StyleTable::prepareRow(const StyleRuleView &rule)
 {
     std::array<std::optional<QString>, 4> normalized;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace orvanta::model {
@@ -39,6 +40,13 @@ public:
         size_t hash = 0;
     };
     static PreparedRow prepareRow(const orvanta::model::StyleRuleView &rule);
+    // The texts of a rule as AddStyle stores them, its measure fields normalised: the texts
+    // that normalisation changes stand in normalized meanwhile.
+    static orvanta::model::StyleRuleView
+    storedForm(const orvanta::model::StyleRuleView &rule,
+               std::array<std::optional<QString>, 4> &normalized);
+    // The hash of the rule's selector that a prepared row carries.
+    static size_t selectorHash(const orvanta::model::StyleRuleView &rule);
     // AddStyle of a prepared row: false, and nothing changes, for a repeated selector.
     bool AddStyle(PreparedRow &&row);
     // Replaces the selected row with the rule, its measure fields normalised. False, and
