@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -128,17 +129,41 @@ void writeRules(TextCodec::FileEncoder &encoder, const StyleTable &table, QStrin
         return;
     }
     const QByteArray lineEndBytes = lineEnd.toLatin1();
+    // Rows that stand in the file's order keep lines that follow each other there, each
+    // with this write's line break: a run of them is written at once.
+    const char *runFile = nullptr;
+    const char *runBegin = nullptr;
+    const char *runEnd = nullptr;
+    const auto endRun = [&] {
+        if (runBegin)
+            encoder.appendBytes(QByteArrayView(runBegin, runEnd));
+        runBegin = nullptr;
+    };
     for (const StyleRule &rule : table.rows()) {
         const QByteArrayView kept = rule.utf8Line();
         if (kept.isEmpty()) {
+            endRun();
             StyleSheetFormat::writeRuleLine(block, rule);
             block.append(lineEnd);
             continue;
         }
         block.flush();
-        encoder.appendBytes(kept);
-        encoder.appendBytes(lineEndBytes);
+        const QByteArray &file = rule.utf8LineFile();
+        if (!runBegin || file.constData() != runFile || kept.data() != runEnd) {
+            endRun();
+            runFile = file.constData();
+            runBegin = kept.data();
+        }
+        runEnd = kept.data() + kept.size();
+        if (file.constEnd() - runEnd >= lineEndBytes.size() &&
+            std::memcmp(runEnd, lineEndBytes.constData(), size_t(lineEndBytes.size())) == 0) {
+            runEnd += lineEndBytes.size();
+        } else {
+            endRun();
+            encoder.appendBytes(lineEndBytes);
+        }
     }
+    endRun();
 }
 
 template <typename Out>

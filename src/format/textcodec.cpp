@@ -517,7 +517,7 @@ void FileEncoder::append(QStringView text)
         break;
     }
     m_used = end - m_bytes.data();
-    if (m_device && m_used >= 64 * 1024)
+    if (m_device && m_used >= flushSize)
         flush();
 }
 
@@ -529,42 +529,59 @@ void FileEncoder::appendBytes(QByteArrayView bytes)
         append(QStringView());
     if (!m_ok)
         return;
+    // A long run goes to the device as it stands, after what waits before it.
+    if (m_device && bytes.size() >= flushSize) {
+        flush();
+        if (m_ok && take(bytes))
+            send(bytes);
+        return;
+    }
     if (m_used + bytes.size() > m_bytes.size())
         m_bytes.resize(std::max(2 * m_bytes.size(), m_used + bytes.size()));
     std::memcpy(m_bytes.data() + m_used, bytes.data(), size_t(bytes.size()));
     m_used += bytes.size();
-    if (m_device && m_used >= 64 * 1024)
+    if (m_device && m_used >= flushSize)
         flush();
 }
 
-void FileEncoder::flush()
+bool FileEncoder::take(QByteArrayView fresh)
 {
-    const QByteArrayView fresh(m_bytes.constData() + m_fed, m_used - m_fed);
     if (m_refuseNul && holdsNul(fresh, m_encoding == FileEncoding::Utf16LE ||
                                            m_encoding == FileEncoding::Utf16BE)) {
         m_ok = false;
         m_heldNul = true;
-        return;
+        return false;
     }
     if (m_limit >= 0 && m_total + fresh.size() > m_limit) {
         m_ok = false;
         m_tooLarge = true;
-        return;
+        return false;
     }
     m_hash.addData(fresh);
-    if (m_encoding == FileEncoding::Windows1252 ||
-        (m_encoding == FileEncoding::Utf8 && !m_byteOrderMark))
+    if (m_encoding == FileEncoding::Windows1252)
         m_census.feed(fresh);
     m_total += fresh.size();
-    m_fed = m_used;
-    if (!m_device)
-        return;
+    return true;
+}
+
+void FileEncoder::send(QByteArrayView bytes)
+{
     errno = 0;
-    if (m_device->write(m_bytes.constData(), m_used) != m_used) {
+    if (m_device->write(bytes.data(), bytes.size()) != bytes.size()) {
         m_writeErrno = errno;
         m_ok = false;
         m_writeFailed = true;
     }
+}
+
+void FileEncoder::flush()
+{
+    if (!take(QByteArrayView(m_bytes.constData() + m_fed, m_used - m_fed)))
+        return;
+    m_fed = m_used;
+    if (!m_device)
+        return;
+    send(QByteArrayView(m_bytes.constData(), m_used));
     m_used = 0;
     m_fed = 0;
 }

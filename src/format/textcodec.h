@@ -130,8 +130,7 @@ public:
     bool writeFailed() const { return m_writeFailed; }
     // Why the write failed, as the system said it.
     QString writeError() const;
-    // After finish(): how the bytes would read without a mark (Windows-1252, and UTF-8
-    // without the mark).
+    // After finish(), for Windows-1252: how the bytes would read without a mark.
     const Utf8Census &census() const { return m_census; }
     // After finish(): every byte written, the mark included.
     qint64 size() const { return m_total; }
@@ -140,7 +139,14 @@ public:
     QByteArray take();
 
 private:
+    // Bytes waiting for the device are sent once they are this many.
+    static constexpr qsizetype flushSize = 64 * 1024;
+
     void flush();
+    // Counts fresh bytes in the hash, the census and the size; false, and the encoder
+    // fails, where keepReadable refuses them.
+    bool take(QByteArrayView fresh);
+    void send(QByteArrayView bytes);
 
     FileEncoding m_encoding;
     bool m_byteOrderMark;

@@ -49,6 +49,14 @@ QByteArray utf16WithMark(const QByteArray &ascii)
     return wide;
 }
 
+// The lines of a file, split at CR LF, LF or CR.
+QList<QByteArray> linesOf(QByteArray bytes)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    return bytes.split('\n');
+}
+
 QList<bool> keptLines(const StyleTable &table)
 {
     QList<bool> kept;
@@ -111,10 +119,16 @@ private slots:
                           "p.f {font-family:A;} \r\n")
             << QList<bool>{false, false, false, false, false, true};
         QTest::newRow("a repeated selector, whose line moves")
-            << QByteArray("p.a {font-family:A;} \r\nP.A {font-family:B;} \r\np.b {font-family:C;} \r\n")
+            << QByteArray(
+                   "p.a {font-family:A;} \r\nP.A {font-family:B;} \r\np.b {font-family:C;} \r\n")
             << QList<bool>{true, true};
+        QTest::newRow("mixed line breaks, the first one the file's")
+            << QByteArray("p.a {font-family:A;} \r\np.b {font-family:B;} \n"
+                          "p.c {font-family:C;} \rp.d {font-family:D;} \r\n")
+            << QList<bool>{true, true, true, true};
         QTest::newRow("the last line without a break")
-            << QByteArray("p.a {font-family:A;} \r\np.b {font-family:B;} ") << QList<bool>{true, true};
+            << QByteArray("p.a {font-family:A;} \r\np.b {font-family:B;} ")
+            << QList<bool>{true, true};
     }
     void keptLinesWriteWhatTheRulesGive()
     {
@@ -132,10 +146,10 @@ private slots:
             QCOMPARE(doc.encoding, FileEncoding::Utf8);
             QCOMPARE(keptLines(table), kept);
             // A kept line is the rule's line as the file holds it.
+            const QList<QByteArray> fileLines = linesOf(file);
             for (const StyleRule &rule : table.rows()) {
                 if (!rule.utf8Line().isEmpty())
-                    QVERIFY(file.contains(QByteArray(rule.utf8Line().toByteArray() + "\r\n")) ||
-                            file.endsWith(rule.utf8Line()));
+                    QVERIFY(fileLines.contains(rule.utf8Line().toByteArray()));
             }
             for (const FileEncoding encoding :
                  {FileEncoding::Utf8, FileEncoding::Utf16LE, FileEncoding::Windows1252}) {
@@ -209,9 +223,40 @@ private slots:
         doc.strFilePath = path;
         doc.onDisk = {};
         QVERIFY(WriteStyleSheet(table, doc));
-        QCOMPARE(readBytes(path), header + "p.a {font-family:Changed;} \r\n"
-                                           "p.b {font-family:B;font-size:9pt;} \r\n" +
+        QCOMPARE(readBytes(path), header +
+                                      "p.a {font-family:Changed;} \r\n"
+                                      "p.b {font-family:B;font-size:9pt;} \r\n" +
                                       endLine);
+    }
+
+    // Rows that no longer stand in the file's order, or among edited ones, are written as
+    // the rules give them: a run of kept lines ends wherever the file's next line is not
+    // the next row's.
+    void movedAndEditedRows_writeWhatTheRulesGive()
+    {
+        QByteArray rules;
+        for (const char *name : {"e", "b", "d", "a", "c", "f"})
+            rules += QByteArray("p.") + name + " {font-family:" + name + ";} \r\n";
+        const QString path = newPath();
+        QVERIFY(writeBytes(path, header + rules + endLine));
+        for (const ReadThreads threads : {oneThread, threeThreads}) {
+            StyleTable table;
+            DocumentState doc;
+            QVERIFY(LoadStyleSheet(path, table, doc, RuleLines::Skipped, threads));
+            QVERIFY(!keptLines(table).contains(false));
+            table.selectRow(2);
+            StyleRuleView changed(u"p", u"d");
+            changed.setField(Field::FontFamily, u"D2");
+            QVERIFY(table.ModifyStyle(changed));
+            for (const int column : {0, 1, 2}) {
+                if (column > 0)
+                    table.SortByColumn(column);
+                doc.strFilePath = newPath();
+                doc.onDisk = {};
+                QVERIFY(WriteStyleSheet(table, doc));
+                QCOMPARE(readBytes(doc.strFilePath), writtenAnew(table, doc));
+            }
+        }
     }
 
     // Where a line was read from is no part of the rule.
