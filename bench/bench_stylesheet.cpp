@@ -39,6 +39,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "layers.h"
@@ -215,6 +216,12 @@ int linearity(const QDir &dir, int runs)
 
 int main(int argc, char *argv[])
 {
+    // Every measure takes its large blocks from memory that the allocator keeps, as a program
+    // that has opened a file before does: left to itself, glibc moves the size above which it
+    // maps fresh pages after each large block freed, so that what one measure leaves behind
+    // decided how many pages the next one faults in, and the floor's time with it.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     int rules = 32767;
     int runs = 11;
@@ -291,7 +298,10 @@ int main(int argc, char *argv[])
                 fail("QSaveFile write failed");
         });
 
-    // The round trip against a durable copy of the bytes and against Qt's floor.
+    // The round trip against a durable copy of the bytes and against Qt's floor, with
+    // nothing of the measures above left in memory: what they hold would decide where the
+    // floor's large blocks come from, and the floor's time with it.
+    loaded = Reading();
     const QString tripPath = dir.filePath(QStringLiteral("trip.css"));
     const double roundTrip = timeRoundTrip(path, tripPath, runs);
     if (readBytes(tripPath) != generated)
