@@ -13,26 +13,30 @@ StyleRuleView::StyleRuleView(const StyleRule &rule)
 
 namespace {
 
-// The texts of a rule, one after the other, appended to text; each end, from start, in end.
-void appendTexts(QString &text, const StyleRuleView &rule, std::array<quint32, FieldCount + 1> &end)
-{
-    const qsizetype start = text.size();
-    text += rule.htmlTag();
-    text += u'.';
-    text += rule.styleName();
-    end[0] = quint32(text.size() - start);
-    for (const Field field : allFields) {
-        text += rule.field(field);
-        end[size_t(fieldIndex(field)) + 1] = quint32(text.size() - start);
-    }
-}
-
 qsizetype textSize(const StyleRuleView &rule)
 {
     qsizetype total = rule.htmlTag().size() + 1 + rule.styleName().size();
     for (const Field field : allFields)
         total += rule.field(field).size();
     return total;
+}
+
+// The texts of a rule, one after the other, appended to text in one step; each end, from
+// where they start, in end.
+void appendTexts(QString &text, const StyleRuleView &rule, std::array<quint32, FieldCount + 1> &end)
+{
+    const qsizetype start = text.size();
+    text.resize(start + textSize(rule));
+    QChar *const begin = text.data() + start;
+    QChar *out = std::copy(rule.htmlTag().begin(), rule.htmlTag().end(), begin);
+    *out++ = u'.';
+    out = std::copy(rule.styleName().begin(), rule.styleName().end(), out);
+    end[0] = quint32(out - begin);
+    for (const Field field : allFields) {
+        const QStringView part = rule.field(field);
+        out = std::copy(part.begin(), part.end(), out);
+        end[size_t(fieldIndex(field)) + 1] = quint32(out - begin);
+    }
 }
 
 } // namespace
