@@ -364,7 +364,12 @@ QString pageTitle(const DocumentState &doc)
     return Text::tr("Specimen - ") + doc.strFileTitle;
 }
 
-QString pageHtml(const StyleTable &table, const PageOptions &options)
+namespace {
+
+// Builds the page into page; hands what stands there to flush whenever an entry ends with
+// more than a block waiting, when flush takes blocks, and leaves the rest in page.
+template <typename Flush>
+void buildPage(const StyleTable &table, const PageOptions &options, QString &page, Flush &&flush)
 {
     // The entries go in groups that a browser lays out only when they come near the view
     // (content-visibility in the page's style): a page of tens of thousands of rules would
@@ -378,8 +383,6 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
     const QString href = QString::fromLatin1(QUrl::toPercentEncoding(options.styleSheetName));
     const QLatin1StringView charset =
         options.styleSheetEncoding == FileEncoding::Windows1252 ? "windows-1252"_L1 : "utf-8"_L1;
-    QString page;
-    page.reserve(4096 + table.Count() * 256);
     page += u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\""_s + charset + u"\">\n"_s;
     page += u"<meta name=\"generator\" content=\"Orvanta "_s + QString::number(Version::major) +
             u'.' + QString::number(Version::minor) + u"\">\n"_s;
@@ -408,10 +411,20 @@ QString pageHtml(const StyleTable &table, const PageOptions &options)
         if (!note.isEmpty())
             page += u"<orvanta-note>"_s + escaped(note) + u"</orvanta-note>"_s;
         page += u"</orvanta-label></orvanta-entry>"_s;
+        flush(page);
     }
     if (entries > 0)
         page += u"</orvanta-group>\n"_s;
     page += u"</orvanta-specimen>\n</body>\n</html>\n"_s;
+}
+
+} // namespace
+
+QString pageHtml(const StyleTable &table, const PageOptions &options)
+{
+    QString page;
+    page.reserve(4096 + table.Count() * 256);
+    buildPage(table, options, page, [](QString &) {});
     return page;
 }
 
@@ -457,13 +470,30 @@ orvanta::model::Outcome<> writeSpecimen(const StyleTable &table, const DocumentS
     options.styleSheetName = QFileInfo(cssPath).fileName();
     options.sampleText = sampleText;
     options.styleSheetEncoding = sheet->encoding;
-    const QByteArray bytes = pageHtml(table, options).toLatin1();
     const auto pageFailed = [&](const QString &reason) {
         if (!sheetExisted)
             QFile::remove(cssPath);
         return failed(htmlPath, reason);
     };
-    if (device->write(bytes) != bytes.size())
+    // The page goes to the file in blocks as it is made: a page of a large sheet is many
+    // times the sheet's size, and is never held whole. It is ASCII throughout.
+    constexpr qsizetype block = 64 * 1024;
+    bool writeFailed = false;
+    const auto send = [&](QString &text) {
+        if (writeFailed)
+            return;
+        const QByteArray bytes = text.toLatin1();
+        writeFailed = device->write(bytes) != bytes.size();
+        text.resize(0);
+    };
+    QString text;
+    text.reserve(block + 4096);
+    buildPage(table, options, text, [&](QString &made) {
+        if (made.size() >= block)
+            send(made);
+    });
+    send(text);
+    if (writeFailed)
         return pageFailed(device->errorString());
     if (const orvanta::model::Outcome<> committed = page.commit(); !committed)
         return pageFailed(committed.reason());

@@ -671,6 +671,31 @@ private slots:
                  u"@import \"base.css\";\r\nbody {background:url(img/b.png)}"_s);
     }
 
+    // A page of many blocks is written as it is made: the file holds the whole page, as the
+    // page's text is, block joins and all.
+    void writeSpecimen_writesALargePageWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        StyleTable table;
+        DocumentState doc;
+        for (int k = 0; k < 3000; ++k)
+            QVERIFY(table.AddStyle(
+                withSelector(commentOnly(u"Comment %1 <&>"_s.arg(k)), u"p"_s, u"rule%1"_s.arg(k))));
+        const QString html = dir.filePath(u"page.html"_s);
+        const QString css = dir.filePath(u"page.css"_s);
+        const orvanta::model::Outcome<> outcome =
+            SpecimenPage::writeSpecimen(table, doc, html, css, u"Sample"_s);
+        QVERIFY2(outcome, qPrintable(outcome.reason()));
+        SpecimenPage::PageOptions options;
+        options.title = SpecimenPage::pageTitle(doc);
+        options.styleSheetName = u"page.css"_s;
+        options.sampleText = u"Sample"_s;
+        const QByteArray page = SpecimenPage::pageHtml(table, options).toLatin1();
+        QVERIFY(page.size() > 4 * 64 * 1024);
+        QCOMPARE(readBytes(html), page);
+    }
+
     void writeSpecimen_failures_data()
     {
         QTest::addColumn<QString>("html");
