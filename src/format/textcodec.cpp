@@ -462,7 +462,7 @@ bool encodeFile(QStringView text, FileEncoding encoding, bool byteOrderMark, QBy
 
 FileEncoder::FileEncoder(FileEncoding encoding, bool byteOrderMark, qsizetype expectedSize,
                          QIODevice *device)
-    : m_encoding(encoding), m_byteOrderMark(byteOrderMark), m_device(device)
+    : m_encoding(encoding), m_device(device)
 {
     m_bytes.resize(std::max<qsizetype>(8, device ? std::min<qsizetype>(expectedSize, 256 * 1024)
                                                  : expectedSize));

@@ -149,7 +149,6 @@ private:
     void send(QByteArrayView bytes);
 
     FileEncoding m_encoding;
-    bool m_byteOrderMark;
     QByteArray m_bytes;
     qsizetype m_used = 0;
     // The bytes up to here are counted in the hash and the census.
