@@ -88,6 +88,8 @@ public:
     explicit SameText(QStringView text) : m_text(text) {}
     void append(QStringView piece)
     {
+        if (piece.isEmpty())
+            return;
         if (!m_same || piece.size() > m_text.size() - m_at ||
             std::memcmp(piece.data(), m_text.data() + m_at, size_t(piece.size()) * 2) != 0) {
             m_same = false;

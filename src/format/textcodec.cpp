@@ -524,6 +524,8 @@ void FileEncoder::append(QStringView text)
 void FileEncoder::appendBytes(QByteArrayView bytes)
 {
     Q_ASSERT(m_encoding == FileEncoding::Utf8);
+    if (bytes.isEmpty())
+        return;
     // A high surrogate left by the last piece ends without its low half.
     if (m_pendingHigh)
         append(QStringView());
