@@ -8,6 +8,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+// The lines that begin and end the generated section of a style sheet, as the program writes
+// them.
+inline const QByteArray
+    sectionStart("/**Begin Orvanta*****************************************/\r\n"
+                 "/**1.1**/\r\n"
+                 "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
+inline const QByteArray sectionEnd("/**End Orvanta*****************************************/\r\n");
+
 // The bytes of a file, or "<unreadable>" when it cannot be read, so that a comparison
 // says so.
 inline QByteArray readBytes(const QString &path)

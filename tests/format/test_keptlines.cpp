@@ -28,11 +28,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QByteArray header("/**Begin Orvanta*****************************************/\r\n"
-                        "/**1.1**/\r\n"
-                        "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
-const QByteArray endLine("/**End Orvanta*****************************************/\r\n");
-
 // The rows as copies that keep no line of a file.
 void copyWithoutLines(const StyleTable &table, StyleTable &copy)
 {
@@ -136,7 +131,8 @@ private slots:
         QFETCH(QList<bool>, kept);
         // Without the End marker the last rule line may end the file without a break.
         const bool ended = rules.endsWith("\r\n");
-        const QByteArray file = header + rules + (ended ? endLine + "body {}\r\n" : QByteArray());
+        const QByteArray file =
+            sectionStart + rules + (ended ? sectionEnd + "body {}\r\n" : QByteArray());
         const QString path = newPath();
         QVERIFY(writeBytes(path, file));
         for (const ReadThreads threads : {oneThread, threeThreads}) {
@@ -181,8 +177,9 @@ private slots:
     void writtenFileComesBack()
     {
         QFETCH(QByteArray, lineEnd);
-        QByteArray file = header + "p.a {font-family:A;} \r\np.b {font-family:\xc3\xa9;} \r\n" +
-                          endLine + "body {}\r\n";
+        QByteArray file = sectionStart +
+                          "p.a {font-family:A;} \r\np.b {font-family:\xc3\xa9;} \r\n" + sectionEnd +
+                          "body {}\r\n";
         file.replace("\r\n", lineEnd);
         const QString path = newPath();
         QVERIFY(writeBytes(path, file));
@@ -201,8 +198,9 @@ private slots:
     void editedRule_isWrittenAnew()
     {
         const QString path = newPath();
-        QVERIFY(writeBytes(path, header + "p.a {font-family:A;} \r\np.b {font-family:B;} \r\n" +
-                                     endLine));
+        QVERIFY(writeBytes(path, sectionStart +
+                                     "p.a {font-family:A;} \r\np.b {font-family:B;} \r\n" +
+                                     sectionEnd));
         StyleTable table;
         DocumentState doc;
         QVERIFY(LoadStyleSheet(path, table, doc));
@@ -223,10 +221,10 @@ private slots:
         doc.strFilePath = path;
         doc.onDisk = {};
         QVERIFY(WriteStyleSheet(table, doc));
-        QCOMPARE(readBytes(path), header +
+        QCOMPARE(readBytes(path), sectionStart +
                                       "p.a {font-family:Changed;} \r\n"
                                       "p.b {font-family:B;font-size:9pt;} \r\n" +
-                                      endLine);
+                                      sectionEnd);
     }
 
     // Rows that no longer stand in the file's order, or among edited ones, are written as
@@ -238,7 +236,7 @@ private slots:
         for (const char *name : {"e", "b", "d", "a", "c", "f"})
             rules += QByteArray("p.") + name + " {font-family:" + name + ";} \r\n";
         const QString path = newPath();
-        QVERIFY(writeBytes(path, header + rules + endLine));
+        QVERIFY(writeBytes(path, sectionStart + rules + sectionEnd));
         for (const ReadThreads threads : {oneThread, threeThreads}) {
             StyleTable table;
             DocumentState doc;
@@ -263,7 +261,7 @@ private slots:
     void keptLine_isNoPartOfTheRule()
     {
         const QString path = newPath();
-        QVERIFY(writeBytes(path, header + "p.a {font-family:A;} \r\n" + endLine));
+        QVERIFY(writeBytes(path, sectionStart + "p.a {font-family:A;} \r\n" + sectionEnd));
         StyleTable table;
         DocumentState doc;
         QVERIFY(LoadStyleSheet(path, table, doc));
@@ -280,10 +278,12 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("dropped");
         const QByteArray rules("p.a {font-family:A;} \r\np.b {font-family:B;} \r\n");
-        QTest::newRow("a read that drops them") << QByteArray(header + rules + endLine) << true;
+        QTest::newRow("a read that drops them")
+            << QByteArray(sectionStart + rules + sectionEnd) << true;
         QTest::newRow("Windows-1252")
-            << QByteArray(header + rules + "p.\xe9 {font-family:A;} \r\n" + endLine) << false;
-        QTest::newRow("UTF-16") << utf16WithMark(header + rules + endLine) << false;
+            << QByteArray(sectionStart + rules + "p.\xe9 {font-family:A;} \r\n" + sectionEnd)
+            << false;
+        QTest::newRow("UTF-16") << utf16WithMark(sectionStart + rules + sectionEnd) << false;
     }
     void noLinesKept()
     {

@@ -29,11 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QByteArray header("/**Begin Orvanta*****************************************/\r\n"
-                        "/**1.1**/\r\n"
-                        "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
-const QByteArray endLine("/**End Orvanta*****************************************/\r\n");
-
 QByteArray highBytes()
 {
     QByteArray bytes;
@@ -98,23 +93,23 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray high = highBytes();
         QTest::newRow("ASCII, with control characters")
-            << QByteArray(header + "p.x {font-family:Arial;font-size:12pt;} /* a\tb */ \r\n" +
-                          endLine + "body {}\r\n\x01\x7f\t\r\n");
+            << QByteArray(sectionStart + "p.x {font-family:Arial;font-size:12pt;} /* a\tb */ \r\n" +
+                          sectionEnd + "body {}\r\n\x01\x7f\t\r\n");
         QTest::newRow("Windows-1252 with every byte from 0x80 to 0xFF")
-            << QByteArray(header + "p.\xe9\xff {font-family:" + high + ";} /* " + high +
-                          " */ \r\n" + endLine + "/* " + high + " */\r\n");
-        const QByteArray utf8Body = header +
+            << QByteArray(sectionStart + "p.\xe9\xff {font-family:" + high + ";} /* " + high +
+                          " */ \r\n" + sectionEnd + "/* " + high + " */\r\n");
+        const QByteArray utf8Body = sectionStart +
                                     "p.\xce\xa9\xce\xbc {font-family:\xe4\xb8\xad\xe6\x96\x87;"
                                     "font-style:\xc5\x82;} /* \xf0\x9f\x98\x80 \xc3\xa9 */ \r\n" +
-                                    endLine + "/* \xe2\x82\xac */\r\n";
+                                    sectionEnd + "/* \xe2\x82\xac */\r\n";
         QTest::newRow("UTF-8") << utf8Body;
         QTest::newRow("UTF-8 with the mark") << QByteArray("\xef\xbb\xbf" + utf8Body);
         QTest::newRow("the mark and ASCII alone")
-            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:A;} \r\n" + endLine);
+            << QByteArray("\xef\xbb\xbf" + sectionStart + "p.x {font-family:A;} \r\n" + sectionEnd);
         QTest::newRow("the mark, then bytes that are not UTF-8")
-            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:" + high + ";} \r\n" +
-                          endLine + high + "\r\n");
-        QTest::newRow("empty section") << QByteArray(header + endLine);
+            << QByteArray("\xef\xbb\xbf" + sectionStart + "p.x {font-family:" + high + ";} \r\n" +
+                          sectionEnd + high + "\r\n");
+        QTest::newRow("empty section") << QByteArray(sectionStart + sectionEnd);
         // UTF-16 with its mark, either byte order.
         const QString wide = QString::fromUtf8(utf8Body);
         for (const auto &[name, codec] :
@@ -127,7 +122,7 @@ private slots:
         QTest::newRow("@charset and @import stay at the head") << QByteArray(
             "@charset \"utf-8\";\r\n/* the base */\r\n@import url(\"base.css\") screen;\r\n"
             "\r\n@import 'print.css' print; /* for paper */\r\n" +
-            header + "p.x {font-family:A;} \r\n" + endLine + "/* after */\r\nbody {}\r\n");
+            sectionStart + "p.x {font-family:A;} \r\n" + sectionEnd + "/* after */\r\nbody {}\r\n");
         // A UTF-8 file with a stray Latin-1 byte keeps it, and its UTF-8 text.
         QFile stray(QStringLiteral(ORVANTA_FIXTURES "/utf8-stray-byte.css"));
         QVERIFY(stray.open(QIODevice::ReadOnly));
@@ -169,24 +164,25 @@ private slots:
                           "@namespace svg url(http://www.w3.org/2000/svg);\r\nbody {}\r\n")
             << QByteArray("@layer base;\r\n@import url(theme.css) layer(theme);\r\n"
                           "@namespace svg url(http://www.w3.org/2000/svg);\r\n" +
-                          header + endLine + "body {}\r\n")
+                          sectionStart + sectionEnd + "body {}\r\n")
             << 0;
-        QTest::newRow("an escaped name")
-            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
-            << QByteArray("@\\69mport url(a.css);\r\n" + header + rule + endLine + "body {}\r\n")
-            << 0;
+        QTest::newRow("an escaped name") << QByteArray("@\\69mport url(a.css);\r\n" + sectionStart +
+                                                       rule + sectionEnd + "body {}\r\n")
+                                         << QByteArray("@\\69mport url(a.css);\r\n" + sectionStart +
+                                                       rule + sectionEnd + "body {}\r\n")
+                                         << 0;
         QTest::newRow("a minified sheet")
             << QByteArray("@import url(lato.css);/*! A licence\r\n * that runs on\r\n */"
                           ".ui{margin:0}\r\n")
-            << QByteArray("@import url(lato.css);\r\n" + header + endLine +
+            << QByteArray("@import url(lato.css);\r\n" + sectionStart + sectionEnd +
                           "/*! A licence\r\n * that runs on\r\n */.ui{margin:0}\r\n")
             << 1;
         QTest::newRow("a minified sheet with LF, after the section")
-            << QByteArray(header + rule + endLine +
+            << QByteArray(sectionStart + rule + sectionEnd +
                           "@charset \"utf-8\";@import url(lato.css);.ui{margin:0}")
                    .replace("\r\n", "\n")
-            << QByteArray("@charset \"utf-8\";\r\n@import url(lato.css);\r\n" + header + rule +
-                          endLine + ".ui{margin:0}")
+            << QByteArray("@charset \"utf-8\";\r\n@import url(lato.css);\r\n" + sectionStart +
+                          rule + sectionEnd + ".ui{margin:0}")
                    .replace("\r\n", "\n")
             << 2;
     }
@@ -230,7 +226,7 @@ private slots:
         doc.strFilePath = newPath();
         QVERIFY(save(table, doc));
         const QByteArray written = readBytes(doc.strFilePath);
-        QCOMPARE(written, header + endLine + "/* \xc3\xa9 */\r\n/* \xa9\xe9 */\r\n");
+        QCOMPARE(written, sectionStart + sectionEnd + "/* \xc3\xa9 */\r\n/* \xa9\xe9 */\r\n");
         QCOMPARE(doc.encoding, FileEncoding::Utf8);
         QVERIFY(!doc.byteOrderMark);
         StyleTable back;
@@ -256,14 +252,14 @@ private slots:
         QTest::newRow("Windows-1252 whose additional text holds UTF-8 bytes")
             << QStringLiteral(ORVANTA_FIXTURES "/windows1252-utf8-lookalike.css")
             << int(FileEncoding::Windows1252)
-            << QByteArray(header + "p.menu {font-family:Arial;} \r\n" + endLine +
+            << QByteArray(sectionStart + "p.menu {font-family:Arial;} \r\n" + sectionEnd +
                           "/* Caf\xc3\xa9: the UTF-8 bytes of a word pasted into a Windows-1252 "
                           "file */\r\n.price {color:#800000;}\r\n")
             << int(FileEncoding::Utf8);
         QTest::newRow("UTF-8 with a stray byte, without its other characters")
             << QStringLiteral(ORVANTA_FIXTURES "/utf8-stray-byte-rewritten.css")
             << int(FileEncoding::Utf8)
-            << QByteArray(header + "p.note {font-family:Fira Sans;} \r\n" + endLine +
+            << QByteArray(sectionStart + "p.note {font-family:Fira Sans;} \r\n" + sectionEnd +
                           "/* Licence: (\xa9) 2024 */\r\nq {font-style:italic;}\r\n")
             << int(FileEncoding::Windows1252);
     }
@@ -334,9 +330,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("written");
-        const QByteArray crlf("/* top */\r\n" + header + "p.a {font-family:A;} \r\n" + endLine +
-                              "body {}\r\n");
-        const QByteArray written(header + "p.a {font-family:A;} \r\n" + endLine +
+        const QByteArray crlf("/* top */\r\n" + sectionStart + "p.a {font-family:A;} \r\n" +
+                              sectionEnd + "body {}\r\n");
+        const QByteArray written(sectionStart + "p.a {font-family:A;} \r\n" + sectionEnd +
                                  "/* top */\r\nbody {}\r\n");
         QTest::newRow("CR LF") << crlf << written;
         QTest::newRow("LF") << QByteArray(crlf).replace("\r\n", "\n")
@@ -345,11 +341,12 @@ private slots:
                             << QByteArray(written).replace("\r\n", "\r");
         QTest::newRow("no break at the end") << crlf.chopped(2) << written.chopped(2);
         QTest::newRow("LF first, then CR LF")
-            << QByteArray("a\n" + QByteArray(header).replace("\r\n", "\n") + endLine + "b\r\n")
-            << QByteArray(header + endLine + "a\r\nb\r\n").replace("\r\n", "\n");
+            << QByteArray("a\n" + QByteArray(sectionStart).replace("\r\n", "\n") + sectionEnd +
+                          "b\r\n")
+            << QByteArray(sectionStart + sectionEnd + "a\r\nb\r\n").replace("\r\n", "\n");
         QTest::newRow("section at the end without a break")
-            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine).chopped(2)
-            << QByteArray(header + "p.a {font-family:A;} \r\n" + endLine).chopped(2);
+            << QByteArray(sectionStart + "p.a {font-family:A;} \r\n" + sectionEnd).chopped(2)
+            << QByteArray(sectionStart + "p.a {font-family:A;} \r\n" + sectionEnd).chopped(2);
     }
     void lineEndsComeBack()
     {
@@ -376,50 +373,52 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<int>("readAs");
-        const QByteArray windows(header + endLine + "/* \x80 */\r\n");
+        const QByteArray windows(sectionStart + sectionEnd + "/* \x80 */\r\n");
         const int windows1252 = int(FileEncoding::Windows1252);
         const int utf8 = int(FileEncoding::Utf8);
         QTest::newRow("Windows-1252 with e acute stays")
             << windows << QStringLiteral("\u00e9") << false
-            << QByteArray(header + "p.x {font-family:;} /* \xe9 */ \r\n" + endLine +
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \xe9 */ \r\n" + sectionEnd +
                           "/* \x80 */\r\n")
             << windows1252;
         QTest::newRow("Windows-1252 with l with stroke becomes UTF-8 after Yes")
             << windows << QStringLiteral("\u0142") << true
-            << QByteArray(header + "p.x {font-family:;} /* \xc5\x82 */ \r\n" + endLine +
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \xc5\x82 */ \r\n" + sectionEnd +
                           "/* \xe2\x82\xac */\r\n")
             << utf8;
         QTest::newRow("Windows-1252 with Chinese becomes UTF-8 after Yes")
             << windows << QStringLiteral("\u4e2d") << true
-            << QByteArray(header + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" + endLine +
-                          "/* \xe2\x82\xac */\r\n")
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \xe4\xb8\xad */ \r\n" +
+                          sectionEnd + "/* \xe2\x82\xac */\r\n")
             << utf8;
         // In Windows-1252, "\u00d4\u00b7" is the bytes D4 B7, the UTF-8 of U+0537: twice
         // that outnumbers the one byte 80 that is not UTF-8, and reads back as UTF-8.
         QTest::newRow("Windows-1252 whose bytes read as UTF-8 stays Windows-1252")
             << windows << QStringLiteral("\u00d4\u00b7\u00d4\u00b7") << false
-            << QByteArray(header + "p.x {font-family:;} /* \xd4\xb7\xd4\xb7 */ \r\n" + endLine +
-                          "/* \x80 */\r\n")
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \xd4\xb7\xd4\xb7 */ \r\n" +
+                          sectionEnd + "/* \x80 */\r\n")
             << utf8;
         QTest::newRow("Windows-1252 bytes that still read as Windows-1252 stay")
             << windows << QStringLiteral("\u00d4\u00b7") << false
-            << QByteArray(header + "p.x {font-family:;} /* \xd4\xb7 */ \r\n" + endLine +
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \xd4\xb7 */ \r\n" + sectionEnd +
                           "/* \x80 */\r\n")
             << windows1252;
-        const QByteArray utf8Text(header + endLine + "/* \xc3\xa9 */\r\n");
+        const QByteArray utf8Text(sectionStart + sectionEnd + "/* \xc3\xa9 */\r\n");
         QTest::newRow("UTF-8 stays UTF-8 though Windows-1252 could hold it")
             << utf8Text << QStringLiteral("\u00fc") << false
-            << QByteArray(header + "p.x {font-family:;} /* \xc3\xbc */ \r\n" + endLine +
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \xc3\xbc */ \r\n" + sectionEnd +
                           "/* \xc3\xa9 */\r\n")
             << utf8;
         QTest::newRow("the mark stays")
-            << QByteArray("\xef\xbb\xbf" + header + endLine) << QStringLiteral("\u00e9") << false
-            << QByteArray("\xef\xbb\xbf" + header + "p.x {font-family:;} /* \xc3\xa9 */ \r\n" +
-                          endLine)
+            << QByteArray("\xef\xbb\xbf" + sectionStart + sectionEnd) << QStringLiteral("\u00e9")
+            << false
+            << QByteArray("\xef\xbb\xbf" + sectionStart +
+                          "p.x {font-family:;} /* \xc3\xa9 */ \r\n" + sectionEnd)
             << utf8;
         QTest::newRow("a file without the section")
             << QByteArray("/* \xe9 */") << QStringLiteral("\u20ac") << false
-            << QByteArray(header + "p.x {font-family:;} /* \x80 */ \r\n" + endLine + "/* \xe9 */")
+            << QByteArray(sectionStart + "p.x {font-family:;} /* \x80 */ \r\n" + sectionEnd +
+                          "/* \xe9 */")
             << windows1252;
     }
     void editedDocumentEncoding()

@@ -38,11 +38,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QByteArray sectionStart("/**Begin Orvanta*****************************************/\r\n"
-                              "/**1.1**/\r\n"
-                              "/**DO NOT MODIFY ANYTHING IN THIS SECTION.**/\r\n");
-const QByteArray sectionEnd("/**End Orvanta*****************************************/\r\n");
-
 // The writer's failure message, exactly as the user sees it.
 const Message saveFailure{QStringLiteral("Fatal error has occured.\r\n"
                                          "Orvanta is unable to Save the file.\r\n"
