@@ -22,7 +22,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "frmmain.h"
-#include "frmspecimen.h"
+#include "frmsamples.h"
 #include "qtfontcatalogue.h"
 #include "styletable.h"
 

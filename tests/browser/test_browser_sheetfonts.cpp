@@ -91,7 +91,7 @@ private slots:
 
         const QString page = m_dir.filePath(u"sheet.html"_s);
         QProcess tool;
-        tool.start(QStringLiteral(SPECIMEN_TOOL), {fixtureSheet, page});
+        tool.start(QStringLiteral(SAMPLEPAGE_TOOL), {fixtureSheet, page});
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         // The oracle writes the page into a folder of its own: the link names the copy of

@@ -36,7 +36,7 @@ struct Run
 Run runSpecimen(const QStringList &args)
 {
     QProcess process;
-    process.start(QStringLiteral(SPECIMEN_TOOL), args);
+    process.start(QStringLiteral(SAMPLEPAGE_TOOL), args);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;

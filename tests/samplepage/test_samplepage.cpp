@@ -475,7 +475,7 @@ private slots:
 
     // Relative addresses become absolute ones of the document's folder; everything else
     // stays as it is. Chromium reads each row's address alike in the copy and the original:
-    // test_browser_specimenpage.
+    // test_browser_samplepage.
     void withAbsoluteAddresses_data()
     {
         QTest::addColumn<QString>("css");

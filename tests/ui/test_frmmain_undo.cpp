@@ -4,7 +4,7 @@
 #include "fakewindowsystem.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
-#include "frmspecimen.h"
+#include "frmsamples.h"
 #include "frmwrite.h"
 #include "stylelistmodel.h"
 #include "stylerules.h"

@@ -6,7 +6,7 @@
 #include "frmfontsel.h"
 #include "frmmain.h"
 #include "frmnewstyle.h"
-#include "frmspecimen.h"
+#include "frmsamples.h"
 #include "frmtakerules.h"
 #include "frmwrite.h"
 #include "programstyle.h"

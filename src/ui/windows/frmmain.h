@@ -4,7 +4,7 @@
 #include "documentwindow.h"
 #include "filecommands.h"
 #include "fontruletakeover.h"
-#include "frmspecimen.h"
+#include "frmsamples.h"
 #include "frmwrite.h"
 #include "layers.h"
 #include "previewfolder.h"

@@ -160,4 +160,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BrowserSpecimenFirstScreenTest)
-#include "test_browser_specimenfirstscreen.moc"
+#include "test_browser_samplefirstscreen.moc"

@@ -1,7 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "frmmain.h"
-#include "frmspecimen.h"
+#include "frmsamples.h"
 #include "previewfolder.h"
 #include "rulecheck.h"
 #include "rulesample.h"
@@ -1385,4 +1385,4 @@ private slots:
 };
 
 QTEST_MAIN(FrmSpecimenTest)
-#include "test_frmspecimen.moc"
+#include "test_frmsamples.moc"

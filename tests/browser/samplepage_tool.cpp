@@ -1,6 +1,6 @@
 // Runs the specimen command as `orvanta --specimen FILE OUT.html` does, without a window or a
 // display, for the browser tests:
-//   specimen-tool FILE OUT.html
+//   samplepage-tool FILE OUT.html
 // Exit status: that of the command (0, or 2 with the reason on standard error); 64 for
 // wrong usage.
 #include "samplepagecommand.h"
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     QTextStream errors(stderr);
     if (args.size() != 3) {
-        errors << "usage: specimen-tool FILE OUT.html\n";
+        errors << "usage: samplepage-tool FILE OUT.html\n";
         return 64;
     }
     return SpecimenCommand(args.at(1), args.at(2), errors);

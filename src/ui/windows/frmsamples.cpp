@@ -1,4 +1,4 @@
-#include "frmspecimen.h"
+#include "frmsamples.h"
 
 #include "documentstate.h"
 #include "filereplacer.h"

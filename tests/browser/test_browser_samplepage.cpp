@@ -350,10 +350,11 @@ private:
     {
         const QString out = m_dir.filePath(name + u".html"_s);
         QProcess tool;
-        tool.start(QStringLiteral(SPECIMEN_TOOL), {fixture, out});
+        tool.start(QStringLiteral(SAMPLEPAGE_TOOL), {fixture, out});
         if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
             tool.exitCode() != 0) {
-            *failure = u"specimen-tool failed: "_s + QString::fromUtf8(tool.readAllStandardError());
+            *failure =
+                u"samplepage-tool failed: "_s + QString::fromUtf8(tool.readAllStandardError());
             return QString();
         }
         return out;
@@ -725,4 +726,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BrowserSpecimenTest)
-#include "test_browser_specimenpage.moc"
+#include "test_browser_samplepage.moc"
