@@ -65,9 +65,8 @@ struct ReadLines
     ReadThreads threads;
     // The threads that read the rule lines.
     int threadsUsed = 1;
-    // Whether the rows keep the lines of the file that a write gives again as they are,
-    // and the file's bytes, where they stand.
-    bool keepLines = false;
+    // The bytes of the file, where the rows keep the lines that a write gives again as
+    // they are; empty where they keep none.
     QByteArray fileBytes;
 };
 
@@ -116,13 +115,13 @@ bool writtenAsRead(const StyleRuleView &stored, QStringView line)
 }
 
 // Adds the rule of the line read to the batch, as AddStyle stores it; gives the hash of its
-// selector. bytes: the line's bytes, where the rows keep their lines.
+// selector. bytes: the line's bytes, which the rule keeps where the batch keeps lines.
 size_t addToBatch(RuleBatch &batch, const StyleRuleView &rule, QStringView line,
-                  QByteArrayView bytes, bool keepLines)
+                  QByteArrayView bytes)
 {
     std::array<std::optional<QString>, 4> normalized;
     const StyleRuleView stored = StyleTable::storedForm(rule, normalized);
-    batch.add(stored, keepLines && writtenAsRead(stored, line) ? bytes : QByteArrayView());
+    batch.add(stored, batch.keepsLines() && writtenAsRead(stored, line) ? bytes : QByteArrayView());
     return StyleTable::selectorHash(rule);
 }
 
@@ -179,7 +178,7 @@ void readSlice(Slice &slice, FileEncoding encoding, bool utf8, const ReadLines &
 {
     // The rows of a slice share one string of their texts, and a count of their own:
     // threads that counted one together would wait for each other at every row.
-    RuleBatch batch(read.keepLines ? read.fileBytes : QByteArray());
+    RuleBatch batch(read.fileBytes);
     DecodingLineReader lines(slice.bytes, encoding);
     const auto position = [&] { return slice.bytes.size() - lines.unreadBytes().size(); };
     try {
@@ -200,8 +199,7 @@ void readSlice(Slice &slice, FileEncoding encoding, bool utf8, const ReadLines &
             }
             const quint32 size = quint32(position() - start);
             const size_t hash =
-                addToBatch(batch, rule, line, withoutLineBreak(slice.bytes.sliced(start, size)),
-                           read.keepLines);
+                addToBatch(batch, rule, line, withoutLineBreak(slice.bytes.sliced(start, size)));
             slice.rows.push_back(
                 {StyleTable::PreparedRow{StyleRule(), hash}, quint32(start), size});
         }
@@ -420,11 +418,11 @@ Outcome<> readStyleSheetLines(DecodingLineReader &lines, StyleTable &table, Read
             if (const Outcome<> parsed = parseRuleLine(line, rule, copies); !parsed)
                 return failAt(parsed.reason());
             StyleTable::PreparedRow row;
-            if (read.keepLines) {
+            if (!read.fileBytes.isEmpty()) {
                 RuleBatch one(read.fileBytes);
                 row.hash = addToBatch(
                     one, rule, line,
-                    withoutLineBreak(QByteArrayView(lineStart, lines.unreadBytes().data())), true);
+                    withoutLineBreak(QByteArrayView(lineStart, lines.unreadBytes().data())));
                 row.rule = std::move(one.take().front());
             } else {
                 row = StyleTable::prepareRow(rule);
@@ -528,10 +526,8 @@ Outcome<LoadReport> loadStyleSheet(const QString &path, StyleTable &table, Docum
     read.encoding = detection.encoding;
     read.threads = threads;
     // A line of UTF-8 is written again as its bytes; other encodings are written anew.
-    if (lineBytes == LineBytes::Kept && detection.encoding == FileEncoding::Utf8) {
-        read.keepLines = true;
+    if (lineBytes == LineBytes::Kept && detection.encoding == FileEncoding::Utf8)
         read.fileBytes = bytes;
-    }
     {
         // Decoded a line at a time: the file is never held as text whole beside its rows.
         DecodingLineReader lines(detection.body, detection.encoding);

@@ -166,9 +166,9 @@ void writeRules(TextCodec::FileEncoder &encoder, const StyleTable &table, QStrin
     endRun();
 }
 
-template <typename Out>
-void writeDocument(Out &out, const StyleTable &table, const QString &additionalText, LineEnd style,
-                   bool finalLineBreak, FileEncoding encoding)
+void writeDocument(TextCodec::FileEncoder &out, const StyleTable &table,
+                   const QString &additionalText, LineEnd style, bool finalLineBreak,
+                   FileEncoding encoding)
 {
     const QStringView lineEnd = lineEndText(style);
     const qsizetype head = StyleSheetFormat::headLength(additionalText);

@@ -534,7 +534,7 @@ void FileEncoder::appendBytes(QByteArrayView bytes)
     // A long run goes to the device as it stands, after what waits before it.
     if (m_device && bytes.size() >= flushSize) {
         flush();
-        if (m_ok && take(bytes))
+        if (m_ok && admit(bytes))
             send(bytes);
         return;
     }
@@ -546,7 +546,7 @@ void FileEncoder::appendBytes(QByteArrayView bytes)
         flush();
 }
 
-bool FileEncoder::take(QByteArrayView fresh)
+bool FileEncoder::admit(QByteArrayView fresh)
 {
     if (m_refuseNul && holdsNul(fresh, m_encoding == FileEncoding::Utf16LE ||
                                            m_encoding == FileEncoding::Utf16BE)) {
@@ -578,7 +578,7 @@ void FileEncoder::send(QByteArrayView bytes)
 
 void FileEncoder::flush()
 {
-    if (!take(QByteArrayView(m_bytes.constData() + m_fed, m_used - m_fed)))
+    if (!admit(QByteArrayView(m_bytes.constData() + m_fed, m_used - m_fed)))
         return;
     m_fed = m_used;
     if (!m_device)

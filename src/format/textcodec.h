@@ -145,7 +145,7 @@ private:
     void flush();
     // Counts fresh bytes in the hash, the census and the size; false, and the encoder
     // fails, where keepReadable refuses them.
-    bool take(QByteArrayView fresh);
+    bool admit(QByteArrayView fresh);
     void send(QByteArrayView bytes);
 
     FileEncoding m_encoding;

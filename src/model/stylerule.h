@@ -154,6 +154,9 @@ public:
     // fileBytes: the bytes of the file the rules are read from, where they keep their lines.
     explicit RuleBatch(QByteArray fileBytes = {}) : m_fileBytes(std::move(fileBytes)) {}
 
+    // Whether the rules can keep lines of a file.
+    bool keepsLines() const { return !m_fileBytes.isEmpty(); }
+
     // Adds a rule of the view's texts. line, when given, is the rule's line in the file's
     // bytes, which the writer gives again exactly.
     void add(const StyleRuleView &rule, QByteArrayView line = {});

@@ -90,8 +90,7 @@ size_t StyleTable::selectorHash(const StyleRuleView &rule)
 StyleTable::PreparedRow StyleTable::prepareRow(const StyleRuleView &rule)
 {
     std::array<std::optional<QString>, 4> normalized;
-    return {StyleRule(withNormalizedMeasures(rule, normalized)),
-            SelectorFolding::hash(rule.htmlTag(), dot, rule.styleName())};
+    return {StyleRule(storedForm(rule, normalized)), selectorHash(rule)};
 }
 
 bool StyleTable::AddStyle(PreparedRow &&row)
