@@ -15,7 +15,7 @@
 // version.
 #include "benchsheet.h"
 #include "checkcommand.h"
-#include "qtfontcatalogue.h"
+#include "fontconfigcatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
             QTextStream out(&outFile);
             QString errors;
             QTextStream err(&errors);
-            const QtFontCatalogue fonts;
+            const FontconfigCatalogue fonts;
             const int status = runCheck({path}, format, fonts, out, err);
             if (status == 2)
                 fail("the check could not read the file");

@@ -1,24 +1,14 @@
-#include "captionfont.h"
 #include "commandline.h"
-#include "documentstate.h"
 #include "filereplacer.h"
-#include "frmmain.h"
-#include "previewfolder.h"
-#include "programstyle.h"
-#include "qtfontcatalogue.h"
-#include "qtwindowsystem.h"
-#include "sheetfontcatalogue.h"
-#include "styletable.h"
-#include "terminationsignals.h"
 #include "translations.h"
-#include "usersettings.h"
+#include "windowmodule.h"
 
-#include <QApplication>
-#include <QDateTime>
-#include <QDir>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "layers.h"
@@ -43,6 +33,8 @@ int main(int argc, char *argv[])
     CommandLine commandLine;
     const CommandLine::Request request =
         commandLine.parse(CommandLine::arguments(argc, argv), CommandLine::currentFolder());
+    // The window and Qt's fonts, loaded when first needed.
+    WindowModule module(WindowModule::installedPath());
     if (request.action != CommandLine::Action::OpenWindow) {
         // The command line prints its own words only: Qt's notes on its set-up (such as
         // "QStandardPaths: XDG_RUNTIME_DIR not set") would land in every report and log.
@@ -50,66 +42,41 @@ int main(int argc, char *argv[])
         std::unique_ptr<QCoreApplication> terminal;
         QTranslator english;
         QTranslator local;
-        // The fonts come from Qt's font database, which needs a platform: the offscreen one,
-        // which needs no display. A command that needs it only on the way gets it there, in
-        // place of the plain application, whose start costs less.
-        const auto withFonts = [&] {
-            if (qobject_cast<QGuiApplication *>(terminal.get()))
-                return;
-            terminal.reset();
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            terminal = std::make_unique<QGuiApplication>(argc, argv);
-            installTranslations(*terminal, english, local);
-        };
-        commandLine.setFontPlatform(withFonts);
-        if (commandLine.needsFonts(request)) {
-            withFonts();
-        } else {
-            terminal = std::make_unique<QCoreApplication>(argc, argv);
-            installTranslations(*terminal, english, local);
-        }
         QTextStream out(stdout);
         QTextStream err(stderr);
+        std::unique_ptr<FontPlatform> qtFonts;
+        // Qt's font database needs a platform: the offscreen one, which needs no display. A
+        // command that needs it only on the way gets it there, in place of the plain
+        // application, whose start costs less.
+        FontPlatformOnDemand fonts([&]() -> FontPlatform & {
+            if (!module.load()) {
+                out.flush();
+                err << QCoreApplication::translate("main", "orvanta: Qt's fonts cannot be had: %1")
+                           .arg(module.error())
+                    << '\n';
+                err.flush();
+                std::exit(CommandLine::outputFailureStatus);
+            }
+            terminal.reset();
+            terminal.reset(module.entries().fontApplication(argc, argv));
+            installTranslations(*terminal, english, local);
+            qtFonts.reset(module.entries().fontPlatform());
+            return *qtFonts;
+        });
+        commandLine.setFontPlatform(&fonts);
+        terminal = std::make_unique<QCoreApplication>(argc, argv);
+        installTranslations(*terminal, english, local);
+        if (commandLine.needsFonts(request))
+            fonts.database();
         return commandLine.finish(request, out, err);
     }
 
-    // Runs that were killed, or lost their display, left their preview folders behind; the
-    // folders of this run are made after this moment.
-    PreviewFolder::removeStale(QDateTime::currentDateTime());
-    QApplication app(argc, argv);
-    // A request to end leaves the event loop, so that the destructors remove the preview
-    // folder with its copy of the sheet.
-    TerminationSignals endRequests;
-    QObject::connect(&endRequests, &TerminationSignals::received, &app,
-                     [](int signal) { QApplication::exit(128 + signal); });
-    QTranslator english;
-    QTranslator local;
-    installTranslations(app, english, local);
-    useProgramStyle();
-    useProgramFont();
-    // Lets the desktop match the window to the installed entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
-    DocumentState doc;
-    StyleTable table;
-    QtWindowSystem windows;
-    QtFontCatalogue installed;
-    SheetFontCatalogue fonts(installed);
-    UserSettings settings;
-    frmMain window(doc, table, windows, fonts);
-    window.setUserSettings(settings);
-    window.setSheetFonts(fonts);
-    windows.setMainWindow(&window);
-    QObject::connect(&window, &frmMain::programEnded, &app, [] { QApplication::exit(0); });
-    window.load();
-    window.show();
-    // The file of the command line opens once the window is up, as File > Open would.
-    if (!request.file.isEmpty()) {
-        QMetaObject::invokeMethod(
-            &window,
-            [&window, &windows, &request] {
-                CommandLine::openStartFile(request.file, window.commands(), windows);
-            },
-            Qt::QueuedConnection);
+    if (!module.load()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QCoreApplication::translate(
+                                    "main", "orvanta: the window cannot be opened: %1")
+                                    .arg(module.error())));
+        return EXIT_FAILURE;
     }
-    return app.exec();
+    return module.entries().runWindow(argc, argv, request.file);
 }

@@ -1,19 +1,17 @@
 #include "checkcommand.h"
 
 #include "documentstate.h"
+#include "fontconfigcatalogue.h"
 #include "layers.h"
-#include "qtfontcatalogue.h"
 #include "rulecheck.h"
 #include "rulecheckmemo.h"
 #include "rulecheckpool.h"
-#include "sheetfontcatalogue.h"
 #include "stylesheet.h"
 #include "styletable.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QList>
 #include <QLocale>
 #include <QScopeGuard>
@@ -406,12 +404,12 @@ int fileLine(const QString &file, int additionalLine)
     return additionalLine;
 }
 
-void writeSheetFindings(JsonWriter &json, const QList<SheetFontCatalogue::Finding> &findings,
+void writeSheetFindings(JsonWriter &json, const QList<SheetFontLoader::Finding> &findings,
                         const QString &file)
 {
     json.key(u"sheetFonts");
     json.beginArray();
-    for (const SheetFontCatalogue::Finding &f : findings) {
+    for (const SheetFontLoader::Finding &f : findings) {
         json.beginObject();
         json.key(u"sheet");
         json.value(QStringView(f.sheet.isEmpty() ? file : f.sheet));
@@ -458,7 +456,7 @@ orvanta::model::Outcome<LoadReport> loadFile(const QString &file, StyleTable &ta
 } // namespace
 
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
-             QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded)
+             QTextStream &out, QTextStream &err, FontPlatform *platform)
 {
     bool unreadable = false;
     bool found = false;
@@ -477,19 +475,18 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             continue;
         }
         const QString name = format == CheckFormat::Text ? escaped(shown) : QString();
-        // The fonts of the sheet need Qt's font database, which a run without a platform
-        // lacks.
-        SheetFontCatalogue sheetFonts(fonts);
-        // A text without "@" holds no @font-face and no @import: nothing to load.
-        if (doc.strAdditionalCSS.contains(u'@')) {
-            if (fontsNeeded)
-                fontsNeeded();
-            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-                sheetFonts.load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
+        // The fonts of the sheet are loaded into Qt's font database. A text without "@"
+        // holds no @font-face and no @import: nothing to load.
+        std::unique_ptr<SheetFontLoader> loadedFonts;
+        if (platform && doc.strAdditionalCSS.contains(u'@')) {
+            loadedFonts = platform->sheetFonts(fonts);
+            loadedFonts->load(doc.strAdditionalCSS, QFileInfo(file).absoluteFilePath());
         }
+        const FontCatalogue &sheetFonts = loadedFonts ? *loadedFonts : fonts;
         // Rules repeat within a sheet; each file has fonts of its own.
         RuleCheck::Memo memo(sheetFonts);
-        const QList<SheetFontCatalogue::Finding> &sheetFindings = sheetFonts.findings();
+        const QList<SheetFontLoader::Finding> sheetFindings =
+            loadedFonts ? loadedFonts->findings() : QList<SheetFontLoader::Finding>();
         found = found || !sheetFindings.isEmpty();
         if (format == CheckFormat::Json) {
             json.beginObject();
@@ -500,7 +497,7 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
             json.beginArray();
         } else {
             text.flush();
-            for (const SheetFontCatalogue::Finding &f : sheetFindings) {
+            for (const SheetFontLoader::Finding &f : sheetFindings) {
                 const bool import = f.property == u"@import";
                 out << (f.sheet.isEmpty() ? name : escaped(f.sheet)) << ':'
                     << (f.sheet.isEmpty() ? fileLine(file, f.line) : f.line) << ": "
@@ -565,6 +562,36 @@ int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &
     return found ? CheckFindings : CheckClean;
 }
 
+namespace {
+
+// Qt's fonts, which the platform brings: the platform reads fontconfig too, and comes up
+// once the catalogue's own reading of fontconfig has ended.
+class AfterFontconfig : public FontPlatform
+{
+public:
+    AfterFontconfig(const FontconfigCatalogue &fontconfig, FontPlatform *platform)
+        : m_fontconfig(fontconfig), m_platform(platform)
+    {
+    }
+
+    const FontCatalogue &database() override
+    {
+        m_fontconfig.waitForFontconfig();
+        return m_platform->database();
+    }
+    std::unique_ptr<SheetFontLoader> sheetFonts(const FontCatalogue &installed) override
+    {
+        m_fontconfig.waitForFontconfig();
+        return m_platform->sheetFonts(installed);
+    }
+
+private:
+    const FontconfigCatalogue &m_fontconfig;
+    FontPlatform *m_platform;
+};
+
+} // namespace
+
 CommandLineCommand checkCommandLine()
 {
     CommandLineCommand command(QCommandLineOption(
@@ -590,26 +617,22 @@ CommandLineCommand checkCommandLine()
                    : Text::tr("--format takes text or json, not \"%1\".").arg(value);
     };
     command.runNeedingFonts = [format](const QCommandLineParser &line, const QStringList &files,
-                                       QTextStream &out, QTextStream &err,
-                                       const std::function<void()> &fontsNeeded) {
+                                       QTextStream &out, QTextStream &err, FontPlatform *platform) {
         // Most sheets need fontconfig's answers only, which need no platform, and which an
         // earlier check may have kept.
         FontconfigAnswers answers(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                                   QStringLiteral("/fontconfig-answers"));
-        QtFontCatalogue fonts(&answers);
-        // Qt's font database, which the platform brings, reads fontconfig too.
-        const std::function<void()> platformNeeded = [&fonts, &fontsNeeded] {
-            fonts.waitForFontconfig();
-            if (fontsNeeded)
-                fontsNeeded();
-        };
-        fonts.setBeforeQtFonts(platformNeeded);
+        FontconfigCatalogue fonts(&answers);
+        AfterFontconfig qtFonts(fonts, platform);
+        if (platform) {
+            fonts.setDatabase([&qtFonts]() -> const FontCatalogue & { return qtFonts.database(); });
+        }
         // Without them, fontconfig reads its configuration while the first sheet is read.
         if (!answers.holdsAnswers())
             fonts.startFontconfig();
         const int status =
             runCheck(files, line.value(format) == u"json" ? CheckFormat::Json : CheckFormat::Text,
-                     fonts, out, err, platformNeeded);
+                     fonts, out, err, platform ? &qtFonts : nullptr);
         answers.save();
         return status;
     };

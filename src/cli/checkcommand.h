@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "fontcatalogue.h"
+#include "fontplatform.h"
 #include "layers.h"
 
 #include <QStringList>
@@ -27,10 +28,10 @@ enum CheckStatus { CheckClean = 0, CheckFindings = 1, CheckUnreadable = 2 };
 // finding, "FILE:LINE: SELECTOR: PROPERTY: message"; in JSON an array with one object per
 // file that could be read. A file that cannot be read gets its message on err, and the
 // others are still checked. Returns 2 when a file could not be read, else 1 when a file
-// has a finding, else 0. fontsNeeded, when given, is called before the fonts of a sheet
-// are loaded into Qt's font database, which needs a QGuiApplication.
+// has a finding, else 0. The fonts that a sheet brings are loaded through platform, into
+// Qt's font database; without it, they are not loaded.
 int runCheck(const QStringList &files, CheckFormat format, const FontCatalogue &fonts,
-             QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded = {});
+             QTextStream &out, QTextStream &err, FontPlatform *platform = nullptr);
 
 // --check [--format text|json] FILE...: runCheck with the screen fonts.
 CommandLineCommand checkCommandLine();

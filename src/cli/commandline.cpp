@@ -149,8 +149,7 @@ int CommandLine::carryOut(const Request &request, QTextStream &out, QTextStream 
     case Action::RunCommand: {
         const CommandLineCommand &command = m_commands[request.command];
         if (command.runNeedingFonts)
-            return command.runNeedingFonts(
-                m_parser, request.arguments, out, err, m_bringUpFonts ? m_bringUpFonts : [] {});
+            return command.runNeedingFonts(m_parser, request.arguments, out, err, m_fontPlatform);
         return command.run(m_parser, request.arguments, out, err);
     }
     case Action::OpenWindow:
@@ -164,7 +163,7 @@ bool CommandLine::needsFonts(const Request &request) const
     if (request.action != Action::RunCommand)
         return false;
     const CommandLineCommand &command = m_commands[request.command];
-    return command.needsFonts && !(command.runNeedingFonts && m_bringUpFonts);
+    return command.needsFonts && !(command.runNeedingFonts && m_fontPlatform);
 }
 
 QString CommandLine::helpText() const

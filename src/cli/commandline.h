@@ -1,4 +1,5 @@
 #pragma once
+#include "fontplatform.h"
 #include "layers.h"
 
 #include <QCommandLineOption>
@@ -52,10 +53,11 @@ struct CommandLineCommand
     // no display, in place of a plain terminal program.
     bool needsFonts = false;
     // Set for a command that asks Qt's font database only for some inputs: it starts as a
-    // plain terminal program, which starts sooner, and calls fontsNeeded before its first
-    // such question, which brings up the offscreen platform. Takes the place of run.
+    // plain terminal program, which starts sooner, and asks fonts, which brings up the
+    // offscreen platform at its first question; a run without them (nullptr) has none of
+    // Qt's fonts. Takes the place of run.
     std::function<int(const QCommandLineParser &line, const QStringList &arguments,
-                      QTextStream &out, QTextStream &err, const std::function<void()> &fontsNeeded)>
+                      QTextStream &out, QTextStream &err, FontPlatform *fonts)>
         runNeedingFonts;
     // Runs the command on the parsed line and its positional arguments; returns the exit
     // status.
@@ -108,9 +110,10 @@ public:
 
     // Whether the command that parse returned reads the screen fonts from its start.
     bool needsFonts(const Request &request) const;
-    // What brings up the offscreen platform for a command that needs it only on the way
-    // (runNeedingFonts); without it, such a command has the platform from its start.
-    void setFontPlatform(std::function<void()> bringUp) { m_bringUpFonts = std::move(bringUp); }
+    // Qt's fonts for a command that needs them only on the way (runNeedingFonts), which
+    // bring up the offscreen platform at the first question; without them, such a command
+    // has the platform from its start.
+    void setFontPlatform(FontPlatform *fonts) { m_fontPlatform = fonts; }
 
     QString helpText() const;
     static QString versionText();
@@ -145,7 +148,7 @@ private:
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QList<CommandLineCommand> m_commands;
-    std::function<void()> m_bringUpFonts;
+    FontPlatform *m_fontPlatform = nullptr;
 };
 
 } // namespace orvanta::cli

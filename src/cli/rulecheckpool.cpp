@@ -5,7 +5,6 @@
 #include "styletable.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -23,7 +22,8 @@ namespace {
 
 bool platformIsUp()
 {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->inherits("QGuiApplication");
 }
 
 // The catalogue as one thread of the pool asks it: every question under the lock that all

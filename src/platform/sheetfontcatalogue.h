@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fontcatalogue.h"
+#include "fontplatform.h"
 #include "layers.h"
 #include "sheetfonts.h"
 
@@ -17,7 +18,7 @@ using namespace orvanta::css;
 // @font-face rules and those of the local sheets it imports, loaded into Qt's font
 // database for as long as the document holds them. A family of the sheet comes before an
 // installed one of the same name, as in a browser. Needs a QGuiApplication.
-class SheetFontCatalogue : public FontCatalogue
+class SheetFontCatalogue : public SheetFontLoader
 {
 public:
     // A face loaded from a rule.
@@ -32,23 +33,6 @@ public:
         int id = -1;
     };
 
-    // Something a rule asks for that cannot be had: a file that is missing, unreadable,
-    // too large, no font or of a form this machine does not read, a remote address.
-    struct Finding
-    {
-        // The sheet the rule stands in: empty for the additional text, else the file of
-        // the imported sheet.
-        QString sheet;
-        int line = 0;
-        // The rule's family; empty for an @import.
-        QString family;
-        QString property;
-        QString value;
-        QString message;
-
-        bool operator==(const Finding &) const = default;
-    };
-
     // The largest font file or data: address read.
     static constexpr qsizetype largestFont = 64 * 1024 * 1024;
 
@@ -57,16 +41,12 @@ public:
     SheetFontCatalogue(const SheetFontCatalogue &) = delete;
     SheetFontCatalogue &operator=(const SheetFontCatalogue &) = delete;
 
-    // Drops the fonts loaded so far and loads those of css, the additional text of the
-    // document whose file is documentPath (empty for a new document, whose relative
-    // addresses lead nowhere yet). The same text and path again keep what is loaded.
-    // Returns whether the fonts changed.
-    bool load(const QString &css, const QString &documentPath);
+    bool load(const QString &css, const QString &documentPath) override;
     // Drops every font loaded.
     void clear();
 
     const QList<LoadedFace> &faces() const { return m_faces; }
-    const QList<Finding> &findings() const { return m_findings; }
+    const QList<Finding> &findings() const override { return m_findings; }
 
     QString installedFamily(QStringView name) const override;
     QStringList screenFamilies() const override;

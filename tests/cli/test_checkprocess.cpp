@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 #include "qtfontcatalogue.h"
+#include "qtfontplatform.h"
 #include "testfiles.h"
 #include "translations.h"
 
@@ -105,7 +106,8 @@ private:
             QTextStream outStream(&out);
             QTextStream errStream(&err);
             const QtFontCatalogue fonts;
-            r.status = runCheck(files, format, fonts, outStream, errStream);
+            QtFontPlatform platform;
+            r.status = runCheck(files, format, fonts, outStream, errStream, &platform);
         }
         r.out = out.toUtf8();
         r.err = err.toUtf8();

@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 #include "qtfontcatalogue.h"
+#include "qtfontplatform.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -31,10 +32,11 @@ struct Run
 Run run(CheckFormat format)
 {
     const QtFontCatalogue fonts;
+    QtFontPlatform platform;
     Run result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    result.status = runCheck({sheet}, format, fonts, out, err);
+    result.status = runCheck({sheet}, format, fonts, out, err, &platform);
     return result;
 }
 

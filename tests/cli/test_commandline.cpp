@@ -24,6 +24,33 @@ Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {
 
+// Qt's fonts as a command would ask them: counts the questions, each of which would bring
+// up the platform.
+class CountingFontPlatform : public FontPlatform
+{
+public:
+    int calls = 0;
+
+    const FontCatalogue &database() override
+    {
+        ++calls;
+        return m_none;
+    }
+    std::unique_ptr<SheetFontLoader> sheetFonts(const FontCatalogue &) override
+    {
+        ++calls;
+        return nullptr;
+    }
+
+private:
+    struct NoFonts : FontCatalogue
+    {
+        QString installedFamily(QStringView) const override { return {}; }
+        QStringList screenFamilies() const override { return {}; }
+        QString genericFace(QStringView) const override { return {}; }
+    } m_none;
+};
+
 const QString folder = u"/home/ann/web"_s;
 
 // Two commands of the shapes the program's own take: one over any number of files with an
@@ -254,17 +281,16 @@ private slots:
         scan.minimumArguments = 1;
         scan.maximumArguments = 1;
         scan.runNeedingFonts = [](const QCommandLineParser &, const QStringList &files,
-                                  QTextStream &, QTextStream &,
-                                  const std::function<void()> &fontsNeeded) {
-            if (files.first() == u"fonts")
-                fontsNeeded();
+                                  QTextStream &, QTextStream &, FontPlatform *fonts) {
+            if (files.first() == u"fonts" && fonts)
+                fonts->database();
             return 0;
         };
         commands << show << scan;
         CommandLine line(commands);
-        int calls = 0;
+        CountingFontPlatform platform;
         if (canBringUp)
-            line.setFontPlatform([&calls] { ++calls; });
+            line.setFontPlatform(&platform);
         const CommandLine::Request request =
             line.parse(QStringList{u"orvanta"_s} + arguments, folder);
         QCOMPARE(line.needsFonts(request), fromTheStart);
@@ -272,7 +298,7 @@ private slots:
         QTextStream out(&printed);
         QTextStream err(&printed);
         QCOMPARE(line.finish(request, out, err), arguments.first() == u"--count" ? 3 : 0);
-        QCOMPARE(calls, broughtUp);
+        QCOMPARE(platform.calls, broughtUp);
     }
 
     // What cannot be written on the output is no success: status 2, and the reason on the

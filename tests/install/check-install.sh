@@ -22,6 +22,18 @@ for f in "${expect[@]}"; do
 done
 [ -x "$prefix/bin/orvanta" ] || { echo "bin/orvanta is not executable" >&2; exit 1; }
 
+# The installed program finds its window module, through which the fonts of a sheet's
+# @font-face rule are loaded: a missing font file is a finding.
+sheet="$prefix/fonts.css"
+printf '%s\n' '@font-face { font-family: Gone; src: url(gone.woff2); }' >"$sheet"
+status=0
+report=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/orvanta" --check "$sheet" 2>&1) || status=$?
+if [ "$status" != 1 ] || ! grep -q '@font-face: src: ' <<<"$report"; then
+    echo "the installed program does not load its window module (status $status): $report" >&2
+    exit 1
+fi
+
 desktop-file-validate "$prefix/share/applications/org.orvanta.Orvanta.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.orvanta.Orvanta.metainfo.xml"
 

@@ -12,7 +12,7 @@ allowed_warnings=()
 
 fail() { echo "$*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian file help2man; do
+for tool in cpack dpkg-architecture dpkg-deb dpkg-shlibdeps lintian file help2man; do
     command -v "$tool" >/dev/null || fail "$tool is missing: ./dev test installs it"
 done
 
@@ -40,9 +40,12 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-deja
     grep -Fqx "$package" <<<"$depends_names" || fail "Depends lacks $package: $depends"
 done
 
-# The files: exactly these, all under /usr, all root's.
-expected=$(sort <<'LIST'
+# The files: exactly these, all under /usr, all root's. The window module is private to
+# the program, in a folder of its own under its architecture's libraries.
+module=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/orvanta/orvanta-window.so
+expected=$(sort <<LIST
 ./usr/bin/orvanta
+./$module
 ./usr/share/applications/org.orvanta.Orvanta.desktop
 ./usr/share/doc/orvanta/changelog.gz
 ./usr/share/doc/orvanta/copyright
@@ -65,9 +68,20 @@ root="$out/root"
 dpkg-deb -x "$deb" "$root"
 [ -x "$root/usr/bin/orvanta" ] || fail "usr/bin/orvanta is not executable"
 file -b "$root/usr/bin/orvanta" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$root/usr/bin/orvanta")"
+file -b "$root/$module" | grep -q ', stripped' ||
+    fail "the window module is not stripped: $(file -b "$root/$module")"
 # The program in the package runs: it names its version without a display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orvanta" --version)" = "orvanta $version" ] ||
     fail "orvanta --version does not say orvanta $version"
+
+# It finds its window module where the package puts it: the fonts of a sheet's @font-face
+# rule are loaded through the module, and a missing file is a finding.
+printf '%s\n' '@font-face { font-family: Gone; src: url(gone.woff2); }' >"$out/fonts.css"
+status=0
+report=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$out" "$root/usr/bin/orvanta" --check "$out/fonts.css" 2>&1) ||
+    status=$?
+[ "$status" = 1 ] && grep -q '@font-face: src: ' <<<"$report" ||
+    fail "the packaged program does not load its window module (status $status): $report"
 
 # The manual page, made from --help: its title and every option.
 manpage=$(zcat "$root/usr/share/man/man1/orvanta.1.gz")
