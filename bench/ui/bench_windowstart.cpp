@@ -1,21 +1,15 @@
 // How long the program's window takes to show against a bare Qt window:
 //   bench_windowstart [--runs N]
-// Each run is a process of its own, as a start is: this program again, which builds either
-// a bare QMainWindow or the main window as main() builds it (its fonts, translations aside,
-// from Qt's font database) on the offscreen platform, and reports the time from its start
-// to the end of the window's first paint. The median of N runs (15 unless given) of each.
-// Target: the main window within 10 ms of the bare one.
-#include "captionfont.h"
-#include "documentstate.h"
-#include "frmmain.h"
-#include "programstyle.h"
-#include "qtfontcatalogue.h"
-#include "qtwindowsystem.h"
-#include "styletable.h"
+// Each run is a process of its own, as a start is, timed from its start to the end of the
+// window's first paint, which the process reports on its output: a bare QMainWindow (this
+// program again), and the program's window as the program starts it
+// (bench_windowstart_program: the terminal program that loads the window module). The
+// median of N runs (15 unless given) of each, taken in turns. Target: the main window
+// within 10 ms of the bare one.
+#include "firstpaint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTextStream>
@@ -24,65 +18,19 @@
 #include <cstdio>
 #include <vector>
 
-#include "layers.h"
-
-using namespace orvanta::model;
-using namespace orvanta::css;
-using namespace orvanta::format;
-using namespace orvanta::specimen;
-using namespace orvanta::commands;
-using namespace orvanta::platform;
-using namespace orvanta::ui;
-using namespace orvanta::cli;
 
 namespace {
 
-// Ends the event loop once the window has painted for the first time: after the first
-// widget's paint, when the paint of the whole window has ended.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            // exit(), not quit(): the main window answers a close by asking about its file.
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
-// Shows a window of the kind asked for; prints the milliseconds to its first paint.
-int child(const QElapsedTimer &sinceStart, bool bare, int argc, char *argv[])
+// Shows a bare window, as a program with nothing of its own shows one.
+int bareWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     FirstPaint firstPaint;
     app.installEventFilter(&firstPaint);
-    DocumentState doc;
-    StyleTable table;
-    QtWindowSystem windows;
-    QtFontCatalogue fonts;
-    if (bare) {
-        QMainWindow window;
-        window.resize(800, 600);
-        window.show();
-        app.exec();
-    } else {
-        useProgramStyle();
-        useProgramFont();
-        frmMain window(doc, table, windows, fonts);
-        windows.setMainWindow(&window);
-        window.load();
-        window.show();
-        app.exec();
-    }
-    std::printf("%.3f\n", double(sinceStart.nsecsElapsed()) / 1e6);
-    return 0;
+    QMainWindow window;
+    window.resize(800, 600);
+    window.show();
+    return app.exec();
 }
 
 double median(std::vector<double> values)
@@ -95,11 +43,9 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
-        return child(sinceStart, qstrcmp(argv[2], "bare") == 0, 1, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "bare") == 0)
+        return bareWindow(1, argv);
 
     QCoreApplication app(argc, argv);
     int runs = 15;
@@ -113,38 +59,45 @@ int main(int argc, char *argv[])
             return 64;
         }
     }
-    // The time inside the process to its first paint, and the whole process to its end.
-    const auto measure = [&](const char *kind, std::vector<double> &inside,
-                             std::vector<double> &whole) {
+    // The time from the process's start to its first paint, and to its end.
+    const auto measure = [&](const QString &program, const QStringList &arguments,
+                             std::vector<double> &painted, std::vector<double> &whole) {
         QElapsedTimer timer;
         timer.start();
         QProcess process;
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--child"), QString::fromLatin1(kind)});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "bench_windowstart: the %s window did not show: %s\n", kind,
-                         process.readAllStandardError().constData());
+        process.start(program, arguments);
+        double paintedMs = -1;
+        while (paintedMs < 0 && process.waitForReadyRead(60000)) {
+            if (process.canReadLine() && process.readLine().trimmed() == "painted")
+                paintedMs = double(timer.nsecsElapsed()) / 1e6;
+        }
+        if (!process.waitForFinished(60000) || process.exitCode() != 0 || paintedMs < 0) {
+            std::fprintf(stderr, "bench_windowstart: %s did not show its window: %s\n",
+                         qPrintable(program), process.readAllStandardError().constData());
             std::exit(1);
         }
         whole.push_back(double(timer.nsecsElapsed()) / 1e6);
-        inside.push_back(process.readAllStandardOutput().trimmed().toDouble());
+        painted.push_back(paintedMs);
     };
-    std::vector<double> bareInside, bareWhole, mainInside, mainWhole;
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString program = QStringLiteral(ORVANTA_WINDOW_PROGRAM);
+    std::vector<double> barePainted, bareWhole, mainPainted, mainWhole;
     // Taken in turns, so that a busy moment of the machine falls on both.
     for (int r = 0; r < runs; ++r) {
-        measure("bare", bareInside, bareWhole);
-        measure("main", mainInside, mainWhole);
+        measure(self, {QStringLiteral("--child"), QStringLiteral("bare")}, barePainted,
+                bareWhole);
+        measure(program, {}, mainPainted, mainWhole);
     }
     QTextStream out(stdout);
-    const double difference = median(mainInside) - median(bareInside);
-    out << QStringLiteral("median of %1 runs, ms from the start to the first paint (the whole "
-                          "process to its end)\n")
+    const double difference = median(mainPainted) - median(barePainted);
+    out << QStringLiteral("median of %1 runs, ms from the process's start to the end of its "
+                          "first paint (to its end)\n")
                .arg(runs);
     out << QStringLiteral("bare Qt window:   %1  (%2)\n")
-               .arg(median(bareInside), 8, 'f', 2)
+               .arg(median(barePainted), 8, 'f', 2)
                .arg(median(bareWhole), 8, 'f', 2);
     out << QStringLiteral("main window:      %1  (%2)\n")
-               .arg(median(mainInside), 8, 'f', 2)
+               .arg(median(mainPainted), 8, 'f', 2)
                .arg(median(mainWhole), 8, 'f', 2);
     out << QStringLiteral("difference:       %1  target <= 10  %2\n")
                .arg(difference, 8, 'f', 2)

@@ -7,7 +7,6 @@
 #include <QTextStream>
 #include <QTranslator>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -71,12 +70,5 @@ int main(int argc, char *argv[])
         return commandLine.finish(request, out, err);
     }
 
-    if (!module.load()) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(QCoreApplication::translate(
-                                    "main", "orvanta: the window cannot be opened: %1")
-                                    .arg(module.error())));
-        return EXIT_FAILURE;
-    }
-    return module.entries().runWindow(argc, argv, request.file);
+    return module.openWindow(argc, argv, request.file);
 }

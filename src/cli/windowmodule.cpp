@@ -1,9 +1,13 @@
 #include "windowmodule.h"
+#include "fontconfigcatalogue.h"
 #include "layers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace orvanta::cli {
 
@@ -37,6 +41,21 @@ bool WindowModule::load()
     }
     m_entries = entry();
     return true;
+}
+
+int WindowModule::openWindow(int &argc, char **argv, const QString &startFile)
+{
+    // The window's first text needs fontconfig's configuration, which takes as long to read
+    // as the module takes to load: the two go on side by side.
+    {
+        orvanta::platform::FontconfigStart fontconfig;
+        if (!load()) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(tr("orvanta: the window cannot be opened: %1").arg(error())));
+            return EXIT_FAILURE;
+        }
+    }
+    return m_entries->runWindow(argc, argv, startFile);
 }
 
 FontPlatform &FontPlatformOnDemand::up()

@@ -56,6 +56,11 @@ public:
     // The entries of the module, once load() succeeded.
     const WindowModuleEntries &entries() const { return *m_entries; }
 
+    // Loads the module and runs the program's window to its end; returns its exit status.
+    // Where the module cannot be loaded, says why on the error output and returns
+    // EXIT_FAILURE.
+    int openWindow(int &argc, char **argv, const QString &startFile);
+
 private:
     QLibrary m_library;
     const WindowModuleEntries *m_entries = nullptr;

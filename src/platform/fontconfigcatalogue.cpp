@@ -32,6 +32,8 @@ void FontconfigCatalogue::startFontconfig()
     m_fontconfigStart = std::thread([] { FcInit(); });
 }
 
+FontconfigStart::FontconfigStart() : m_thread([] { FcInit(); }) {}
+
 void FontconfigCatalogue::waitForFontconfig() const
 {
     if (m_fontconfigStart.joinable())

@@ -86,4 +86,25 @@ private:
     FontconfigAnswers *m_answers = nullptr;
 };
 
+// fontconfig reading its configuration and its caches on a thread of its own, for a program
+// that draws text soon and has other work to do first; the thread is joined by wait() or
+// the destructor, which the program calls before its first use of fontconfig.
+class FontconfigStart
+{
+public:
+    FontconfigStart();
+    ~FontconfigStart() { wait(); }
+    FontconfigStart(const FontconfigStart &) = delete;
+    FontconfigStart &operator=(const FontconfigStart &) = delete;
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace orvanta::platform
