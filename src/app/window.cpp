@@ -21,6 +21,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <thread>
 
 #include "layers.h"
 
@@ -38,8 +39,10 @@ namespace {
 int runWindow(int &argc, char **argv, const QString &startFile)
 {
     // Runs that were killed, or lost their display, left their preview folders behind; the
-    // folders of this run are made after this moment.
-    PreviewFolder::removeStale(QDateTime::currentDateTime());
+    // folders of this run are made after this moment. Removing them waits for nothing of the
+    // window's, and the window for nothing of theirs: it goes on beside the window's start.
+    const QDateTime started = QDateTime::currentDateTime();
+    const std::jthread staleFolders([started] { PreviewFolder::removeStale(started); });
     QApplication app(argc, argv);
     // A request to end leaves the event loop, so that the destructors remove the preview
     // folder with its copy of the sheet.
