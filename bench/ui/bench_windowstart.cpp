@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace {
 
 // Shows a bare window, as a program with nothing of its own shows one.
@@ -84,8 +83,7 @@ int main(int argc, char *argv[])
     std::vector<double> barePainted, bareWhole, mainPainted, mainWhole;
     // Taken in turns, so that a busy moment of the machine falls on both.
     for (int r = 0; r < runs; ++r) {
-        measure(self, {QStringLiteral("--child"), QStringLiteral("bare")}, barePainted,
-                bareWhole);
+        measure(self, {QStringLiteral("--child"), QStringLiteral("bare")}, barePainted, bareWhole);
         measure(program, {}, mainPainted, mainWhole);
     }
     QTextStream out(stdout);
