@@ -32,8 +32,6 @@ int main(int argc, char *argv[])
     CommandLine commandLine;
     const CommandLine::Request request =
         commandLine.parse(CommandLine::arguments(argc, argv), CommandLine::currentFolder());
-    // The window and Qt's fonts, loaded when first needed.
-    WindowModule module(WindowModule::installedPath());
     if (request.action != CommandLine::Action::OpenWindow) {
         // The command line prints its own words only: Qt's notes on its set-up (such as
         // "QStandardPaths: XDG_RUNTIME_DIR not set") would land in every report and log.
@@ -43,6 +41,9 @@ int main(int argc, char *argv[])
         QTranslator local;
         QTextStream out(stdout);
         QTextStream err(stderr);
+        // Qt's fonts come from the window module, loaded when first needed; they end before
+        // the application does.
+        WindowModule module(WindowModule::installedPath());
         std::unique_ptr<FontPlatform> qtFonts;
         // Qt's font database needs a platform: the offscreen one, which needs no display. A
         // command that needs it only on the way gets it there, in place of the plain
@@ -50,7 +51,8 @@ int main(int argc, char *argv[])
         FontPlatformOnDemand fonts([&]() -> FontPlatform & {
             if (!module.load()) {
                 out.flush();
-                err << QCoreApplication::translate("main", "orvanta: Qt's fonts cannot be had: %1")
+                err << QCoreApplication::translate(
+                           "main", "orvanta: the fonts of this machine cannot be read: %1")
                            .arg(module.error())
                     << '\n';
                 err.flush();
@@ -70,5 +72,6 @@ int main(int argc, char *argv[])
         return commandLine.finish(request, out, err);
     }
 
+    WindowModule module(WindowModule::installedPath());
     return module.openWindow(argc, argv, request.file);
 }

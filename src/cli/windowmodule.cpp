@@ -8,14 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace orvanta::cli {
 
-WindowModule::WindowModule(QString path) : m_library(std::move(path))
-{
-    // Qt's platform and the window keep pointers into the module until the program ends.
-    m_library.setLoadHints(QLibrary::PreventUnloadHint);
-}
+WindowModule::WindowModule(QString path) : m_path(std::move(path)) {}
 
 QString WindowModule::installedPath()
 {
@@ -29,14 +26,19 @@ bool WindowModule::load()
 {
     if (m_entries)
         return true;
-    using Entry = const WindowModuleEntries *(*)();
-    if (!m_library.load()) {
-        m_error = m_library.errorString();
+    // Never unloaded: Qt's platform and the window keep pointers into the module until the
+    // program ends. Its names stay its own.
+    void *handle =
+        ::dlopen(QFile::encodeName(m_path).constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle) {
+        m_error = QString::fromLocal8Bit(::dlerror());
         return false;
     }
-    const auto entry = reinterpret_cast<Entry>(m_library.resolve(windowModuleEntryName));
+    using Entry = const WindowModuleEntries *(*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, windowModuleEntryName));
     if (!entry) {
-        m_error = tr("%1 is not the module of this program.").arg(m_library.fileName());
+        ::dlclose(handle);
+        m_error = tr("%1 is not the module of this program.").arg(m_path);
         return false;
     }
     m_entries = entry();
@@ -50,6 +52,7 @@ int WindowModule::openWindow(int &argc, char **argv, const QString &startFile)
     {
         orvanta::platform::FontconfigStart fontconfig;
         if (!load()) {
+            fontconfig.release();
             std::fprintf(stderr, "%s\n",
                          qPrintable(tr("orvanta: the window cannot be opened: %1").arg(error())));
             return EXIT_FAILURE;

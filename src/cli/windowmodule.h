@@ -3,7 +3,6 @@
 #include "layers.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QString>
 
 #include <functional>
@@ -62,7 +61,7 @@ public:
     int openWindow(int &argc, char **argv, const QString &startFile);
 
 private:
-    QLibrary m_library;
+    QString m_path;
     const WindowModuleEntries *m_entries = nullptr;
     QString m_error;
 };

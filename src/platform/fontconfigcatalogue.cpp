@@ -34,6 +34,12 @@ void FontconfigCatalogue::startFontconfig()
 
 FontconfigStart::FontconfigStart() : m_thread([] { FcInit(); }) {}
 
+void FontconfigStart::release()
+{
+    wait();
+    FcConfigDestroy(FcConfigGetCurrent());
+}
+
 void FontconfigCatalogue::waitForFontconfig() const
 {
     if (m_fontconfigStart.joinable())

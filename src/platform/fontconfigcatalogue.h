@@ -102,6 +102,8 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+    // Waits, and gives back what fontconfig read, for a program that will not use it.
+    void release();
 
 private:
     std::thread m_thread;

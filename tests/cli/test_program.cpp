@@ -378,6 +378,47 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }
+
+    // A program whose window module is missing, as after a broken installation, says so
+    // and fails: the window with status 1, a check that needs Qt's fonts with status 2. A
+    // command that needs neither goes on without it.
+    void missingModule_isAFailureThatSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("window") << QStringList{} << 1
+                                << u"orvanta: the window cannot be opened: "_s;
+        QTest::newRow("check with the sheet's fonts")
+            << QStringList{u"--check"_s, u"fonts.css"_s} << 2
+            << u"orvanta: the fonts of this machine cannot be read: "_s;
+        QTest::newRow("check without them")
+            << QStringList{u"--check"_s, QStringLiteral(ORVANTA_FIXTURES) + u"/check-clean.css"_s}
+            << 0 << QString();
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << QString();
+    }
+    void missingModule_isAFailureThatSaysWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"bin"_s));
+        const QString program = dir.filePath(u"bin/orvanta"_s);
+        QVERIFY(QFile::copy(QStringLiteral(ORVANTA_PROGRAM), program));
+        QFile sheet(dir.filePath(u"fonts.css"_s));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("@font-face { font-family: Gone; src: url(gone.woff2); }\n");
+        sheet.close();
+        const Result result = start(program, arguments, {}, dir.path());
+        QCOMPARE(result.status, status);
+        if (message.isEmpty()) {
+            QCOMPARE(result.err, QString());
+        } else {
+            QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
+            QVERIFY2(result.err.contains(u"orvanta-window.so"_s), qPrintable(result.err));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(ProgramTest)
