@@ -3,13 +3,15 @@
 // Each run is a process of its own, as a start is, timed from its start to the end of the
 // window's first paint, which the process reports on its output: a bare QMainWindow (this
 // program again), and the program's window as the program starts it
-// (bench_windowstart_program: the terminal program that loads the window module). The
-// median of N runs (15 unless given) of each, taken in turns. Target: the main window
-// within 10 ms of the bare one.
+// (bench_windowstart_program: the terminal program that loads the window module), and, for
+// what text costs any window, the bare window with one caption. The median of N runs (15
+// unless given) of each, taken in turns. Target: the main window within 10 ms of the bare
+// one.
 #include "firstpaint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTextStream>
@@ -20,14 +22,17 @@
 
 namespace {
 
-// Shows a bare window, as a program with nothing of its own shows one.
-int bareWindow(int argc, char *argv[])
+// Shows a bare window, as a program with nothing of its own shows one; with a caption, the
+// least that a window with text pays: fontconfig, Qt's font database and one face.
+int bareWindow(int argc, char *argv[], bool caption)
 {
     QApplication app(argc, argv);
     FirstPaint firstPaint;
     app.installEventFilter(&firstPaint);
     QMainWindow window;
     window.resize(800, 600);
+    if (caption)
+        window.setCentralWidget(new QLabel(QStringLiteral("Style sheet file name:")));
     window.show();
     return app.exec();
 }
@@ -43,8 +48,8 @@ double median(std::vector<double> values)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "bare") == 0)
-        return bareWindow(1, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
+        return bareWindow(1, argv, qstrcmp(argv[2], "caption") == 0);
 
     QCoreApplication app(argc, argv);
     int runs = 15;
@@ -80,10 +85,13 @@ int main(int argc, char *argv[])
     };
     const QString self = QCoreApplication::applicationFilePath();
     const QString program = QStringLiteral(ORVANTA_WINDOW_PROGRAM);
-    std::vector<double> barePainted, bareWhole, mainPainted, mainWhole;
+    std::vector<double> barePainted, bareWhole, captionPainted, captionWhole, mainPainted,
+        mainWhole;
     // Taken in turns, so that a busy moment of the machine falls on both.
     for (int r = 0; r < runs; ++r) {
         measure(self, {QStringLiteral("--child"), QStringLiteral("bare")}, barePainted, bareWhole);
+        measure(self, {QStringLiteral("--child"), QStringLiteral("caption")}, captionPainted,
+                captionWhole);
         measure(program, {}, mainPainted, mainWhole);
     }
     QTextStream out(stdout);
@@ -94,9 +102,14 @@ int main(int argc, char *argv[])
     out << QStringLiteral("bare Qt window:   %1  (%2)\n")
                .arg(median(barePainted), 8, 'f', 2)
                .arg(median(bareWhole), 8, 'f', 2);
+    out << QStringLiteral("with a caption:   %1  (%2)\n")
+               .arg(median(captionPainted), 8, 'f', 2)
+               .arg(median(captionWhole), 8, 'f', 2);
     out << QStringLiteral("main window:      %1  (%2)\n")
                .arg(median(mainPainted), 8, 'f', 2)
                .arg(median(mainWhole), 8, 'f', 2);
+    out << QStringLiteral("over the captioned window: %1\n")
+               .arg(median(mainPainted) - median(captionPainted), 8, 'f', 2);
     out << QStringLiteral("difference:       %1  target <= 10  %2\n")
                .arg(difference, 8, 'f', 2)
                .arg(difference <= 10 ? QStringLiteral("met") : QStringLiteral("MISSED"));
