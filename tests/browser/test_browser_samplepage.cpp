@@ -4,7 +4,7 @@
 // browser computed into the DOM, which --dump-dom hands back.
 #include "cssvalues.h"
 #include "documentstate.h"
-#include "specimenelements.h"
+#include "pageelements.h"
 #include "stylesheet.h"
 #include "styletable.h"
 #include "testfiles.h"

@@ -1,7 +1,7 @@
 #include "documentstate.h"
 #include "fakewindowsystem.h"
 #include "filecommands.h"
-#include "specialfiles.h"
+#include "nonregularfiles.h"
 #include "styletable.h"
 #include "testfiles.h"
 #include "usersettings.h"

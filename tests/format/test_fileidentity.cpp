@@ -1,7 +1,7 @@
 #include "documentstate.h"
 #include "filereplacer.h"
+#include "nonregularfiles.h"
 #include "savestylesheet.h"
-#include "specialfiles.h"
 #include "stylerules.h"
 #include "stylesheet.h"
 #include "styletable.h"

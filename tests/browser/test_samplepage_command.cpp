@@ -1,7 +1,7 @@
 // The specimen command run as a separate process, as `orvanta --specimen FILE OUT.html`
 // runs: the two files it writes, and its exit status and reason when it cannot.
+#include "nonregularfiles.h"
 #include "samplepagecommand.h"
-#include "specialfiles.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -282,4 +282,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SpecimenCommandTest)
-#include "test_specimen_command.moc"
+#include "test_samplepage_command.moc"
