@@ -14,24 +14,6 @@ namespace orvanta::platform {
 using namespace orvanta::model;
 using namespace orvanta::css;
 
-FontconfigCatalogue::~FontconfigCatalogue()
-{
-    waitForFontconfig();
-    // Qt's font database releases fontconfig's configuration when the platform ends; a
-    // program without the platform has only this catalogue to do it.
-    const QCoreApplication *app = QCoreApplication::instance();
-    if ((m_askedFontconfig || m_startedFontconfig) && !(app && app->inherits("QGuiApplication")))
-        FcConfigDestroy(FcConfigGetCurrent());
-}
-
-void FontconfigCatalogue::startFontconfig()
-{
-    if (m_startedFontconfig || m_askedFontconfig)
-        return;
-    m_startedFontconfig = true;
-    m_fontconfigStart = std::thread([] { FcInit(); });
-}
-
 FontconfigStart::FontconfigStart() : m_thread([] { FcInit(); }) {}
 
 void FontconfigStart::release()
@@ -40,10 +22,27 @@ void FontconfigStart::release()
     FcConfigDestroy(FcConfigGetCurrent());
 }
 
+FontconfigCatalogue::~FontconfigCatalogue()
+{
+    waitForFontconfig();
+    // Qt's font database releases fontconfig's configuration when the platform ends; a
+    // program without the platform has only this catalogue to do it.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if ((m_askedFontconfig || m_fontconfigStart) && !(app && app->inherits("QGuiApplication")))
+        FcConfigDestroy(FcConfigGetCurrent());
+}
+
+void FontconfigCatalogue::startFontconfig()
+{
+    if (m_fontconfigStart || m_askedFontconfig)
+        return;
+    m_fontconfigStart.emplace();
+}
+
 void FontconfigCatalogue::waitForFontconfig() const
 {
-    if (m_fontconfigStart.joinable())
-        m_fontconfigStart.join();
+    if (m_fontconfigStart)
+        m_fontconfigStart->wait();
 }
 
 const FontCatalogue *FontconfigCatalogue::database() const

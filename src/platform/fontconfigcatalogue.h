@@ -8,12 +8,36 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace orvanta::platform {
 
 using namespace orvanta::model;
 using namespace orvanta::css;
+
+// fontconfig reading its configuration and its caches on a thread of its own, for a program
+// that will ask it soon and has other work to do first; the thread is joined by wait() or
+// the destructor, which the program calls before its first use of fontconfig.
+class FontconfigStart
+{
+public:
+    FontconfigStart();
+    ~FontconfigStart() { wait(); }
+    FontconfigStart(const FontconfigStart &) = delete;
+    FontconfigStart &operator=(const FontconfigStart &) = delete;
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Waits, and gives back what fontconfig read, for a program that will not use it.
+    void release();
+
+private:
+    std::thread m_thread;
+};
 
 // The faces that fontconfig gives a browser on this machine, asked as Chromium asks it:
 // needs no window system. Asks fontconfig for each name at its first use, so that a program
@@ -81,32 +105,9 @@ private:
     // face.
     mutable QHash<QString, FaceMatch> m_matches;
     mutable bool m_askedFontconfig = false;
-    mutable std::thread m_fontconfigStart;
-    bool m_startedFontconfig = false;
+    // fontconfig's reading of its configuration, where startFontconfig began it.
+    mutable std::optional<FontconfigStart> m_fontconfigStart;
     FontconfigAnswers *m_answers = nullptr;
-};
-
-// fontconfig reading its configuration and its caches on a thread of its own, for a program
-// that draws text soon and has other work to do first; the thread is joined by wait() or
-// the destructor, which the program calls before its first use of fontconfig.
-class FontconfigStart
-{
-public:
-    FontconfigStart();
-    ~FontconfigStart() { wait(); }
-    FontconfigStart(const FontconfigStart &) = delete;
-    FontconfigStart &operator=(const FontconfigStart &) = delete;
-
-    void wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Waits, and gives back what fontconfig read, for a program that will not use it.
-    void release();
-
-private:
-    std::thread m_thread;
 };
 
 } // namespace orvanta::platform
