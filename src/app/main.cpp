@@ -41,9 +41,9 @@ int main(int argc, char *argv[])
         QTranslator local;
         QTextStream out(stdout);
         QTextStream err(stderr);
-        // Qt's fonts come from the window module, loaded when first needed; they end before
-        // the application does.
-        WindowModule module(WindowModule::installedPath());
+        // Qt's fonts come from the window module, found and loaded when first needed; they end
+        // before the application does.
+        WindowModule module;
         std::unique_ptr<FontPlatform> qtFonts;
         // Qt's font database needs a platform: the offscreen one, which needs no display. A
         // command that needs it only on the way gets it there, in place of the plain
@@ -72,6 +72,6 @@ int main(int argc, char *argv[])
         return commandLine.finish(request, out, err);
     }
 
-    WindowModule module(WindowModule::installedPath());
+    WindowModule module;
     return module.openWindow(argc, argv, request.file);
 }

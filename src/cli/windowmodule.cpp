@@ -26,6 +26,8 @@ bool WindowModule::load()
 {
     if (m_entries)
         return true;
+    if (m_path.isEmpty())
+        m_path = installedPath();
     // Never unloaded: Qt's platform and the window keep pointers into the module until the
     // program ends. Its names stay its own.
     void *handle =

@@ -38,8 +38,9 @@ class WindowModule
     Q_DECLARE_TR_FUNCTIONS(WindowModule)
 
 public:
-    // path: the module's file; installedPath() names the one installed with the program.
-    explicit WindowModule(QString path);
+    // path: the module's file; by default the one installed with the program
+    // (installedPath(), found when the module is first loaded).
+    explicit WindowModule(QString path = {});
     WindowModule(const WindowModule &) = delete;
     WindowModule &operator=(const WindowModule &) = delete;
 
